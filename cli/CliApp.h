@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "cli/ConsoleUi.h"
+#include "core/AppContext.h"
+#include "platform/Paths.h"
+#include "platform/SqliteStore.h"
+#include "platform/XdgAutostart.h"
+#include "platform/qt/QtClock.h"
+
+namespace nimbrel {
+
+// The adapters and process-wide state of one nimbrel-cli run.
+class CliApp {
+public:
+    explicit CliApp(bool assumeYes = false);
+
+    AppContext& Context() { return m_context; }
+    ConsoleUi& UiPort() { return m_ui; }
+    Store& StorePort() { return m_store; }
+
+private:
+    AppPaths m_paths;
+    SqliteStore m_store;
+    QtClock m_clock;
+    ConsoleUi m_ui;
+    XdgAutostart m_autostart;
+    AppContext m_context;
+};
+
+} // namespace nimbrel

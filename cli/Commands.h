@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nimbrel {
+
+using Args = std::vector<std::string>;
+
+// Exit codes of nimbrel-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunParseCommand(const Args& args);
+int RunConfigCommand(const Args& args);
+
+int UsageError(const std::string& message);
+
+} // namespace nimbrel

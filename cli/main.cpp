@@ -1,0 +1,60 @@
+#include <QCoreApplication>
+#include <exception>
+#include <iostream>
+#include <map>
+
+#include "cli/Commands.h"
+
+namespace nimbrel {
+
+int UsageError(const std::string& message) {
+    std::cerr << message << '\n';
+    return kExitUsage;
+}
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
+
+  parse FILE                 parse a decoded weather report and print its fields
+  config show                print every setting as Nimbrel loads it
+  config list                list the stored settings values with their kinds
+  config get NAME            print one stored value
+  config set NAME TEXT       store a text value
+  config set-dword NAME N    store a whole-number value
+  config unset NAME          delete a stored value
+  config set-password        read the proxy password from stdin and store it enciphered
+)";
+
+using Command = int (*)(const Args&);
+
+const std::map<std::string, Command>& CommandTable() {
+    static const std::map<std::string, Command> table{
+        {"parse", RunParseCommand},
+        {"config", RunConfigCommand},
+    };
+    return table;
+}
+
+} // namespace
+} // namespace nimbrel
+
+int main(int argc, char** argv) {
+    using namespace nimbrel;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("nimbrel-cli");
+    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+        (argc < 2 ? std::cerr : std::cout) << kUsage;
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    const auto& table = CommandTable();
+    const auto command = table.find(argv[1]);
+    if (command == table.end())
+        return UsageError(std::string("Unknown command: ") + argv[1] + "\n" + kUsage);
+    try {
+        return command->second(Args(argv + 2, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return kExitFailure;
+    }
+}

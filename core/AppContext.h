@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "core/Clock.h"
+#include "core/Data.h"
+#include "core/StartupEntry.h"
+#include "core/Store.h"
+#include "core/Ui.h"
+
+namespace nimbrel {
+
+// The platform services the core talks to. Non-owning: whoever builds the
+// context (the tray application, nimbrel-cli, a test) owns the adapters.
+struct Ports {
+    Store& store;
+    Clock& clock;
+    Ui& ui;
+    StartupEntry& startup;
+};
+
+// Process-wide state of one running Nimbrel.
+struct AppContext {
+    explicit AppContext(Ports p) : ports(p) {}
+
+    Ports ports;
+    std::string AppDir;     // program folder, ends with '/'
+    std::string TempFolder; // private cache folder, no trailing '/'
+    std::string ProgramFile; // the tray executable the start-up entry runs
+
+    TOptions AppSettings;
+    bool FirstRun = false;
+    TServiceSettings Service;
+    TWeather WeatherReport;
+    TRequestFlags Requests;
+};
+
+} // namespace nimbrel

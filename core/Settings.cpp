@@ -1,0 +1,279 @@
+#include "core/Settings.h"
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace nimbrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads values of the settings key into fields. A value that is present but
+// of the wrong kind leaves its field alone; store failures propagate.
+class SettingsReader {
+public:
+    explicit SettingsReader(Store& store) : m_store(store) {}
+
+    void Int(const char* name, std::int32_t& field) {
+        Read(name, [&] { field = m_store.ReadDWord(kSettingsKey, name); });
+    }
+    void Flag(const char* name, bool& field) {
+        Read(name, [&] { field = m_store.ReadFlag(kSettingsKey, name); });
+    }
+    void Text(const char* name, std::string& field) {
+        Read(name, [&] { field = m_store.ReadString(kSettingsKey, name); });
+    }
+    void Font(std::optional<FontBytes>& field) {
+        Read("Font", [&] {
+            FontBytes buffer{};
+            if (m_store.ReadBinary(kSettingsKey, "Font", buffer) == buffer.size())
+                field = buffer;
+        });
+    }
+    void Word(const char* name, std::uint16_t& field) {
+        Read(name, [&] {
+            const std::int32_t value = m_store.ReadDWord(kSettingsKey, name);
+            if (value >= 0 && value <= 0xFFFF)
+                field = static_cast<std::uint16_t>(value);
+        });
+    }
+
+private:
+    void Read(const char* name, const std::function<void()>& read) {
+        if (!m_store.ValueExists(kSettingsKey, name))
+            return;
+        try {
+            read();
+        } catch (const ValueReadError&) {
+            // Keeps the default: see LoadSettings.
+        }
+    }
+
+    Store& m_store;
+};
+
+void ReadUserSettings(SettingsReader& in, TOptions& o) {
+    in.Text("PreText", o.PreText);
+    in.Flag("Html", o.Html);
+    in.Int("MailProgram", o.MailProgram);
+    in.Int("SigUpdateInterval", o.SigUpdateInterval);
+    in.Text("SigFolder", o.SigFolder);
+    in.Text("CookieFile", o.CookieFile);
+    in.Flag("Cookies", o.Cookies);
+    in.Flag("PersonalSigOn", o.PersonalSigOn);
+    in.Flag("SigOnStart", o.SigOnStart);
+    in.Text("PersonSig1", o.PersonSig1);
+    in.Text("PersonSig2", o.PersonSig2);
+    in.Text("PersonSig3", o.PersonSig3);
+    in.Flag("AutoUpdateSig", o.AutoUpdateSig);
+    in.Text("CityState", o.CityState);
+    in.Text("Sig_File", o.Sig_File);
+}
+
+void ReadConnectionAndStartSettings(SettingsReader& in, TOptions& o) {
+    in.Flag("WeatherAutoUpdate", o.WeatherAutoUpdate);
+    in.Int("UpdateInterval", o.UpdateInterval);
+    in.Int("ConnectType", o.ConnectType);
+    in.Int("ProxyPort", o.ProxyPort);
+    in.Text("ProxyPassword", o.ProxyPassword);
+    in.Text("ProxyUser", o.ProxyUser);
+    in.Text("ProxyServer", o.ProxyServer);
+    in.Int("StateIdx", o.StateIdx);
+    in.Int("CityIdx", o.CityIdx);
+    in.Flag("International", o.International);
+    in.Text("StationID", o.StationID);
+    in.Flag("Debug", o.Debug);
+    in.Flag("StartMin", o.StartMin);
+    in.Flag("LaunchStartUp", o.LaunchStartUp);
+    in.Flag("AutoUpdate", o.AutoUpdate);
+    in.Flag("CreatedBy", o.CreatedBy);
+}
+
+void ReadServiceSettings(SettingsReader& in, TServiceSettings& s) {
+    in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
+    in.Text("HomePageAddress", s.HomePageAddress);
+    in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
+    in.Word("CipherMultiplier", s.Cipher.Multiplier);
+    in.Word("CipherAddend", s.Cipher.Addend);
+    in.Word("CipherSeed", s.Cipher.Seed);
+}
+
+bool TemplateExists(const std::string& appDir, const std::string& name) {
+    std::error_code ec;
+    return IsPlainFileName(name) && fs::is_regular_file(fs::path(appDir) / "templates" / name, ec);
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+using Write = std::function<void()>;
+
+std::vector<Write> SettingsWrites(Store& s, const SettingsForm& f, CipherKey cipher) {
+    const char* key = kSettingsKey;
+    std::vector<Write> w;
+    w.push_back([&, key] { s.WriteDWord(key, "SigUpdateInterval", f.UpDown1Position); });
+    w.push_back([&, key] { s.WriteFlag(key, "PersonalSigOn", f.PersonalSigChk); });
+    w.push_back([&, key] { s.WriteFlag(key, "SigOnStart", f.SigOnStartChk); });
+    w.push_back([&, key] { s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox); });
+    w.push_back([&, key] { if (FolderExists(f.SigFolderEdit)) s.WriteString(key, "SigFolder", f.SigFolderEdit); });
+    w.push_back([&, key] { if (FileExists(f.CookieFileEdit)) s.WriteString(key, "CookieFile", f.CookieFileEdit); });
+    w.push_back([&, key] { s.WriteFlag(key, "Cookies", f.CookiesChk); });
+    w.push_back([&, key] { s.WriteString(key, "PersonSig1", f.PersonSig1Edit); });
+    w.push_back([&, key] { s.WriteString(key, "PersonSig2", f.PersonSig2Edit); });
+    w.push_back([&, key] { s.WriteString(key, "PersonSig3", f.PersonSig3Edit); });
+    w.push_back([&, key] { s.WriteFlag(key, "Html", f.HtmlCheckbox); });
+    w.push_back([&, key] { s.WriteString(key, "CityState", f.CityState); });
+    w.push_back([&, key] { if (f.Font) s.WriteBinary(key, "Font", *f.Font); });
+    w.push_back([&, key] { s.WriteFlag(key, "WeatherAutoUpdate", f.AutoDownload); });
+    w.push_back([&, key] {
+        if (IsNumberText(f.UpdateBox) && std::stoi(f.UpdateBox) > 0)
+            s.WriteDWord(key, "UpdateInterval", std::stoi(f.UpdateBox));
+    });
+    w.push_back([&, key] { s.WriteDWord(key, "ConnectType", f.ConnectionComboIndex); });
+    w.push_back([&, key] {
+        if (IsNumberText(f.ProxyPortEdit))
+            s.WriteDWord(key, "ProxyPort", std::stoi(f.ProxyPortEdit));
+    });
+    w.push_back([&, key, cipher] { s.WriteString(key, "ProxyPassword", EncipherValue(f.ProxyPass, cipher)); });
+    w.push_back([&, key] { s.WriteString(key, "ProxyUser", f.ProxyUserEdit); });
+    w.push_back([&, key] { s.WriteString(key, "ProxyServer", f.ProxyServerEdit); });
+    w.push_back([&, key] { s.WriteDWord(key, "StateIdx", f.CityBox1Index); });
+    w.push_back([&, key] { s.WriteDWord(key, "CityIdx", f.CityBox2Index); });
+    w.push_back([&, key] { s.WriteFlag(key, "International", f.IntRadioBut); });
+    w.push_back([&, key] { s.WriteString(key, "StationID", f.StationID); });
+    w.push_back([&, key] { s.WriteFlag(key, "StartMin", f.StartMinChk); });
+    w.push_back([&, key] { s.WriteFlag(key, "LaunchStartUp", f.LaunchAtStartChk); });
+    w.push_back([&, key] { s.WriteFlag(key, "AutoUpdate", f.AutoUpdateChk); });
+    w.push_back([&, key] { s.WriteFlag(key, "CreatedBy", f.CreatedByChk); });
+    w.push_back([&, key] { s.WriteDWord(key, "MailProgram", f.MailProgBoxIndex); });
+    w.push_back([&, key] { s.WriteString(key, "PreText", f.PreText); });
+    return w;
+}
+
+// The start-up entry is touched only when the user changed the option, so an
+// entry added or removed by other means is otherwise left alone.
+void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
+    if (form.LaunchAtStartChk == ctx.AppSettings.LaunchStartUp)
+        return;
+    if (form.LaunchAtStartChk)
+        ctx.ports.startup.Set(kRunEntryName, ctx.ProgramFile);
+    else
+        ctx.ports.startup.Remove(kRunEntryName);
+}
+
+} // namespace
+
+TOptions DefaultOptions(std::string_view appDir) {
+    TOptions o;
+    o.SigFolder = std::string(appDir) + "sigs/";
+    o.CookieFile = std::string(appDir) + "cookies.txt";
+    return o;
+}
+
+void LoadSettings(AppContext& ctx) {
+    std::optional<FontBytes> keptFont = std::move(ctx.AppSettings.Font);
+    TOptions& o = ctx.AppSettings;
+    o = DefaultOptions(ctx.AppDir);
+    o.Font = std::move(keptFont);
+    o.LastUpdateCheck = ctx.ports.clock.Today();
+    ctx.Service = TServiceSettings{};
+
+    Store& store = ctx.ports.store;
+    store.CreateKey(kSettingsKey);
+    ctx.FirstRun = !store.ValueExists(kSettingsKey, "CityState");
+
+    SettingsReader in(store);
+    ReadUserSettings(in, o);
+    if (!TemplateExists(ctx.AppDir, o.Sig_File))
+        o.Sig_File = "nb_html.htm";
+    in.Font(o.Font);
+    ReadConnectionAndStartSettings(in, o);
+    ReadServiceSettings(in, ctx.Service);
+}
+
+void SaveSettings(AppContext& ctx, const SettingsForm& form) {
+    Store& store = ctx.ports.store;
+    std::exception_ptr failure;
+    try {
+        store.CreateKey(kSettingsKey);
+        for (const Write& write : SettingsWrites(store, form, ctx.Service.Cipher))
+            write();
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    try {
+        UpdateStartupEntry(ctx, form);
+    } catch (const std::exception&) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+SettingsForm FormFromSettings(const AppContext& ctx) {
+    const TOptions& o = ctx.AppSettings;
+    SettingsForm f;
+    f.UpdateBox = std::to_string(o.UpdateInterval);
+    f.UpDown1Position = o.SigUpdateInterval;
+    f.ConnectionComboIndex = o.ConnectType;
+    f.ProxyPortEdit = std::to_string(o.ProxyPort);
+    f.CityBox1Index = o.StateIdx;
+    f.CityBox2Index = o.CityIdx;
+    f.MailProgBoxIndex = o.MailProgram;
+    f.Font = o.Font;
+    f.AutoDownload = o.WeatherAutoUpdate;
+    f.SigIntervalChkbox = o.AutoUpdateSig;
+    f.IntRadioBut = o.International;
+    f.PersonalSigChk = o.PersonalSigOn;
+    f.SigOnStartChk = o.SigOnStart;
+    f.CookiesChk = o.Cookies;
+    f.StartMinChk = o.StartMin;
+    f.LaunchAtStartChk = o.LaunchStartUp;
+    f.AutoUpdateChk = o.AutoUpdate;
+    f.CreatedByChk = o.CreatedBy;
+    f.HtmlCheckbox = o.Html;
+    f.CityState = o.CityState;
+    f.ProxyPass = DecipherValue(o.ProxyPassword, ctx.Service.Cipher);
+    f.ProxyUserEdit = o.ProxyUser;
+    f.ProxyServerEdit = o.ProxyServer;
+    f.StationID = o.StationID;
+    f.SigFolderEdit = o.SigFolder;
+    f.PersonSig1Edit = o.PersonSig1;
+    f.PersonSig2Edit = o.PersonSig2;
+    f.PersonSig3Edit = o.PersonSig3;
+    f.CookieFileEdit = o.CookieFile;
+    f.PreText = o.PreText;
+    return f;
+}
+
+bool IsNumberText(std::string_view text) {
+    if (text.empty())
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,108 @@
+#include "platform/Paths.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef NIMBREL_INSTALLED_DATA_DIR
+#define NIMBREL_INSTALLED_DATA_DIR "share/nimbrel"
+#endif
+
+namespace nimbrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path EnvPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? fs::path(value) : fs::path();
+}
+
+fs::path XdgFolder(const char* variable, const char* fallback) {
+    fs::path p = EnvPath(variable);
+    return p.is_absolute() ? p : HomeFolder() / fallback;
+}
+
+std::string WithTrailingSlash(std::string s) {
+    if (s.empty() || s.back() != '/')
+        s += '/';
+    return s;
+}
+
+// The installed data folder: relative to the executable (bin/../share/nimbrel)
+// or the absolute install location.
+fs::path InstalledDataFolder(const fs::path& exeFolder) {
+    const fs::path configured(NIMBREL_INSTALLED_DATA_DIR);
+    if (configured.is_absolute())
+        return configured;
+    return exeFolder.parent_path() / configured;
+}
+
+} // namespace
+
+fs::path HomeFolder() {
+    fs::path home = EnvPath("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+fs::path ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+fs::path DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+fs::path CacheHome() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+void FillMissingFiles(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (it->is_directory())
+            fs::create_directories(target);
+        else if (it->is_regular_file() && !fs::exists(target))
+            fs::copy_file(it->path(), target);
+    }
+}
+
+std::string ResolveAppDir(const fs::path& exeFolder) {
+    if (fs::path configured = EnvPath("NIMBREL_APPDIR"); !configured.empty()) {
+        fs::create_directories(configured);
+        return WithTrailingSlash(fs::absolute(configured).string());
+    }
+    std::error_code ec;
+    if (fs::is_directory(exeFolder / "templates", ec))
+        return WithTrailingSlash(exeFolder.string());
+    const fs::path userFolder = DataHome() / "nimbrel";
+    fs::create_directories(userFolder);
+    FillMissingFiles(InstalledDataFolder(exeFolder), userFolder);
+    return WithTrailingSlash(userFolder.string());
+}
+
+std::string ResolveTempFolder() {
+    const fs::path folder = CacheHome() / "nimbrel";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    return folder.string();
+}
+
+AppPaths ResolveAppPaths() {
+    AppPaths p;
+    p.AppDir = ResolveAppDir(ExecutableFolder());
+    p.TempFolder = ResolveTempFolder();
+    p.StoreFile = ConfigHome() / "nimbrel" / "registry.sqlite3";
+    p.AutostartFolder = ConfigHome() / "autostart";
+    return p;
+}
+
+} // namespace nimbrel

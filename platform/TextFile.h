@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbrel {
+
+// Text as the program keeps it: UTF-8. Bytes that are not valid UTF-8 are
+// taken as Windows-1252, so files made on Windows still read right.
+std::string DecodeText(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+// Lines end at CR, LF or CR LF; a final line break opens no further line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Every line followed by CR LF, the last one too.
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+
+// Throws std::runtime_error naming the file when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+
+// Writes a temporary file in the same folder and renames it over the target,
+// so a reader sees the old or the new content, never a mix, and a crash never
+// leaves a truncated file. Throws std::runtime_error on failure.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace nimbrel

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AppContext.h"
+#include "platform/SqliteStore.h"
+#include "platform/XdgAutostart.h"
+
+namespace nimbrel::test {
+
+// A fresh folder under the system temp folder, removed again at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Points HOME, the XDG folders and NIMBREL_APPDIR into a temp folder for the
+// lifetime of the object, so no test touches the real user's files.
+class IsolatedEnvironment {
+public:
+    IsolatedEnvironment();
+    ~IsolatedEnvironment();
+    IsolatedEnvironment(const IsolatedEnvironment&) = delete;
+    IsolatedEnvironment& operator=(const IsolatedEnvironment&) = delete;
+
+    const std::filesystem::path& Root() const { return m_dir.Path(); }
+    std::filesystem::path AppDir() const { return m_dir / "app"; }
+    std::filesystem::path ConfigHome() const { return m_dir / "config"; }
+    std::filesystem::path CacheHome() const { return m_dir / "cache"; }
+
+private:
+    TempDir m_dir;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+// A clock a test sets and advances by hand.
+class FakeClock final : public Clock {
+public:
+    LocalDateTime Now() const override { return m_now; }
+    std::string ShortDate(const LocalDateTime& w) const override;
+    std::string LongTime(const LocalDateTime& w) const override;
+    std::uint64_t TickMs() const override { return m_tick; }
+
+    void Set(LocalDateTime when) { m_now = when; }
+    void AdvanceMs(std::uint64_t ms);
+
+private:
+    LocalDateTime m_now{2026, 12, 15, 9, 30, 15, 0};
+    std::uint64_t m_tick = 1000;
+};
+
+// Records every box and answers from a queue (default: Ok / Yes).
+class FakeUi final : public Ui {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+        MsgIcon icon;
+        MsgButtons buttons;
+    };
+
+    MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
+                         MsgButtons buttons) override;
+    bool NoticeBox(const std::string& caption, const std::string& text) override;
+    void ReportError(const std::string& text) override { errors.push_back(text); }
+
+    void SetNextAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
+    void SetNextNoticeTicked(bool ticked) { m_noticeTicks.push_back(ticked); }
+
+    std::vector<Box> boxes;
+    std::vector<Box> notices;
+    std::vector<std::string> errors;
+
+private:
+    std::deque<MsgAnswer> m_answers;
+    std::deque<bool> m_noticeTicks;
+};
+
+// Everything a core test needs: an isolated environment, a real store in it,
+// fake clock and ui, and a context wired to them. AppDir gets a templates/
+// folder so the default active template exists.
+class CoreHarness {
+public:
+    CoreHarness();
+
+    IsolatedEnvironment env;
+    SqliteStore store;
+    FakeClock clock;
+    FakeUi ui;
+    XdgAutostart autostart;
+    AppContext ctx;
+
+    std::filesystem::path AppDirPath() const { return ctx.AppDir; }
+};
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// A file under tests/data.
+std::filesystem::path DataFile(const std::string& name);
+
+} // namespace nimbrel::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/AppContext.h"
+
+namespace nimbrel {
+
+inline constexpr const char* kNotAvailable = "N/A";
+inline constexpr const char* kReportFileName = "weather.dat";
+
+// Reads TempFolder/weather.dat into ctx.WeatherReport. When the file cannot
+// be read every field is already "N/A" as the error propagates.
+void ReadWeatherReport(AppContext& ctx);
+
+// The report of a file's lines; fewer than five lines give all "N/A".
+TWeather ParseWeatherReport(const std::vector<std::string>& lines);
+// The report of a file's text; a zero byte ends the text.
+TWeather ParseWeatherReportText(std::string_view text);
+
+std::string CapitalizeWords(std::string_view text);
+
+// The one-line summary from a pre-text, the location name and a report.
+std::string WeatherSummary(std::string_view preText, std::string_view cityState, const TWeather& report);
+std::string WeatherSummary(const AppContext& ctx, std::string_view preText);
+
+// Every occurrence of `find` in `text` replaced, left to right; inserted
+// text is never searched again.
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
+
+} // namespace nimbrel
