@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/ConsoleUi.h"
+#include "cli/ConsoleView.h"
 #include "core/AppContext.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
@@ -19,6 +20,7 @@ public:
     AppContext& Context() { return m_context; }
     ConsoleUi& UiPort() { return m_ui; }
     Store& StorePort() { return m_store; }
+    ConsoleView& View() { return m_view; }
 
 private:
     AppPaths m_paths;
@@ -26,6 +28,7 @@ private:
     QtClock m_clock;
     ConsoleUi m_ui;
     XdgAutostart m_autostart;
+    ConsoleView m_view;
     AppContext m_context;
 };
 

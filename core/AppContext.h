@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/Data.h"
+#include "core/MainView.h"
 #include "core/StartupEntry.h"
 #include "core/Store.h"
 #include "core/Ui.h"
@@ -17,6 +18,7 @@ struct Ports {
     Clock& clock;
     Ui& ui;
     StartupEntry& startup;
+    MainView& view;
 };
 
 // Process-wide state of one running Nimbrel.

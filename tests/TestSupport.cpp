@@ -101,7 +101,7 @@ bool FakeUi::NoticeBox(const std::string& caption, const std::string& text) {
 
 CoreHarness::CoreHarness()
     : store(env.ConfigHome() / "nimbrel" / "registry.sqlite3"), autostart(env.ConfigHome() / "autostart"),
-      ctx(Ports{store, clock, ui, autostart}) {
+      ctx(Ports{store, clock, ui, autostart, view}) {
     ctx.AppDir = env.AppDir().string() + "/";
     ctx.TempFolder = (env.CacheHome() / "nimbrel").string();
     ctx.ProgramFile = ctx.AppDir + "nimbrel";

@@ -90,6 +90,24 @@ private:
     std::deque<bool> m_noticeTicks;
 };
 
+// Records what the core shows in the main window.
+class RecordingView final : public MainView {
+public:
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+        shownCity = cityState;
+        shownReport = report;
+        ++weatherShown;
+    }
+    void ShowSignatureText(const std::vector<std::string>& lines) override { signatureLines = lines; }
+
+    std::vector<std::string> statusTexts;
+    std::string shownCity;
+    TWeather shownReport;
+    int weatherShown = 0;
+    std::vector<std::string> signatureLines;
+};
+
 // Everything a core test needs: an isolated environment, a real store in it,
 // fake clock and ui, and a context wired to them. AppDir gets a templates/
 // folder so the default active template exists.
@@ -102,6 +120,7 @@ public:
     FakeClock clock;
     FakeUi ui;
     XdgAutostart autostart;
+    RecordingView view;
     AppContext ctx;
 
     std::filesystem::path AppDirPath() const { return ctx.AppDir; }
