@@ -55,6 +55,9 @@ class CountryNames:
 
 def describe(station_id, description, countries):
     """Returns a Described, or None when the description names no usable place."""
+    if station_id in tables.PLACE_OF_STATION:
+        region, town, facility = tables.PLACE_OF_STATION[station_id]
+        return Described(country="US", region=region, town=town, facility=facility)
     if description.startswith("unknown station"):
         return None
     parts = split_parts(description)
@@ -73,7 +76,7 @@ def describe(station_id, description, countries):
 
 def _describe_parts(parts, countries):
     tail = parts[-1]
-    if ISO_CODE_RE.match(tail) and len(parts) >= 4:
+    if ISO_CODE_RE.match(tail):
         return _airport_list_entry(parts, tail)
     if tail == "United States":
         return _us_directory_entry(parts[:-1])
@@ -83,13 +86,16 @@ def _describe_parts(parts, countries):
 
 
 def _airport_list_entry(parts, country):
-    region = None
-    if country == "US":
-        region = parts[-2]
-    elif country in tables.US_TERRITORIES:
+    """"Name, Town, Region, CC"; the town, and then the region, may be missing."""
+    region = parts[-2] if len(parts) >= 3 else None
+    if country in tables.US_TERRITORIES:
         country, region = "US", country
-    return Described(country=country, region=region, town=parts[-3],
-                     facility=", ".join(parts[:-3]))
+    elif country != "US":
+        region = None
+    if len(parts) >= 4:
+        return Described(country=country, region=region, town=parts[-3],
+                         facility=", ".join(parts[:-3]))
+    return Described(country=country, region=region, facility=parts[0])
 
 
 def _us_directory_entry(parts):

@@ -12,11 +12,13 @@ from collections import Counter, defaultdict
 from dataclasses import dataclass
 from pathlib import Path
 
-import names
-import tables
-from descriptions import CountryNames, describe
-from sources import parse_point, read_iso_countries, read_sections
-from towns import TownFinder
+sys.dont_write_bytecode = True  # the modules beside this script leave no __pycache__ in the tree
+
+import names  # noqa: E402
+import tables  # noqa: E402
+from descriptions import CountryNames, describe  # noqa: E402
+from sources import parse_point, read_iso_countries, read_sections  # noqa: E402
+from towns import TownFinder  # noqa: E402
 
 STATION_ID_RE = re.compile(r"^[A-Z0-9]{4}$")
 METAR_PATH = "/observations/metar/decoded/"
@@ -30,16 +32,20 @@ COPYRIGHT = "Copyright (c) 2006-2023 Jeremy Stanley <fungi@yuggoth.org>"
 PERMISSION = ("Permission to use, copy, modify, and distribute this software for any purpose "
               "with or without fee is hereby granted, provided that the above copyright notice "
               "and this permission notice appear in all copies.")
-DISCLAIMER = ("The software is provided as is and the author disclaims all warranties with regard "
-              "to this software including all implied warranties of merchantability and fitness.")
+DISCLAIMER = ("The software is provided \"as is\" and the author disclaims all warranties with "
+              "regard to this software including all implied warranties of merchantability and "
+              "fitness. In no event shall the author be liable for any special, direct, indirect, "
+              "or consequential damages or any damages whatsoever resulting from loss of use, data "
+              "or profits, whether in an action of contract, negligence or other tortious action, "
+              "arising out of or in connection with the use or performance of this software.")
 
 
 @dataclass
 class Entry:
     station_id: str
-    town: str
-    facility: str
-    name: str = ""
+    town: str       # what the list shows when no other station of the group shares it
+    facility: str   # the airport or site, added when two stations share a town
+    name: str = ""  # the place name written, set by name_entries
 
 
 def metar_station_id(section_name, values):
@@ -67,8 +73,9 @@ def group_name(described, iso_countries):
 
 def make_entry(station_id, described, point, towns):
     if described.parts:
-        return Entry(station_id, "", "", names.clean(", ".join(described.parts)))
-    town = described.town
+        full = names.clean(", ".join(described.parts))
+        return Entry(station_id, names.shorten(full), full)
+    town = tables.TOWN_OF_STATION.get(station_id) or described.town
     if not town and described.country == "US":
         town = towns.town_of(described.region, described.facility, point)
     town = names.clean_town(town) if town else ""
@@ -102,18 +109,14 @@ def collect(stations, towns, iso_countries, skipped):
 
 def name_entries(entries):
     """A town alone where it is unique in its group; town and facility where two share a town."""
-    towns = Counter(entry.town.casefold() for entry in entries if entry.town and not entry.name)
     for entry in entries:
-        if entry.name:
-            continue
-        facility = names.clean(names.spell_out(entry.facility))
-        if not entry.town:
-            entry.name = facility
-        elif towns[entry.town.casefold()] > 1:
+        entry.name = entry.town or names.clean(names.spell_out(entry.facility))
+    shared = Counter(entry.name.casefold() for entry in entries)
+    for entry in entries:
+        if entry.town and shared[entry.town.casefold()] > 1:
             beside = names.facility_beside(entry.town, entry.facility)
-            entry.name = f"{entry.town}, {beside}" if beside else entry.town
-        else:
-            entry.name = entry.town
+            if beside:
+                entry.name = f"{entry.town}, {beside}"
     return [entry for entry in entries if entry.name]
 
 
@@ -124,6 +127,8 @@ def render(groups, header):
                          key=lambda entry: (names.sort_key(entry.name), entry.station_id))
         if not entries:
             continue
+        if "^" in group or "*" in group:
+            raise ValueError(f"group name would break the list: {group!r}")
         lines.append("*" + group)
         lines.extend(f"{entry.station_id}^{entry.name}" for entry in entries)
     return "".join(line + LINE_END for line in lines)

@@ -47,14 +47,6 @@ def parse_point(text):
     return float(match.group(1)), float(match.group(2))
 
 
-def parse_reference(text):
-    """"('alz025', 0.0022810)" -> ('alz025', 0.002281); None when absent or unreadable."""
-    match = re.fullmatch(r"\(\s*'([^']*)'\s*,\s*([\d.]+)\s*\)", text or "")
-    if not match:
-        return None
-    return match.group(1), float(match.group(2))
-
-
 def distance_km(a, b):
     """Equirectangular distance; plenty for telling a nearby town from a far one."""
     mean_lat = (a[0] + b[0]) / 2

@@ -102,7 +102,8 @@ CANADIAN_REGIONS = {
 FACILITY_WORDS = {
     "ap": "Airport", "arpt": "Airport", "airp.": "Airport", "cnty": "County", "fld": "Field",
     "int'l": "International", "intl": "International", "int.": "International",
-    "muni": "Municipal", "mun": "Municipal", "rgnl": "Regional",
+    "muni": "Municipal", "mun": "Municipal", "rgnl": "Regional", "interntl": "International",
+    "airpt": "Airport", "airprt": "Airport", "reg": "Regional", "regl": "Regional",
 }
 
 # Words that name a kind of facility, never the town it serves: "Airport CDP" exists in
@@ -115,3 +116,29 @@ GENERIC_WORDS = {
 
 # Place names of the census that read better shortened.
 PLACE_NAME_FIXES = {"Urban Honolulu": "Honolulu"}
+
+# Stations whose description leads to a place nobody would look under. Reagan National lies just
+# across the river in Virginia, yet it is Washington's airport and its official weather station.
+PLACE_OF_STATION = {
+    "KDCA": ("DC", "Washington", "Reagan National Airport"),
+    # Filed under Canada ("..., Ca, CA"); the Marine Corps training centre is in California.
+    "KBAN": ("CA", "Bridgeport", "Mountain Warfare Training Center"),
+}
+
+# Towns of airports that the places file cannot tell: the airport lies between suburbs, the
+# census gives the town an official name nobody uses, or the source's position is off.
+TOWN_OF_STATION = {
+    "KABE": "Allentown", "KBOI": "Boise", "KBPT": "Beaumont", "KBTM": "Butte",
+    "KBYH": "Blytheville", "KCHA": "Chattanooga", "KCKB": "Clarksburg", "KCMI": "Champaign",
+    "KCPR": "Casper", "KCRE": "North Myrtle Beach", "KECP": "Panama City", "KEUG": "Eugene",
+    "KFAR": "Fargo", "KFFL": "Fairfield", "KGLS": "Galveston", "KGPI": "Kalispell",
+    "KGRB": "Green Bay", "KGRR": "Grand Rapids", "KGSO": "Greensboro", "KHIE": "Whitefield", "KIAD": "Dulles",
+    "KHTS": "Huntington", "KIAB": "Wichita", "KJFK": "New York", "KLAN": "Lansing",
+    "KLBX": "Angleton", "KLOU": "Louisville", "KMBS": "Saginaw", "KMCN": "Macon",
+    "KMFR": "Medford", "KMKE": "Milwaukee", "KOKC": "Oklahoma City", "KOSU": "Columbus",
+    "KPAH": "Paducah", "KPKB": "Parkersburg", "KPRB": "Paso Robles", "KPTK": "Pontiac",
+    "KPWA": "Oklahoma City", "KRAC": "Racine", "KRUE": "Russellville", "KSDF": "Louisville",
+    "KSPI": "Springfield", "KSTP": "St. Paul", "KSUX": "Sioux City", "KTKI": "McKinney",
+    "KTYS": "Knoxville", "KVNY": "Van Nuys", "KVSF": "Springfield", "KXNA": "Bentonville",
+    "PALH": "Anchorage", "PHKO": "Kailua-Kona",
+}

@@ -18,15 +18,16 @@ INCORPORATED_KINDS = (
     "municipality|corporation")
 PLACE_KIND_RE = re.compile(
     rf"\s+(?P<kind>{INCORPORATED_KINDS}|zona urbana|comunidad|CDP)(?P<balance>\s+\(balance\))?$")
+CONSOLIDATED_KINDS = {"unified government", "metropolitan government", "metro government",
+                      "consolidated government", "urban county"}
 NEW_ENGLAND_TOWN_RE = re.compile(r"\s+town$")
 STATE_SUFFIX_RE = re.compile(r", (?P<state>[A-Z]{2})$")
 
-NAMED_TOWN_RADIUS_KM = 80.0     # generous: a few station positions in the source are off by 50 km
-NAMED_TOWN_ELSEWHERE_KM = 40.0  # a town of the neighbouring state ("Cincinnati/Northern Ky")
+NAMED_TOWN_RADIUS_KM = 80.0     # generous: many station positions of the source are off by 50 km
 COUNTY_SEAT_RADIUS_KM = 12.0    # "Anderson County Airport" is in Anderson; Shelby is not Alabaster
 NEAREST_TOWN_RADIUS_KM = 25.0
 COUNTY_WORDS = {"county", "cnty", "co", "cty", "parish", "borough"}
-WORD_FORMS = {"ft": "fort", "mt": "mount"}
+WORD_FORMS = {"ft": "fort", "mt": "mount", "n": "north", "s": "south", "e": "east", "w": "west"}
 LONGEST_NAME_WORDS = 4
 
 
@@ -36,6 +37,7 @@ class Town:
     state: str
     point: tuple
     incorporated: bool
+    consolidated: bool = False  # city-county governments: "Nashville-Davidson"
 
 
 def name_key(text):
@@ -55,20 +57,21 @@ def _read_town(key, description, point):
         if not kind:
             return None
         incorporated = kind.group("kind") not in ("CDP", "zona urbana", "comunidad")
+        consolidated = bool(kind.group("balance")) or kind.group("kind") in CONSOLIDATED_KINDS
         name = name[:kind.start()]
     elif len(digits) == 10 and state in tables.NEW_ENGLAND and NEW_ENGLAND_TOWN_RE.search(name):
         # New England towns are county subdivisions, not census places.
-        name, incorporated = NEW_ENGLAND_TOWN_RE.sub("", name), True
+        name, incorporated, consolidated = NEW_ENGLAND_TOWN_RE.sub("", name), True, False
     else:
         return None
-    return Town(tables.PLACE_NAME_FIXES.get(name, name), state, point, incorporated)
+    return Town(tables.PLACE_NAME_FIXES.get(name, name), state, point, incorporated, consolidated)
 
 
-def _aliases(name):
+def _aliases(town):
     """'Nashville-Davidson' and 'Louisville/Jefferson County' are also just their first town."""
-    yield name
-    head = re.split(r"[/-]", name, maxsplit=1)[0].strip()
-    if head != name and (" County" in name or name.count("-") == 1 and "/" not in name):
+    yield town.name
+    head = re.split(r"[/-]", town.name, maxsplit=1)[0].strip()
+    if head and head != town.name and (town.consolidated or " County" in town.name):
         yield head
 
 
@@ -91,7 +94,7 @@ class TownFinder:
             if not town:
                 continue
             self.towns.setdefault(town.state, []).append(town)
-            for alias in _aliases(town.name):
+            for alias in _aliases(town):
                 named = Town(alias, town.state, town.point, town.incorporated)
                 self.by_name.setdefault(name_key(alias), []).append(named)
 
@@ -113,12 +116,14 @@ class TownFinder:
     def named_town(self, state, facility, point):
         best = None
         for words in _word_lists(facility):
-            for phrase, county_follows in _phrases(words):
+            for start, phrase, county_follows in _phrases(words):
                 for town in self.by_name.get(name_key(phrase), []):
                     distance = distance_km(point, town.point)
-                    if distance > _radius(town.state == state, county_follows):
+                    if distance > (COUNTY_SEAT_RADIUS_KM if county_follows else NAMED_TOWN_RADIUS_KM):
                         continue
-                    rank = (town.state != state, distance)
+                    # "Dallas/Ft. Worth", "Minneapolis-St Paul": the town named first is the one
+                    # people look for; of "Fort" and "Fort Worth" the longer name is meant.
+                    rank = (town.state != state, start, -len(phrase), distance)
                     if best is None or rank < best[0]:
                         best = (rank, town.name)
         return best[1] if best else None
@@ -136,17 +141,13 @@ class TownFinder:
 
 
 def _phrases(words):
-    """Runs of up to four words that may name a town, each with whether "County" follows."""
+    """Runs of up to four words that may name a town: (first word's position, the run,
+    whether "County" follows it)."""
     for start in range(len(words)):
         for end in range(start + 1, min(start + LONGEST_NAME_WORDS, len(words)) + 1):
             phrase = words[start:end]
             if all(word.casefold() in tables.GENERIC_WORDS for word in phrase):
                 continue
             county_follows = end < len(words) and words[end].casefold().rstrip(".") in COUNTY_WORDS
-            yield " ".join(phrase), county_follows
+            yield start, " ".join(phrase), county_follows
 
-
-def _radius(same_state, county_follows):
-    if county_follows:
-        return COUNTY_SEAT_RADIUS_KM
-    return NAMED_TOWN_RADIUS_KM if same_state else NAMED_TOWN_ELSEWHERE_KM
