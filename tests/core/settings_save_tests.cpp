@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "core/Settings.h"
+#include "tests/TestSupport.h"
+
+namespace nimbrel {
+namespace {
+
+using test::CoreHarness;
+
+class SaveSettingsTest : public ::testing::Test {
+protected:
+    SaveSettingsTest() {
+        LoadSettings(h.ctx);
+        form = FormFromSettings(h.ctx);
+    }
+    void SaveAndReload() {
+        SaveSettings(h.ctx, form);
+        LoadSettings(h.ctx);
+    }
+    bool Stored(const char* name) { return h.store.ValueExists(kSettingsKey, name); }
+
+    CoreHarness h;
+    SettingsForm form;
+};
+
+TEST_F(SaveSettingsTest, UpdateIntervalWrittenOnlyWhenPositiveNumber) {
+    for (const char* rejected : {"", "0", "-5", "10 ", "abc"}) {
+        form.UpdateBox = rejected;
+        SaveSettings(h.ctx, form);
+        EXPECT_FALSE(Stored("UpdateInterval")) << '"' << rejected << '"';
+    }
+    form.UpdateBox = "15";
+    SaveAndReload();
+    EXPECT_EQ(h.store.ReadDWord(kSettingsKey, "UpdateInterval"), 15);
+    EXPECT_EQ(h.ctx.AppSettings.UpdateInterval, 15);
+}
+
+TEST_F(SaveSettingsTest, ProxyPortWrittenWhenNumberTextIncludingZero) {
+    form.ProxyPortEdit = "";
+    SaveSettings(h.ctx, form);
+    EXPECT_FALSE(Stored("ProxyPort"));
+    form.ProxyPortEdit = "0";
+    SaveAndReload();
+    EXPECT_EQ(h.ctx.AppSettings.ProxyPort, 0);
+}
+
+TEST_F(SaveSettingsTest, MissingFolderOrCookieFileKeepsOldValue) {
+    const auto folder = h.env.Root() / "sigs-here";
+    std::filesystem::create_directories(folder);
+    form.SigFolderEdit = folder.string() + "/";
+    SaveAndReload();
+    EXPECT_EQ(h.ctx.AppSettings.SigFolder, folder.string() + "/");
+
+    form.SigFolderEdit = (h.env.Root() / "no-such-folder").string();
+    form.CookieFileEdit = (h.env.Root() / "no-such-cookies.txt").string();
+    SaveAndReload();
+    EXPECT_EQ(h.ctx.AppSettings.SigFolder, folder.string() + "/");
+    EXPECT_FALSE(Stored("CookieFile"));
+}
+
+TEST_F(SaveSettingsTest, SaveEndsFirstRunAndRoundTripsTexts) {
+    ASSERT_TRUE(h.ctx.FirstRun);
+    form.CityState = "Tromsø, Norway";
+    form.PersonSig3Edit = "Line with %COOKIE% kept as typed";
+    form.PreText = "";
+    form.Font = FontBytes{};
+    (*form.Font)[4] = std::byte{0xF4};
+    SaveAndReload();
+    EXPECT_FALSE(h.ctx.FirstRun);
+    EXPECT_EQ(h.ctx.AppSettings.CityState, "Tromsø, Norway");
+    EXPECT_EQ(h.ctx.AppSettings.PersonSig3, "Line with %COOKIE% kept as typed");
+    EXPECT_EQ(h.ctx.AppSettings.PreText, "");
+    ASSERT_TRUE(h.ctx.AppSettings.Font.has_value());
+    EXPECT_EQ((*h.ctx.AppSettings.Font)[4], std::byte{0xF4});
+}
+
+TEST_F(SaveSettingsTest, PasswordIsEncipheredOnceAndStableOverRepeatedSaves) {
+    form.ProxyPass = "s3cret";
+    SaveAndReload();
+    const std::string first = h.store.ReadString(kSettingsKey, "ProxyPassword");
+    EXPECT_NE(first, "s3cret");
+    EXPECT_EQ(first, EncipherValue("s3cret", h.ctx.Service.Cipher));
+
+    for (int i = 0; i < 3; ++i) {
+        form = FormFromSettings(h.ctx); // the dialog shows the deciphered password
+        EXPECT_EQ(form.ProxyPass, "s3cret");
+        SaveAndReload();
+    }
+    EXPECT_EQ(h.store.ReadString(kSettingsKey, "ProxyPassword"), first);
+}
+
+TEST_F(SaveSettingsTest, PasswordWithZeroByteComesBackWhole) {
+    // Find a password whose enciphered form holds a zero byte.
+    std::string plain;
+    for (int c = 1; c < 256 && plain.empty(); ++c) {
+        std::string candidate = "pw" + std::string(1, static_cast<char>(c)) + "end";
+        if (EncipherValue(candidate, h.ctx.Service.Cipher).find('\0') != std::string::npos)
+            plain = candidate;
+    }
+    ASSERT_FALSE(plain.empty());
+    form.ProxyPass = plain;
+    SaveAndReload();
+    EXPECT_EQ(h.ctx.AppSettings.ProxyPassword.size(), plain.size());
+    EXPECT_EQ(DecipherValue(h.ctx.AppSettings.ProxyPassword, h.ctx.Service.Cipher), plain);
+}
+
+TEST_F(SaveSettingsTest, StartupEntryFollowsOnlyChangesOfTheOption) {
+    const auto entry = h.env.ConfigHome() / "autostart" / "nimbrel.desktop";
+    // Default LaunchStartUp is on, so an unchanged box touches nothing.
+    SaveAndReload();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    form.LaunchAtStartChk = false;
+    SaveAndReload();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    form.LaunchAtStartChk = true;
+    SaveAndReload();
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    EXPECT_NE(test::ReadFile(entry).find("Exec=" + h.ctx.ProgramFile), std::string::npos);
+
+    // Saving again without a change does not write it again.
+    std::filesystem::remove(entry);
+    SaveAndReload();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    test::WriteFile(entry, "[Desktop Entry]\n");
+    form.LaunchAtStartChk = false;
+    SaveAndReload();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+// A store that refuses writes after a number of them.
+class RefusingStore final : public Store {
+public:
+    RefusingStore(Store& inner, int allowedWrites) : m_inner(inner), m_left(allowedWrites) {}
+    bool KeyExists(std::string_view k) override { return m_inner.KeyExists(k); }
+    void CreateKey(std::string_view k) override { m_inner.CreateKey(k); }
+    std::vector<std::string> SubKeyNames(std::string_view k) override { return m_inner.SubKeyNames(k); }
+    bool ValueExists(std::string_view k, std::string_view n) noexcept override { return m_inner.ValueExists(k, n); }
+    std::optional<ValueKind> KindOf(std::string_view k, std::string_view n) override { return m_inner.KindOf(k, n); }
+    std::int32_t ReadDWord(std::string_view k, std::string_view n) override { return m_inner.ReadDWord(k, n); }
+    std::string ReadString(std::string_view k, std::string_view n) override { return m_inner.ReadString(k, n); }
+    std::size_t ReadBinary(std::string_view k, std::string_view n, std::span<std::byte> b) override {
+        return m_inner.ReadBinary(k, n, b);
+    }
+    void WriteDWord(std::string_view k, std::string_view n, std::int32_t v) override {
+        Allow();
+        m_inner.WriteDWord(k, n, v);
+    }
+    void WriteString(std::string_view k, std::string_view n, std::string_view v) override {
+        Allow();
+        m_inner.WriteString(k, n, v);
+    }
+    void WriteBinary(std::string_view k, std::string_view n, std::span<const std::byte> v) override {
+        Allow();
+        m_inner.WriteBinary(k, n, v);
+    }
+    void DeleteValue(std::string_view k, std::string_view n) override { m_inner.DeleteValue(k, n); }
+    std::vector<std::string> ValueNames(std::string_view k) override { return m_inner.ValueNames(k); }
+
+private:
+    void Allow() {
+        if (m_left-- <= 0)
+            throw StoreError("Access to the settings is denied");
+    }
+    Store& m_inner;
+    int m_left;
+};
+
+TEST_F(SaveSettingsTest, RefusedWriteStopsLaterWritesButStillUpdatesStartupEntry) {
+    RefusingStore refusing(h.store, 2); // SigUpdateInterval, PersonalSigOn pass
+    AppContext ctx(Ports{refusing, h.clock, h.ui, h.autostart, h.view});
+    ctx.AppDir = h.ctx.AppDir;
+    ctx.ProgramFile = h.ctx.ProgramFile;
+    ctx.AppSettings.LaunchStartUp = false;
+    form.LaunchAtStartChk = true;
+    EXPECT_THROW(SaveSettings(ctx, form), StoreError);
+    EXPECT_TRUE(Stored("SigUpdateInterval"));
+    EXPECT_TRUE(Stored("PersonalSigOn"));
+    EXPECT_FALSE(Stored("SigOnStart"));
+    EXPECT_FALSE(Stored("CityState"));
+    EXPECT_TRUE(h.autostart.Exists(kRunEntryName));
+}
+
+} // namespace
+} // namespace nimbrel

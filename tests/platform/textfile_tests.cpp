@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/TextFile.h"
+#include "tests/TestSupport.h"
+
+namespace nimbrel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, EndsLinesAtCrLfOrCrLf) {
+    struct Case {
+        std::string text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}}, // LF then CR: two line ends
+        {"\n", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.text), c.expected) << testing::PrintToString(c.text);
+}
+
+TEST(JoinLinesCrLf, EndsEveryLineWithCrLf) {
+    EXPECT_EQ(JoinLinesCrLf({"a", "", "b"}), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(JoinLinesCrLf({}), "");
+}
+
+TEST(DecodeText, KeepsUtf8AndConvertsWindows1252) {
+    EXPECT_EQ(DecodeText("46F\u00B0 caf\u00E9"), "46F\u00B0 caf\u00E9");
+    EXPECT_EQ(DecodeText("46F\xB0"), "46F\u00B0");
+    EXPECT_EQ(DecodeText("\x95 \x80 \x96"), "\u2022 \u20AC \u2013");
+    EXPECT_EQ(DecodeText("caf\xE9"), "caf\u00E9");
+    // Invalid UTF-8 shapes fall back to Windows-1252 as a whole.
+    EXPECT_EQ(DecodeText("\xC3"), "\u00C3");
+    EXPECT_EQ(DecodeText("\xC0\xAF"), "\u00C0\u00AF"); // overlong '/'
+    EXPECT_EQ(DecodeText("\xED\xA0\x80"), "\u00ED\u00A0\u20AC"); // surrogate
+}
+
+TEST(WriteFileAtomic, ReplacesContentAndLeavesNoTemporaryFiles) {
+    test::TempDir dir;
+    const auto file = dir / "sig.txt";
+    WriteFileAtomic(file, "first");
+    WriteFileAtomic(file, "second\r\n");
+    EXPECT_EQ(test::ReadFile(file), "second\r\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(WriteFileAtomic, FailsLoudlyForMissingFolder) {
+    test::TempDir dir;
+    EXPECT_THROW(WriteFileAtomic(dir / "missing" / "x.txt", "x"), std::runtime_error);
+    EXPECT_THROW(ReadFileBytes(dir / "missing.txt"), std::runtime_error);
+}
+
+TEST(WriteFileAtomic, ReaderNeverSeesPartialContent) {
+    test::TempDir dir;
+    const auto file = dir / "SIG_nb_default.htm";
+    const std::string a(64 * 1024, 'a');
+    const std::string b(96 * 1024, 'b');
+    WriteFileAtomic(file, a);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            const std::string seen = test::ReadFile(file);
+            if (seen != a && seen != b)
+                ++bad;
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+        WriteFileAtomic(file, i % 2 ? a : b);
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad, 0);
+}
+
+} // namespace
+} // namespace nimbrel

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "platform/TextFile.h"
+#include "tests/TestSupport.h"
+#include "weather/ReportParser.h"
+
+namespace nimbrel {
+namespace {
+
+const std::string kLine1 = "SAMPLE FIELD, XX, United States (KXYZ) 00-00N 000-00W 10M";
+const std::string kLine2 = "Jan 10, 2006 - 03:53 PM EST / 2006.01.10 2053 UTC";
+
+std::string TwelveLineReport() {
+    return kLine1 + "\r\n" + kLine2 + "\r\n" +
+           "Wind: from the SSW (200 degrees) at 7 MPH (6 KT):0\r\n"
+           "Visibility: 10 mile(s):0\r\n"
+           "Sky conditions: overcast\r\n"
+           "Weather: light rain; mist\r\n"
+           "Temperature: 46.0 F (7.8 C)\r\n"
+           "Dew Point: 42.1 F (5.6 C)\r\n"
+           "Relative Humidity: 86%\r\n"
+           "Pressure (altimeter): 29.87 in. Hg (1011 hPa)\r\n"
+           "ob: KXYZ 102053Z 20006KT 10SM -RA BR OVC021 08/06 A2987\r\n"
+           "cycle: 21\r\n";
+}
+
+TEST(ReportParser, TwelveLineReportGivesEveryField) {
+    const TWeather w = ParseWeatherReportText(TwelveLineReport());
+    EXPECT_EQ(w.Location, kLine1);
+    EXPECT_EQ(w.ObservationTime, kLine2);
+    EXPECT_EQ(w.Wind, "SSW (200') at 7mph (6KT)");
+    EXPECT_EQ(w.Visibility, "10 mile(s)");
+    EXPECT_EQ(w.SkyConditions, "Overcast");
+    EXPECT_EQ(w.Weather, "Light Rain; Mist");
+    EXPECT_EQ(w.Temperature, "46F\u00B0(7.8C\u00B0)");
+    EXPECT_EQ(w.DewPoint, "42.1 F (5.6 C)");
+    EXPECT_EQ(w.RelativeHumidity, "86%");
+    EXPECT_EQ(w.Pressure, "29.87 in. Hg (1011 hPa)");
+    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", w),
+              "Currently in Alabaster, Alabama Overcast, Light Rain; Mist 46F\u00B0(7.8C\u00B0) Wind:SSW (200') at "
+              "7mph (6KT)");
+}
+
+TEST(ReportParser, SingleLinesAreShortenedAsDescribed) {
+    struct Case {
+        const char* line;
+        std::string TWeather::*field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Temperature: 46 F (8 C)", &TWeather::Temperature, "46F\u00B0(8C\u00B0)"},
+        {"Temperature: -25.1 F (-31.7 C)", &TWeather::Temperature, "-25.1F\u00B0(-31.7C\u00B0)"},
+        {"Wind: from the N (360 degrees) at 10 MPH (9 KT) gusting to 20 MPH (17 KT):0", &TWeather::Wind,
+         "N (360') at 10mph (9KT) gusting to 20mph (17KT)"},
+        {"Wind: Calm:0", &TWeather::Wind, "Calm"},
+        {"Visibility: less than 1 mile:0", &TWeather::Visibility, "less than 1 mile"},
+        {"Sky conditions: MOSTLY  CLOUDY", &TWeather::SkyConditions, "Mostly  Cloudy"},
+        {"Temperature:", &TWeather::Temperature, ""},
+        {"Weather: ", &TWeather::Weather, ""},
+        {"  note: Relative Humidity: 50%", &TWeather::RelativeHumidity, "50%"}, // label anywhere in the line
+    };
+    for (const Case& c : cases) {
+        const TWeather w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
+        EXPECT_EQ(w.*c.field, c.expected) << c.line;
+    }
+}
+
+TEST(ReportParser, LastLineWithALabelWins) {
+    const TWeather w =
+        ParseWeatherReport({kLine1, kLine2, "Temperature: 10 F (-12 C)", "x", "Temperature: 11 F (-11 C)"});
+    EXPECT_EQ(w.Temperature, "11F\u00B0(-11C\u00B0)");
+}
+
+TEST(ReportParser, ShortFilesGiveNotAvailableEverywhere) {
+    for (std::size_t n = 0; n < 5; ++n) {
+        std::vector<std::string> lines{kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"};
+        lines.resize(std::min(n, lines.size()));
+        const TWeather w = ParseWeatherReport(lines);
+        EXPECT_EQ(w.Location, "N/A") << n;
+        EXPECT_EQ(w.Temperature, "N/A") << n;
+    }
+    const TWeather four = ParseWeatherReport({kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"});
+    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", four),
+              "Currently in Alabaster, Alabama N/A, N/A Wind:N/A");
+}
+
+TEST(ReportParser, SummaryWithoutWeatherOrSkyLine) {
+    const TWeather noWeather = ParseWeatherReport(
+        {kLine1, kLine2, "Sky conditions: clear", "Temperature: 46.0 F (7.8 C)", "Wind: Calm:0"});
+    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", noWeather),
+              "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm");
+
+    const TWeather noSky = ParseWeatherReport({kLine1, kLine2, "Temperature: 46 F (8 C)", "Wind: Calm:0", "z"});
+    EXPECT_EQ(WeatherSummary("In", "Here", noSky), "In Here N/A, 46F\u00B0(8C\u00B0) Wind:Calm");
+
+    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", TWeather{}),
+              "Currently in Alabaster, Alabama ,   Wind:");
+}
+
+TEST(ReportParser, RealReports) {
+    struct Case {
+        const char* file;
+        const char* wind;
+        const char* temperature;
+        const char* weather;
+    };
+    const Case cases[] = {
+        {"report_pymetar-KEET.TXT", "SSW (210') at 9mph (8KT) gusting to 17mph (15KT) (direction variable)",
+         "51.1F\u00B0(10.6C\u00B0)", "Light Rain; Mist"},
+        {"report_pixiereport-KFNT.TXT", "SSW (210') at 15mph (13KT) gusting to 25mph (22KT)",
+         "72F\u00B0(22.2C\u00B0)", "Thunder In The Vicinity; Light Rain; Lightning Observed"},
+        {"report_pymetar-KPDX.TXT", "Calm (direction variable)", "46.9F\u00B0(8.3C\u00B0)", "Fog"},
+        {"report_pixiereport-SVCJ.TXT", "Calm", "87F\u00B0(31C\u00B0)", "N/A"},
+    };
+    for (const Case& c : cases) {
+        const TWeather w = ParseWeatherReportText(ReadFileBytes(test::DataFile(c.file)));
+        EXPECT_EQ(w.Wind, c.wind) << c.file;
+        EXPECT_EQ(w.Temperature, c.temperature) << c.file;
+        EXPECT_EQ(w.Weather, c.weather) << c.file;
+    }
+}
+
+TEST(ReportParser, OddRealReports) {
+    // A CR inside the station line ends that line early.
+    const TWeather cr = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWKM.TXT")));
+    EXPECT_EQ(cr.ObservationTime, "M");
+    // A download cut short mid-line still gives the lines that arrived.
+    const TWeather cut = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWLM.TXT")));
+    EXPECT_NE(cut.Temperature, "N/A");
+    EXPECT_EQ(cut.Weather, "N/A");
+}
+
+TEST(ReportParser, ZeroByteEndsTheTextAndWindows1252IsConverted) {
+    std::string text = TwelveLineReport();
+    text.replace(text.find("46.0 F"), 6, "46.0 F");
+    const std::size_t cut = text.find("Dew Point");
+    text.insert(cut, std::string(1, '\0'));
+    const TWeather w = ParseWeatherReportText(text);
+    EXPECT_EQ(w.Temperature, "46F\u00B0(7.8C\u00B0)");
+    EXPECT_EQ(w.DewPoint, "N/A");
+
+    const TWeather latin = ParseWeatherReportText("Z\xFCrich\r\nt\r\na\r\nb\r\nc\r\n");
+    EXPECT_EQ(latin.Location, "Z\u00FCrich");
+}
+
+TEST(ReportParser, ReadWeatherReportFromTempFolder) {
+    test::CoreHarness h;
+    test::WriteFile(std::filesystem::path(h.ctx.TempFolder) / "weather.dat", TwelveLineReport());
+    ReadWeatherReport(h.ctx);
+    EXPECT_EQ(h.ctx.WeatherReport.SkyConditions, "Overcast");
+
+    std::filesystem::remove(std::filesystem::path(h.ctx.TempFolder) / "weather.dat");
+    EXPECT_THROW(ReadWeatherReport(h.ctx), std::runtime_error);
+    EXPECT_EQ(h.ctx.WeatherReport.SkyConditions, "N/A");
+    EXPECT_EQ(h.ctx.WeatherReport.Location, "N/A");
+}
+
+TEST(CapitalizeWords, OnlyAsciiLettersChangeCase) {
+    EXPECT_EQ(CapitalizeWords("partly cloudy"), "Partly Cloudy");
+    EXPECT_EQ(CapitalizeWords("MOSTLY  CLOUDY"), "Mostly  Cloudy");
+    EXPECT_EQ(CapitalizeWords(""), "");
+    EXPECT_EQ(CapitalizeWords(" x"), " X");
+    EXPECT_EQ(CapitalizeWords("\u00E9T\u00C9"), "\u00E9t\u00C9");
+}
+
+} // namespace
+} // namespace nimbrel
