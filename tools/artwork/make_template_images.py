@@ -22,7 +22,8 @@ SCALE = 4  # supersampling factor
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_OUT = os.path.join(REPO, "data", "templates", "images")
 
-# Palette shared by the icons, so the set looks like one family.
+# Palette shared by the icons, so the set looks like one family. Inside MVG a
+# colour is written in quotes: an unquoted '#' starts a comment there.
 SUN_FILL = "#FFC93C"
 SUN_EDGE = "#F29E1F"
 CLOUD_FILL = "#FFFFFF"
