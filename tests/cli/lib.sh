@@ -1,0 +1,39 @@
+# Helpers for the nimbrel-cli end-to-end tests.
+set -u
+failures=0
+checks=0
+
+isolate() {
+  local root
+  root="$(mktemp -d)"
+  trap 'rm -rf "$TEST_ROOT"' EXIT
+  export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
+  export XDG_CACHE_HOME="$root/cache" NIMBREL_APPDIR="$root/app"
+  mkdir -p "$HOME" "$NIMBREL_APPDIR/templates"
+  TEST_ROOT="$root"
+}
+
+# expect_eq NAME EXPECTED ACTUAL
+expect_eq() {
+  checks=$((checks + 1))
+  if [ "$2" != "$3" ]; then
+    failures=$((failures + 1))
+    echo "FAIL: $1"
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | head -20
+  fi
+}
+
+# expect_line NAME LINE OUTPUT: OUTPUT holds LINE as a whole line
+expect_line() {
+  checks=$((checks + 1))
+  if ! grep -qxF -- "$2" <<<"$3"; then
+    failures=$((failures + 1))
+    echo "FAIL: $1: no line '$2' in:"
+    echo "$3" | head -40
+  fi
+}
+
+finish() {
+  echo "$((checks - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
