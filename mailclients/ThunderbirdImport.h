@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AppContext.h"
+#include "mailclients/MailProgramTypes.h"
+#include "platform/IniFile.h"
+
+namespace nimbrel {
+
+// Thunderbird's own folder (the one holding profiles.ini), as the package
+// kind it was installed with puts it.
+struct ThunderbirdFolder {
+    std::filesystem::path Path; // ends with '/'
+    bool Sandboxed = false;     // Snap or Flatpak: no access to hidden folders of home
+};
+
+// The profile Thunderbird itself starts with, as profiles.ini names it.
+struct ProfileEntry {
+    std::string Path;
+    bool IsRelative = true; // relative to the Thunderbird folder
+};
+
+// The first that exists of ~/.thunderbird/, the Snap one and the two Flatpak ones.
+std::optional<ThunderbirdFolder> FindThunderbirdFolder(const std::filesystem::path& home);
+
+// The [Install...] section's Default, else the profile marked Default=1, else
+// Profile0. A Path of "NOPE" counts as absent.
+std::optional<ProfileEntry> ChooseProfile(const IniFile& profiles);
+
+// The profile's prefs.js; Thunderbird folder + "/prefs.js" when profiles.ini
+// is missing or names no profile.
+std::filesystem::path PrefsFileOf(const ThunderbirdFolder& folder);
+
+// True when the profile's "lock" symlink ("IP:+PID") names a live process
+// that is Thunderbird. A lock left behind by a crash does not count.
+bool ProfileInUse(const std::filesystem::path& profileFolder);
+
+// Whether `folder` lies in a hidden folder directly below `home`.
+bool InHiddenFolderOfHome(const std::string& folder, const std::filesystem::path& home);
+
+// The sig_file preference naming the default signature file, with the path
+// escaped for the preference file's string syntax.
+std::string SigFileLine(const MailImportForm& form);
+
+// Sets identity 1's attach_signature to true and its sig_file to the default
+// signature, in place or appended, and drops its sig_file-rel line, which
+// Thunderbird would read first. All other lines keep their text and order.
+std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form);
+
+// Makes the first identity of the profile Thunderbird uses read the default
+// signature file in form.SigFolderEdit, after the user confirmed that
+// Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
+// replaces the profile's prefs.js atomically. Imported: the dialog sets
+// MailClientConfigured. NotFound: no folder, profile, prefs.js or an empty
+// one; nothing written, nothing shown. ProfileInUse: refused with a message.
+MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form);
+
+} // namespace nimbrel

@@ -1,0 +1,81 @@
+#include "platform/IniFile.h"
+
+#include <cctype>
+
+#include "platform/TextFile.h"
+
+namespace nimbrel {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+} // namespace
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+IniFile IniFile::Load(const std::filesystem::path& file) { return Parse(ReadFileBytes(file)); }
+
+IniFile IniFile::Parse(std::string_view text) {
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+    IniFile ini;
+    for (const std::string& raw : SplitLines(text)) {
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            if (close != std::string_view::npos)
+                ini.m_sections.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || ini.m_sections.empty())
+            continue;
+        ini.m_sections.back().Entries.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    }
+    return ini;
+}
+
+std::vector<std::string> IniFile::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Section& section : m_sections)
+        names.push_back(section.Name);
+    return names;
+}
+
+std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
+    for (const Section& s : m_sections) {
+        if (!SameTextIgnoringCase(s.Name, section))
+            continue;
+        for (const auto& [name, value] : s.Entries)
+            if (SameTextIgnoringCase(name, key))
+                return value;
+    }
+    return std::nullopt;
+}
+
+std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view fallback) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return std::string(fallback);
+    return IniFile::Load(file).Value(section, key).value_or(std::string(fallback));
+}
+
+} // namespace nimbrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nimbrel {
+
+// A small INI reader: "[Section]" headers and "Key=Value" lines. Section and
+// key names compare without letter case; blanks around names and values are
+// dropped; lines starting with ';' or '#' are comments. When a section or key
+// repeats, the first one wins. Values are the file's bytes, not decoded.
+class IniFile {
+public:
+    // Throws std::runtime_error naming the file when it cannot be read.
+    static IniFile Load(const std::filesystem::path& file);
+    static IniFile Parse(std::string_view text);
+
+    // Section names as written, in file order.
+    std::vector<std::string> SectionNames() const;
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+private:
+    struct Section {
+        std::string Name;
+        std::vector<std::pair<std::string, std::string>> Entries;
+    };
+    std::vector<Section> m_sections;
+};
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
+// One key of one section; fallback when the file, section or key is missing.
+std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                          std::string_view fallback);
+
+} // namespace nimbrel
