@@ -1,0 +1,49 @@
+#include <QEventLoop>
+#include <iostream>
+
+#include "cli/CliApp.h"
+#include "cli/Commands.h"
+#include "core/Settings.h"
+#include "platform/qt/QtHttpClient.h"
+#include "signature/SignatureGenerator.h"
+#include "weather/WeatherDownload.h"
+
+namespace nimbrel {
+
+// One download of the configured station, as the tray's "Create Signature"
+// button starts it when --sign is given.
+int RunFetchCommand(const Args& args) {
+    const bool sign = args.size() == 1 && args[0] == "--sign";
+    if (!args.empty() && !sign)
+        return UsageError("usage: nimbrel-cli fetch [--sign]");
+    CliApp app;
+    AppContext& ctx = app.Context();
+    LoadSettings(ctx);
+    if (sign)
+        CreateSigsFolder(ctx);
+
+    QtHttpClient http;
+    WeatherDownload download(ctx, http, [](AppContext& c) { GenerateSignatures(c); });
+    QEventLoop loop;
+    bool finished = false;
+    bool completed = false;
+    download.SetOnOutcome([&](bool ok) {
+        finished = true;
+        completed = ok;
+        loop.quit();
+    });
+    ctx.Requests.SignatureRequested = sign;
+    download.StartWeatherDownload();
+    if (!finished)
+        loop.exec();
+
+    const std::string& status = app.View().Status();
+    completed = completed && app.UiPort().ErrorCount() == 0;
+    if (status.empty())
+        std::cerr << "The weather service sent an empty report\n";
+    else
+        (completed ? std::cout : std::cerr) << status << '\n';
+    return completed ? kExitOk : kExitFailure;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nimbrel {
+
+enum class ConnectionMode {
+    System, // the system's proxy settings
+    Direct, // no proxy, host names resolved here
+    Proxy,  // the HTTP proxy named in the connection
+};
+
+// How a client reaches the network. The proxy values stay when a later
+// request picks another mode; they are then simply not used.
+struct HttpConnection {
+    ConnectionMode Mode = ConnectionMode::System;
+    std::string ProxyServer;
+    std::int32_t ProxyPort = 0;
+    std::string ProxyUser;
+    std::string ProxyPassword; // plain text: deciphered right before a start
+};
+
+// What the next start fetches. A GET without a body that always asks caches
+// for a fresh copy.
+struct HttpRequestSettings {
+    std::string Url;
+    std::string UserAgent;
+    std::string Referrer;
+    HttpConnection Connection;
+};
+
+// The outcome events of one transfer, raised on the thread that runs the
+// event loop, one at a time. Every transfer ends with exactly one of them
+// apart from OnDoneInterrupted, which only ever comes right before the
+// event that ends a transfer broken off while its body arrived.
+class HttpListener {
+public:
+    virtual ~HttpListener() = default;
+
+    // The server answered 200 or 206 and the whole body arrived. The body
+    // belongs to the client and is valid until the handler returns.
+    virtual void OnDone(std::string_view contentType, std::size_t size, std::string_view body) = 0;
+    // The server answered with any other status.
+    virtual void OnHttpError(int status) = 0;
+    // No answer came at all: refused, unknown host, no reply in time.
+    virtual void OnHostUnreachable() = 0;
+    // The server answered 200 or 206, then the body broke off or stalled.
+    virtual void OnConnLost() = 0;
+    // The client had no room for the body.
+    virtual void OnOutputFileError() = 0;
+    virtual void OnDoneInterrupted() = 0;
+    // The client stopped the transfer itself, e.g. a body over its limit.
+    virtual void OnAborted() = 0;
+    // A waiting start ran out of time; starts never wait, so no client here
+    // raises it, but a listener still answers it.
+    virtual void OnWaitTimeoutExpired() = 0;
+};
+
+// The download component: one transfer at a time in the background.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // Settings for the next start; they persist between starts.
+    HttpRequestSettings& Request() { return m_request; }
+    const HttpRequestSettings& Request() const { return m_request; }
+
+    // Non-owning; null stops the events.
+    void SetListener(HttpListener* listener) { m_listener = listener; }
+
+    // Starts fetching Request() and returns at once. While a transfer runs,
+    // including while its outcome handler runs, the start is dropped and
+    // false returned.
+    virtual bool Start() = 0;
+    virtual bool Busy() const = 0;
+
+protected:
+    HttpListener* Listener() const { return m_listener; }
+
+private:
+    HttpRequestSettings m_request;
+    HttpListener* m_listener = nullptr;
+};
+
+} // namespace nimbrel

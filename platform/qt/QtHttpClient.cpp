@@ -1,0 +1,179 @@
+#include "platform/qt/QtHttpClient.h"
+
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <new>
+#include <string_view>
+
+namespace nimbrel {
+
+namespace {
+
+bool IsSuccess(int status) { return status == 200 || status == 206; }
+bool IsRedirect(int status) { return status >= 300 && status < 400; }
+
+// 0 when the status is not known yet or no server ever answered.
+int HttpStatus(const QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+quint16 PortNumber(std::int32_t port) {
+    // A port out of range must not wrap around onto some other port; 0
+    // cannot be connected to and ends as an unreachable host.
+    return port >= 0 && port <= 65535 ? static_cast<quint16>(port) : quint16{0};
+}
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+QtHttpClient::QtHttpClient(QtHttpLimits limits) : m_limits(limits) {
+    m_watchdog.setSingleShot(true);
+    QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] { OnWatchdog(); });
+}
+
+QtHttpClient::~QtHttpClient() {
+    if (m_reply) {
+        m_reply->disconnect();
+        m_reply->abort();
+    }
+}
+
+void QtHttpClient::UseConnection(const HttpConnection& connection) {
+    switch (connection.Mode) {
+    case ConnectionMode::System:
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+        break;
+    case ConnectionMode::Direct: m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy)); break;
+    case ConnectionMode::Proxy:
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, Text(connection.ProxyServer),
+                                         PortNumber(connection.ProxyPort), Text(connection.ProxyUser),
+                                         Text(connection.ProxyPassword)));
+        break;
+    }
+}
+
+bool QtHttpClient::Start() {
+    if (m_busy)
+        return false;
+    const HttpRequestSettings& settings = Request();
+    UseConnection(settings.Connection);
+
+    QNetworkRequest request(QUrl(Text(settings.Url)));
+    request.setHeader(QNetworkRequest::UserAgentHeader, Text(settings.UserAgent));
+    if (!settings.Referrer.empty())
+        request.setRawHeader("Referer", QByteArray::fromStdString(settings.Referrer));
+    request.setRawHeader("Pragma", "no-cache");
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    m_body.clear();
+    m_answered = false;
+    m_stop = Stop::None;
+    m_busy = true;
+    m_reply = m_manager.get(request);
+    QNetworkReply* reply = m_reply;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] { OnMetaData(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { OnReadyRead(); });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [this] {
+        m_answered = false;
+        m_body.clear();
+        Rearm(m_limits.AnswerTimeout);
+    });
+    // Queued, so the outcome never runs inside an abort of our own.
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { OnFinished(); }, Qt::QueuedConnection);
+    Rearm(m_limits.AnswerTimeout);
+    return true;
+}
+
+void QtHttpClient::Rearm(std::chrono::milliseconds timeout) { m_watchdog.start(timeout); }
+
+void QtHttpClient::OnMetaData() {
+    const int status = HttpStatus(*m_reply);
+    if (m_stop != Stop::None || status == 0)
+        return;
+    m_answered = true;
+    Rearm(m_limits.StallTimeout);
+    if (IsRedirect(status))
+        return;
+    if (!IsSuccess(status))
+        return StopTransfer(Stop::ErrorStatus);
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toULongLong() > m_limits.MaxBodyBytes)
+        StopTransfer(Stop::TooLarge);
+}
+
+void QtHttpClient::OnReadyRead() {
+    if (m_stop != Stop::None)
+        return;
+    const auto available = static_cast<std::size_t>(m_reply->bytesAvailable());
+    if (static_cast<std::size_t>(m_body.size()) + available > m_limits.MaxBodyBytes)
+        return StopTransfer(Stop::TooLarge);
+    try {
+        m_body.append(m_reply->readAll());
+    } catch (const std::bad_alloc&) {
+        return StopTransfer(Stop::NoRoom);
+    }
+    Rearm(m_limits.StallTimeout);
+}
+
+void QtHttpClient::OnWatchdog() { StopTransfer(m_answered ? Stop::Stalled : Stop::NoAnswer); }
+
+void QtHttpClient::StopTransfer(Stop reason) {
+    if (m_stop != Stop::None)
+        return;
+    m_stop = reason;
+    m_watchdog.stop();
+    if (m_reply)
+        m_reply->abort();
+}
+
+void QtHttpClient::OnFinished() {
+    m_watchdog.stop();
+    QPointer<QNetworkReply> reply = m_reply;
+    // Still busy while the listener runs: a start from inside an outcome
+    // handler (or a modal box it opens) is dropped like any other.
+    if (HttpListener* listener = Listener(); listener && reply)
+        Deliver(*listener);
+    if (reply)
+        reply->deleteLater();
+    m_reply = nullptr;
+    m_body.clear();
+    m_busy = false;
+}
+
+void QtHttpClient::Deliver(HttpListener& listener) {
+    const int status = HttpStatus(*m_reply);
+    switch (m_stop) {
+    case Stop::NoAnswer: return listener.OnHostUnreachable();
+    case Stop::ErrorStatus: return listener.OnHttpError(status);
+    case Stop::Stalled:
+        listener.OnDoneInterrupted();
+        return listener.OnConnLost();
+    case Stop::TooLarge:
+        listener.OnDoneInterrupted();
+        return listener.OnAborted();
+    case Stop::NoRoom:
+        listener.OnDoneInterrupted();
+        return listener.OnOutputFileError();
+    case Stop::None: break;
+    }
+    if (status == 0)
+        return listener.OnHostUnreachable();
+    if (!IsSuccess(status))
+        return listener.OnHttpError(status);
+    if (m_reply->error() != QNetworkReply::NoError) {
+        listener.OnDoneInterrupted();
+        return listener.OnConnLost();
+    }
+    const std::string contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString().toStdString();
+    const std::string_view body(m_body.constData(), static_cast<std::size_t>(m_body.size()));
+    listener.OnDone(contentType, body.size(), body);
+}
+
+} // namespace nimbrel

@@ -1,0 +1,122 @@
+#include "signature/Scheduler.h"
+
+#include <exception>
+
+#include "weather/WeatherDownloadRequest.h"
+
+namespace nimbrel {
+
+namespace {
+
+// Whether a count of ticks has reached an interval from the settings; an
+// interval below 1 never fires.
+bool IsDue(std::int32_t interval, std::uint32_t ticks) {
+    return interval >= 1 && ticks >= static_cast<std::uint32_t>(interval);
+}
+
+} // namespace
+
+std::string StatusLineText(const TOptions& options, std::uint32_t weatherTicks) {
+    if (!options.WeatherAutoUpdate)
+        return "Auto Weather:False";
+    const std::int64_t left = std::int64_t{options.UpdateInterval} - std::int64_t{weatherTicks};
+    return "Auto Weather:True Interval:" + std::to_string(options.UpdateInterval) +
+           " minute(s) Next update:" + std::to_string(left < 0 ? 0 : left) + " minute(s)";
+}
+
+Scheduler::Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& download, Updater& updater,
+                     SignatureMaker makeSignatures)
+    : m_ctx(ctx), m_timers(timers), m_download(download), m_updater(updater),
+      m_makeSignatures(std::move(makeSignatures)) {
+    m_timers.WeatherTimer.SetInterval(kMinuteTimerMs);
+    m_timers.WeatherTimer.SetActive(false);
+    m_timers.WeatherTimer.SetOnTick([this] { WeatherTimerTimer(); });
+    m_timers.SigTimer.SetInterval(kMinuteTimerMs);
+    m_timers.SigTimer.SetActive(false);
+    m_timers.SigTimer.SetOnTick([this] { SigTimerTimer(); });
+    m_timers.acAccurateTimer2.SetInterval(kClockTimerMs);
+    m_timers.acAccurateTimer2.SetOnTick([this] { acAccurateTimer2Timer(); });
+    m_timers.acAccurateTimer2.SetActive(true);
+}
+
+Scheduler::~Scheduler() {
+    for (Timer* timer : {&m_timers.WeatherTimer, &m_timers.SigTimer, &m_timers.acAccurateTimer2}) {
+        timer->SetActive(false);
+        timer->SetOnTick({});
+    }
+}
+
+void Scheduler::Tick(Timer& timer, const std::function<void()>& work, bool (*keepRunning)(const TOptions&)) {
+    timer.SetActive(false);
+    try {
+        work();
+    } catch (const std::exception& error) {
+        m_ctx.ports.ui.ReportError(error.what());
+    } catch (...) {
+        m_ctx.ports.ui.ReportError("Unknown error in a scheduled task");
+    }
+    timer.SetActive(keepRunning(m_ctx.AppSettings));
+}
+
+void Scheduler::WeatherTimerTimer() {
+    Timer& timer = m_timers.WeatherTimer;
+    Tick(
+        timer,
+        [&] {
+            const TOptions& o = m_ctx.AppSettings;
+            if (IsDue(o.UpdateInterval, timer.TickCount())) {
+                m_download.StartWeatherDownload();
+                timer.Reset();
+            }
+            // LastUpdateCheck only moves with the updater's answers, so
+            // until one comes every tick of the day asks again.
+            if (o.AutoUpdate && m_ctx.ports.clock.Today() != o.LastUpdateCheck)
+                m_updater.StartCheck();
+        },
+        [](const TOptions& o) { return o.WeatherAutoUpdate; });
+}
+
+void Scheduler::SigTimerTimer() {
+    Timer& timer = m_timers.SigTimer;
+    Tick(
+        timer,
+        [&] {
+            if (IsDue(m_ctx.AppSettings.SigUpdateInterval, timer.TickCount())) {
+                m_makeSignatures(m_ctx);
+                timer.Reset();
+            }
+        },
+        [](const TOptions& o) { return o.AutoUpdateSig; });
+}
+
+void Scheduler::acAccurateTimer2Timer() {
+    Timer& timer = m_timers.acAccurateTimer2;
+    Tick(
+        timer,
+        [&] {
+            if (m_ctx.AppSettings.WeatherAutoUpdate && timer.TickCount() >= kStatusRefreshTicks) {
+                RefreshStatusLine();
+                timer.Reset();
+            }
+            const Clock& clock = m_ctx.ports.clock;
+            m_ctx.ports.view.SetClockText(clock.LongTime(clock.Now()));
+        },
+        [](const TOptions&) { return true; });
+}
+
+void Scheduler::RefreshStatusLine() {
+    m_ctx.ports.view.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
+}
+
+void Scheduler::ApplySettings() {
+    const TOptions& o = m_ctx.AppSettings;
+    if (o.WeatherAutoUpdate)
+        m_timers.WeatherTimer.SetActive(true);
+    if (o.AutoUpdateSig)
+        m_timers.SigTimer.SetActive(true);
+    RefreshStatusLine();
+    m_updater.SetAutoCheck(o.AutoUpdate);
+    ApplyConnectType(m_ctx, m_updater.Connection());
+}
+
+} // namespace nimbrel

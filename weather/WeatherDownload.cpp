@@ -1,0 +1,136 @@
+#include "weather/WeatherDownload.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "core/InfoBox.h"
+#include "platform/TextFile.h"
+#include "weather/ReportParser.h"
+#include "weather/WeatherDownloadRequest.h"
+
+namespace nimbrel {
+
+std::string TrayHint(const std::string& cityState, const TWeather& report) {
+    const std::string& first = report.Weather != kNotAvailable ? report.Weather : report.SkyConditions;
+    return first + ", " + report.Temperature + "\r\n" + cityState;
+}
+
+std::string HttpErrorText(int status) {
+    std::string detail;
+    switch (status) {
+    case 404: detail = "404: Document not found"; break;
+    case 500: detail = "500: CGI script failed"; break;
+    default: detail = std::to_string(status); break;
+    }
+    return "HTTP Error #" + detail;
+}
+
+WeatherDownload::WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures)
+    : m_ctx(ctx), m_http(http), m_makeSignatures(std::move(makeSignatures)) {
+    m_http.SetListener(this);
+}
+
+WeatherDownload::~WeatherDownload() { m_http.SetListener(nullptr); }
+
+void WeatherDownload::StartWeatherDownload() {
+    HttpRequestSettings& request = m_http.Request();
+    request.Url = WeatherRequestUrl(m_ctx);
+    request.Referrer = m_ctx.Service.HomePageAddress;
+    request.UserAgent = UserAgentText(m_ctx);
+    ApplyConnectType(m_ctx, request.Connection);
+    m_http.Start();
+}
+
+bool WeatherDownload::acHTTP1Done(std::string_view contentType, std::size_t size, std::string_view body) {
+    (void)contentType;
+    if (body.empty())
+        return false;
+    const Clock& clock = m_ctx.ports.clock;
+    m_ctx.ports.view.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
+                                   " bytes at:" + clock.LongTime(clock.Now()));
+    StoreReport(body);
+    m_ctx.ports.view.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.WeatherReport);
+    ServeRequests();
+    return true;
+}
+
+void WeatherDownload::StoreReport(std::string_view body) {
+    WriteFileAtomic(std::filesystem::path(m_ctx.TempFolder) / kReportFileName, body);
+    ReadWeatherReport(m_ctx);
+}
+
+void WeatherDownload::ServeRequests() {
+    TRequestFlags& flags = m_ctx.Requests;
+    if (!flags.StartupDownloadPending && !flags.SignatureRequested)
+        return;
+    if (m_ctx.AppSettings.SigOnStart || flags.SignatureRequested)
+        m_makeSignatures(m_ctx);
+    if (flags.SignatureRequested)
+        ShowInfoBox(m_ctx, kSigCreatedText, kSigCreatedValue);
+    flags = TRequestFlags{};
+}
+
+void WeatherDownload::acHTTP1HTTPError(int status) { m_ctx.ports.view.SetStatusText(HttpErrorText(status)); }
+void WeatherDownload::acHTTP1HostUnreachable() { m_ctx.ports.view.SetStatusText("Host Unreachable"); }
+void WeatherDownload::acHTTP1ConnLost() { m_ctx.ports.view.SetStatusText("Connection Lost"); }
+void WeatherDownload::acHTTP1OutputFileError() { m_ctx.ports.view.SetStatusText("Error writing weather.dat"); }
+void WeatherDownload::acHTTP1DoneInterrupted() { m_ctx.ports.view.SetStatusText("On Done Interrupted"); }
+void WeatherDownload::acHTTP1Aborted() { m_ctx.ports.view.SetStatusText("Transfer Aborted"); }
+void WeatherDownload::acHTTP1WaitTimeoutExpired() { m_ctx.ports.view.SetStatusText("Timed Out"); }
+
+bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
+    try {
+        return handler();
+    } catch (const std::exception& error) {
+        m_ctx.ports.ui.ReportError(error.what());
+    } catch (...) {
+        m_ctx.ports.ui.ReportError("Unknown error while handling the weather download");
+    }
+    return false;
+}
+
+void WeatherDownload::Finish(bool completed) {
+    if (m_onOutcome)
+        m_onOutcome(completed);
+}
+
+void WeatherDownload::OnDone(std::string_view contentType, std::size_t size, std::string_view body) {
+    Finish(Guarded([&] { return acHTTP1Done(contentType, size, body); }));
+}
+
+void WeatherDownload::Failed(const std::function<void()>& handler) {
+    Guarded([&] {
+        handler();
+        return false;
+    });
+    Finish(false);
+}
+
+void WeatherDownload::OnHttpError(int status) {
+    Failed([&] { acHTTP1HTTPError(status); });
+}
+void WeatherDownload::OnHostUnreachable() {
+    Failed([&] { acHTTP1HostUnreachable(); });
+}
+void WeatherDownload::OnConnLost() {
+    Failed([&] { acHTTP1ConnLost(); });
+}
+void WeatherDownload::OnOutputFileError() {
+    Failed([&] { acHTTP1OutputFileError(); });
+}
+void WeatherDownload::OnAborted() {
+    Failed([&] { acHTTP1Aborted(); });
+}
+void WeatherDownload::OnWaitTimeoutExpired() {
+    Failed([&] { acHTTP1WaitTimeoutExpired(); });
+}
+
+// Not the end of a transfer: the event that ends it follows.
+void WeatherDownload::OnDoneInterrupted() {
+    Guarded([&] {
+        acHTTP1DoneInterrupted();
+        return false;
+    });
+}
+
+} // namespace nimbrel

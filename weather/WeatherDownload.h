@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/AppContext.h"
+#include "core/HttpClient.h"
+
+namespace nimbrel {
+
+inline constexpr const char* kSigCreatedText = "New Sig Created!";
+inline constexpr const char* kSigCreatedValue = "ShowSigCreated";
+
+// Writes every signature file; GenerateSignatures in the program. Injected
+// because the signature subsystem sits above this one.
+using SignatureMaker = std::function<void(AppContext&)>;
+
+// The tray icon's tooltip after a download: the weather (or, when the report
+// has none, the sky) with the temperature, then the place on a new line.
+std::string TrayHint(const std::string& cityState, const TWeather& report);
+
+std::string HttpErrorText(int status);
+
+// Fetches the configured station's report with the download component and
+// handles every outcome: report file, report, main window, the signature
+// requests. The tray's main window and nimbrel-cli both drive one of these.
+class WeatherDownload final : private HttpListener {
+public:
+    // Told once at the end of every transfer whether its report was stored
+    // and read and its requests served without an error.
+    using OutcomeHandler = std::function<void(bool completed)>;
+
+    WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures);
+    ~WeatherDownload() override;
+    WeatherDownload(const WeatherDownload&) = delete;
+    WeatherDownload& operator=(const WeatherDownload&) = delete;
+
+    // Sets the component up from the settings and starts it; returns at
+    // once. Dropped by the component while a transfer runs.
+    void StartWeatherDownload();
+    void SetOnOutcome(OutcomeHandler handler) { m_onOutcome = std::move(handler); }
+
+    // The component's events. Failures of the report file raise; the
+    // component's events reach the error report through the listener.
+    // Answers whether there was a body to handle.
+    bool acHTTP1Done(std::string_view contentType, std::size_t size, std::string_view body);
+    void acHTTP1HTTPError(int status);
+    void acHTTP1HostUnreachable();
+    void acHTTP1ConnLost();
+    void acHTTP1OutputFileError();
+    void acHTTP1DoneInterrupted();
+    void acHTTP1Aborted();
+    void acHTTP1WaitTimeoutExpired();
+
+private:
+    void OnDone(std::string_view contentType, std::size_t size, std::string_view body) override;
+    void OnHttpError(int status) override;
+    void OnHostUnreachable() override;
+    void OnConnLost() override;
+    void OnOutputFileError() override;
+    void OnDoneInterrupted() override;
+    void OnAborted() override;
+    void OnWaitTimeoutExpired() override;
+
+    void StoreReport(std::string_view body);
+    void ServeRequests();
+    // Runs a handler; what it raises goes to the error report, as nothing
+    // may escape into the event loop.
+    bool Guarded(const std::function<bool()>& handler);
+    // A failure event: its handler, then the end of the transfer.
+    void Failed(const std::function<void()>& handler);
+    void Finish(bool completed);
+
+    AppContext& m_ctx;
+    HttpClient& m_http;
+    SignatureMaker m_makeSignatures;
+    OutcomeHandler m_onOutcome;
+};
+
+} // namespace nimbrel
