@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Data.h"
+
+namespace nimbrel {
+
+// & < > and " as character references, so text from the network cannot add
+// markup or leave an attribute value.
+std::string HtmlEscape(std::string_view text);
+
+// Every field of the report escaped.
+TWeather HtmlEscaped(const TWeather& report);
+
+} // namespace nimbrel

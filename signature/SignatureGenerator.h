@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/AppContext.h"
+#include "signature/SignaturePlaceholders.h"
+
+namespace nimbrel {
+
+inline constexpr std::string_view kSignaturePrefix = "SIG_";
+inline constexpr std::string_view kDefaultHtmlSignature = "SIG_nb_default.htm";
+inline constexpr std::string_view kDefaultTextSignature = "SIG_nb_default.txt";
+inline constexpr std::string_view kTextSignature = "SIG_nb_text.txt";
+
+inline constexpr const char* kTemplatesMissingMessage =
+    "Templates are MISSING!\n\r\n\rYou need to re-install or replace the templates in \n\rthe TEMPLATE FOLDER..";
+inline constexpr const char* kTextTemplateMissingMessage = "Error: Text template file missing!";
+inline constexpr const char* kHtmlTemplateMissingMessage = "Error: Html template file missing!";
+inline constexpr const char* kRtfTemplateMissingMessage = "Error: Rich text format template file missing!";
+
+struct SignatureRun {
+    // False when a missing template stopped the run before anything was written.
+    bool Completed = false;
+    // Signature files and default copies, in the order they were written.
+    std::vector<std::filesystem::path> Written;
+    // Files the run meant to write but could not (no folder, a refused
+    // write, a copy without its source); each keeps its old content.
+    std::vector<std::filesystem::path> NotWritten;
+};
+
+// Fills every template of AppDir/templates into SigFolder, replaces the
+// default signature files from the active template's output and shows the
+// text signature. Missing templates are told through the Ui port. A template
+// that cannot be read throws: the run stops there and the caller reports it;
+// files written before it stay.
+SignatureRun GenerateSignatures(AppContext& ctx);
+
+// True when the folder exists and holds no entry; false when it cannot be listed.
+bool FolderIsEmpty(const std::filesystem::path& folder);
+
+// Names of the regular, non-hidden files of a templates folder, sorted.
+std::vector<std::string> ListTemplateFiles(const std::filesystem::path& folder);
+
+// One template's signature text: the "%SIGN_NIMBREL%" line appended when
+// `appendCreatedBy` is set and the template lacks it, every line ended by
+// CR LF, then the pairs applied in list order, letter case ignored.
+std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs, bool appendCreatedBy);
+
+// Whether a file name's extension marks an HTML signature (.htm, .html).
+bool IsHtmlFileName(std::string_view name);
+
+} // namespace nimbrel

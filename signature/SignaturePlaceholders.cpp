@@ -1,0 +1,108 @@
+#include "signature/SignaturePlaceholders.h"
+
+#include <filesystem>
+
+#include "signature/CookiePicker.h"
+#include "signature/HtmlEscape.h"
+#include "weather/ReportParser.h"
+
+namespace nimbrel {
+
+namespace {
+
+bool NeedsPercentEncoding(unsigned char c) {
+    switch (c) {
+    case ' ':
+    case '#':
+    case '%':
+    case '*':
+    case '+':
+    case '<':
+    case '>': return true;
+    default: return c < 0x20 || c >= 0x80;
+    }
+}
+
+std::string CreatedByPrefix() { return std::string("Created by ") + kProductTitle + " " + std::string(kBullet) + " "; }
+
+std::optional<std::string> RunCookie(const TOptions& o) {
+    if (!o.Cookies)
+        return std::string();
+    std::error_code ec;
+    if (o.CookieFile.empty() || !std::filesystem::is_regular_file(o.CookieFile, ec))
+        return std::nullopt;
+    return PickCookie(o.CookieFile);
+}
+
+} // namespace
+
+std::string CreatedByLine(std::string_view homePage) { return CreatedByPrefix() + std::string(homePage); }
+
+std::string CreatedByLinkLine(std::string_view homePage) {
+    const std::string address(homePage);
+    return CreatedByPrefix() + "<a href=\"" + address + "\">" + address + "</a>";
+}
+
+std::string PercentEncodePath(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (NeedsPercentEncoding(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string ImagePathValue(std::string_view appDir) {
+    return PercentEncodePath("file://" + std::string(appDir) + "templates/images/");
+}
+
+std::string DateTimeText(const Clock& clock) {
+    const LocalDateTime now = clock.Now();
+    std::string text = clock.ShortDate(now);
+    if (now.hour != 0 || now.minute != 0 || now.second != 0)
+        text += " " + clock.LongTime(now);
+    return text;
+}
+
+SignatureValues CollectSignatureValues(const AppContext& ctx) {
+    const TOptions& o = ctx.AppSettings;
+    SignatureValues v;
+    v.Weather = WeatherSummary(o.PreText, o.CityState, ctx.WeatherReport);
+    v.HtmlWeather = WeatherSummary(o.PreText, o.CityState, HtmlEscaped(ctx.WeatherReport));
+    v.ImagePath = ImagePathValue(ctx.AppDir);
+    v.DateTime = DateTimeText(ctx.ports.clock);
+    if (o.CreatedBy)
+        v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress) : CreatedByLine(ctx.Service.HomePageAddress);
+    if (o.PersonalSigOn) {
+        v.Personal[0] = o.PersonSig1;
+        v.Personal[1] = o.PersonSig2;
+        v.Personal[2] = o.PersonSig3;
+    }
+    v.Cookie = RunCookie(o);
+    return v;
+}
+
+PlaceholderList SignaturePlaceholders(const SignatureValues& v, bool htmlOutput) {
+    PlaceholderList list{
+        {kWeatherTag, htmlOutput ? v.HtmlWeather : v.Weather},
+        {kImagePathTag, v.ImagePath},
+        {kDateTimeTag, v.DateTime},
+        {kSignNimbrelTag, v.SignNimbrel},
+        {kPersonal1Tag, v.Personal[0]},
+        {kPersonal2Tag, v.Personal[1]},
+        {kPersonal3Tag, v.Personal[2]},
+    };
+    if (v.Cookie)
+        list.push_back({kCookieTag, *v.Cookie});
+    return list;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/AppContext.h"
+
+namespace nimbrel {
+
+inline constexpr std::string_view kBullet = "\u2022";
+
+inline constexpr std::string_view kWeatherTag = "%WEATHER%";
+inline constexpr std::string_view kImagePathTag = "%IMAGEPATH%";
+inline constexpr std::string_view kDateTimeTag = "%DATETIME%";
+inline constexpr std::string_view kSignNimbrelTag = "%SIGN_NIMBREL%";
+inline constexpr std::string_view kPersonal1Tag = "%PERSONAL_MSG1%";
+inline constexpr std::string_view kPersonal2Tag = "%PERSONAL_MSG2%";
+inline constexpr std::string_view kPersonal3Tag = "%PERSONAL_MSG3%";
+inline constexpr std::string_view kCookieTag = "%COOKIE%";
+
+struct Placeholder {
+    std::string_view Find;
+    std::string Value;
+};
+
+// Applied in list order: a later pair also fills what earlier values put in.
+using PlaceholderList = std::vector<Placeholder>;
+
+// "Created by Nimbrel v1.00 • " + the address, plain or as a link.
+std::string CreatedByLine(std::string_view homePage);
+std::string CreatedByLinkLine(std::string_view homePage);
+
+// Bytes below 0x20, blank, # % * + < > and bytes from 0x80 up as %XX.
+std::string PercentEncodePath(std::string_view text);
+// file:// address of AppDir's templates/images/ folder, percent-encoded.
+std::string ImagePathValue(std::string_view appDir);
+
+// Short date, a blank and the long time; only the date at midnight sharp.
+std::string DateTimeText(const Clock& clock);
+
+// What one run puts into its signatures. `cookie` is the run's cookie, or
+// nothing when the cookie file is missing (then "%COOKIE%" stays).
+struct SignatureValues {
+    std::string Weather;     // the summary as it stands
+    std::string HtmlWeather; // the summary with the report's values escaped
+    std::string ImagePath;
+    std::string DateTime;
+    std::string SignNimbrel;
+    std::string Personal[3];
+    std::optional<std::string> Cookie;
+};
+
+// Reads the settings, the report and the clock, and picks the cookie.
+SignatureValues CollectSignatureValues(const AppContext& ctx);
+
+// The pairs in their fixed order; `htmlOutput` chooses the escaped weather.
+PlaceholderList SignaturePlaceholders(const SignatureValues& values, bool htmlOutput);
+
+} // namespace nimbrel

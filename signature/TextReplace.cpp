@@ -1,0 +1,84 @@
+#include "signature/TextReplace.h"
+
+#include <algorithm>
+
+#include "weather/ReportParser.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
+}
+
+// Finds `find`, letter case ignored, from `from` on. Signatures are mostly
+// text without placeholders, so the scan jumps between occurrences of the
+// first character (both cases) with memchr-backed find.
+class CaseFoldSearch {
+public:
+    CaseFoldSearch(std::string_view text, std::string_view find) : m_text(text), m_find(find) {
+        m_lower = FoldCase(find.front());
+        m_upper = (m_lower >= 'a' && m_lower <= 'z') ? static_cast<char>(m_lower - 'a' + 'A') : m_lower;
+        m_nextLower = text.find(m_lower);
+        m_nextUpper = text.find(m_upper);
+    }
+
+    std::size_t Next(std::size_t from) {
+        while (from + m_find.size() <= m_text.size()) {
+            const std::size_t at = std::min(Advance(m_nextLower, m_lower, from), Advance(m_nextUpper, m_upper, from));
+            if (at == std::string_view::npos || at + m_find.size() > m_text.size())
+                return std::string_view::npos;
+            if (EqualsIgnoreCase(m_text.substr(at + 1, m_find.size() - 1), m_find.substr(1)))
+                return at;
+            from = at + 1;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    // Each cached position only moves forward, so the text is scanned once
+    // per letter case however often the first character occurs.
+    std::size_t Advance(std::size_t& cached, char c, std::size_t from) {
+        if (cached != std::string_view::npos && cached < from)
+            cached = m_text.find(c, from);
+        return cached;
+    }
+
+    std::string_view m_text;
+    std::string_view m_find;
+    char m_lower;
+    char m_upper;
+    std::size_t m_nextLower;
+    std::size_t m_nextUpper;
+};
+
+} // namespace
+
+void ReplaceInLines(std::vector<std::string>& lines, std::string_view find, std::string_view replacement) {
+    for (std::string& line : lines)
+        line = ReplaceAll(line, find, replacement);
+}
+
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view find, std::string_view replacement) {
+    if (find.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    CaseFoldSearch search(text, find);
+    std::size_t from = 0;
+    for (std::size_t at = search.Next(0); at != std::string_view::npos; at = search.Next(from)) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + find.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "signature/HtmlEscape.h"
+#include "signature/SignaturePlaceholders.h"
+#include "signature/TextReplace.h"
+#include "tests/TestSupport.h"
+
+namespace nimbrel {
+namespace {
+
+TEST(ReplaceInLines, ReplacesCaseSensitivelyAndNeverSearchesInsertedText) {
+    std::vector<std::string> lines{"%A% and %A%", "%a% stays", "", "x%A%%A%y"};
+    ReplaceInLines(lines, "%A%", "<%A%>");
+    EXPECT_EQ(lines, (std::vector<std::string>{"<%A%> and <%A%>", "%a% stays", "", "x<%A%><%A%>y"}));
+}
+
+TEST(ReplaceInLines, EmptyFindChangesNothing) {
+    std::vector<std::string> lines{"abc"};
+    ReplaceInLines(lines, "", "x");
+    EXPECT_EQ(lines, std::vector<std::string>{"abc"});
+}
+
+struct IgnoreCaseCase {
+    const char* text;
+    const char* find;
+    const char* replacement;
+    const char* expected;
+};
+
+class ReplaceAllIgnoreCaseTest : public ::testing::TestWithParam<IgnoreCaseCase> {};
+
+TEST_P(ReplaceAllIgnoreCaseTest, Replaces) {
+    const IgnoreCaseCase& c = GetParam();
+    EXPECT_EQ(ReplaceAllIgnoreCase(c.text, c.find, c.replacement), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllIgnoreCaseTest,
+    ::testing::Values(IgnoreCaseCase{"a %Weather% b %WEATHER% c %weather%", "%WEATHER%", "W", "a W b W c W"},
+                      // the inserted value is not searched again by the same pair
+                      IgnoreCaseCase{"%cookie%|%COOKIE%", "%COOKIE%", "[%cookie%]", "[%cookie%]|[%cookie%]"},
+                      IgnoreCaseCase{"%%WEATHER%%", "%WEATHER%", "W", "%W%"},
+                      IgnoreCaseCase{"%WEATHER", "%WEATHER%", "W", "%WEATHER"},
+                      IgnoreCaseCase{"", "%WEATHER%", "W", ""},
+                      IgnoreCaseCase{"xyz", "", "W", "xyz"},
+                      // a find starting with a letter: both cases of it are candidates
+                      IgnoreCaseCase{"Tag tAG tag ta", "TAG", "-", "- - - ta"},
+                      IgnoreCaseCase{"aaaaab", "AAB", "!", "aaa!"},
+                      // letters only fold in ASCII; other bytes compare exactly
+                      IgnoreCaseCase{"\xC3\xA9\xC3\x89", "\xC3\x89", "E", "\xC3\xA9" "E"}));
+
+struct PercentCase {
+    const char* text;
+    const char* expected;
+};
+
+class PercentEncodePathTest : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(PercentEncodePathTest, EncodesTheListedBytesOnly) {
+    EXPECT_EQ(PercentEncodePath(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentEncodePathTest,
+    ::testing::Values(PercentCase{"/opt/My Apps/nimbrel/", "/opt/My%20Apps/nimbrel/"},
+                      PercentCase{"#%*+<>", "%23%25%2A%2B%3C%3E"},
+                      PercentCase{"C:\\Program Files\\", "C:\\Program%20Files\\"},
+                      PercentCase{"a\tb\x1F" "c\x7F", "a%09b%1Fc\x7F"},
+                      PercentCase{"caf\xC3\xA9", "caf%C3%A9"},
+                      PercentCase{"a-b_c.d~e!$&'(),;=?@[]", "a-b_c.d~e!$&'(),;=?@[]"}));
+
+TEST(ImagePathValue, AppDirWithABlank) {
+    EXPECT_EQ(ImagePathValue("/opt/My Apps/nimbrel/"), "file:///opt/My%20Apps/nimbrel/templates/images/");
+}
+
+TEST(CreatedBy, PlainAndLinkForms) {
+    EXPECT_EQ(CreatedByLine("https://h.example/"), "Created by Nimbrel v1.00 \u2022 https://h.example/");
+    EXPECT_EQ(CreatedByLinkLine("https://h.example/"),
+              "Created by Nimbrel v1.00 \u2022 <a href=\"https://h.example/\">https://h.example/</a>");
+}
+
+TEST(DateTimeText, TimeLeftOutOnlyAtMidnightSharp) {
+    test::FakeClock clock;
+    clock.Set({2026, 3, 4, 0, 0, 0, 500});
+    EXPECT_EQ(DateTimeText(clock), "03/04/2026");
+    clock.Set({2026, 3, 4, 0, 0, 1, 0});
+    EXPECT_EQ(DateTimeText(clock), "03/04/2026 00:00:01");
+    clock.Set({2026, 3, 4, 12, 0, 0, 0});
+    EXPECT_EQ(DateTimeText(clock), "03/04/2026 12:00:00");
+}
+
+TEST(HtmlEscape, EscapesTheFourCharacters) {
+    EXPECT_EQ(HtmlEscape("a&b<c>d\"e'f\u00B0"), "a&amp;b&lt;c&gt;d&quot;e'f\u00B0");
+}
+
+} // namespace
+} // namespace nimbrel
