@@ -1,0 +1,79 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli/CliApp.h"
+#include "cli/Commands.h"
+#include "core/Settings.h"
+#include "core/TemplateCatalogue.h"
+#include "mailclients/TraySignatureMenu.h"
+#include "signature/SignatureGenerator.h"
+#include "weather/ReportParser.h"
+
+namespace nimbrel {
+namespace {
+
+// What the tray has at start: the settings loaded and the catalogue seeded
+// from the templates folder.
+AppContext& StartLikeTheTray(CliApp& app) {
+    AppContext& ctx = app.Context();
+    LoadSettings(ctx);
+    SeedCatalogue(ctx);
+    return ctx;
+}
+
+// The last downloaded report when there is one, as the signature timer uses it.
+void LoadLastReport(AppContext& ctx) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(ctx.TempFolder) / kReportFileName, ec))
+        ReadWeatherReport(ctx);
+}
+
+int PrintRun(const SignatureRun& run) {
+    for (const auto& path : run.Written)
+        std::cout << path.string() << '\n';
+    for (const auto& path : run.NotWritten)
+        std::cerr << "Not written: " << path.string() << '\n';
+    return run.Completed && run.NotWritten.empty() ? kExitOk : kExitFailure;
+}
+
+} // namespace
+
+int RunTemplatesCommand(const Args& args) {
+    if (!args.empty())
+        return UsageError("usage: nimbrel-cli templates");
+    CliApp app;
+    AppContext& ctx = StartLikeTheTray(app);
+    for (const CatalogueEntry& entry : ReadCatalogue(ctx.ports.store)) {
+        std::cout << entry.FileName << '\t' << entry.DisplayName;
+        if (entry.FileName == ctx.AppSettings.Sig_File)
+            std::cout << "\t*";
+        std::cout << '\n';
+    }
+    return kExitOk;
+}
+
+// The tray's template menu, without its download: the signature is made at
+// once from the last downloaded report.
+int RunUseCommand(const Args& args) {
+    if (args.size() != 1)
+        return UsageError("usage: nimbrel-cli use DISPLAY-NAME");
+    const std::string& displayName = args[0];
+    CliApp app;
+    AppContext& ctx = StartLikeTheTray(app);
+    if (!DisplayNameInUse(ctx, displayName)) {
+        std::cerr << "No template is named \"" << displayName
+                  << "\" (letter case counts; nimbrel-cli templates lists them)\n";
+        return kExitFailure;
+    }
+    CreateSigsFolder(ctx);
+    ChooseActiveTemplate(ctx, displayName);
+    SignatureRun run;
+    RequestSignature(ctx, [&] {
+        LoadLastReport(ctx);
+        run = GenerateSignatures(ctx);
+        ctx.Requests.SignatureRequested = false;
+    });
+    return PrintRun(run);
+}
+
+} // namespace nimbrel

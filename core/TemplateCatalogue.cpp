@@ -1,0 +1,96 @@
+#include "core/TemplateCatalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/Data.h"
+#include "core/Settings.h"
+
+namespace nimbrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBuiltInNames{{
+    {"nb_html.htm", "Default Signature"},
+    {"nb_rtf.rtf", "Rich Text Format"},
+    {"nb_text.txt", "Text Only"},
+    {"eyes-animated.htm", "Eyes animated"},
+    {"nb_centered_html.htm", "Centered Signature"},
+}};
+
+bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+// Regular, visible files sorted by name, so seeding writes its values in the
+// same order on every machine. A missing or unreadable folder lists nothing.
+std::vector<std::string> ListTemplateFolder(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        std::string name = it->path().filename().string();
+        if (!IsHidden(name) && IsPlainFileName(name) && it->is_regular_file(kindError))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+std::string_view BuiltInDisplayName(std::string_view fileName) {
+    for (const auto& [file, display] : kBuiltInNames)
+        if (file == fileName)
+            return display;
+    return {};
+}
+
+void SeedCatalogue(AppContext& ctx) {
+    Store& store = ctx.ports.store;
+    const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
+    store.CreateKey(kCatalogueKey);
+    if (store.ValueNames(kCatalogueKey).empty()) {
+        for (const std::string& file : files) {
+            const std::string_view builtIn = BuiltInDisplayName(file);
+            store.WriteString(kCatalogueKey, file, builtIn.empty() ? std::string_view(file) : builtIn);
+        }
+    }
+    for (const std::string& file : files)
+        if (!store.ValueExists(kCatalogueKey, file))
+            store.WriteString(kCatalogueKey, file, file);
+}
+
+void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {
+    Store& store = ctx.ports.store;
+    store.CreateKey(kCatalogueKey);
+    store.WriteString(kCatalogueKey, fileName, displayName);
+}
+
+bool DisplayNameInUse(AppContext& ctx, std::string_view displayName) {
+    Store& store = ctx.ports.store;
+    try {
+        store.CreateKey(kCatalogueKey);
+    } catch (const StoreError&) {
+        return false;
+    }
+    const std::vector<CatalogueEntry> entries = ReadCatalogue(store);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const CatalogueEntry& e) { return e.DisplayName == displayName; });
+}
+
+std::vector<CatalogueEntry> ReadCatalogue(Store& store) {
+    std::vector<CatalogueEntry> entries;
+    for (std::string& name : store.ValueNames(kCatalogueKey)) {
+        if (!IsPlainFileName(name))
+            continue;
+        std::string display = store.ReadString(kCatalogueKey, name);
+        entries.push_back({std::move(name), std::move(display)});
+    }
+    return entries;
+}
+
+} // namespace nimbrel
