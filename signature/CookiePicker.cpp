@@ -14,8 +14,10 @@ namespace {
 std::mt19937& CookieRandom() {
     thread_local std::mt19937 engine = [] {
         std::random_device device;
-        const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        std::seed_seq seed{device(), device(), static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32)};
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::seed_seq seed{device(), device(), static_cast<std::uint32_t>(now),
+                           static_cast<std::uint32_t>(now >> 32)};
         return std::mt19937(seed);
     }();
     return engine;

@@ -7,20 +7,29 @@ std::string HtmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
 TWeather HtmlEscaped(const TWeather& r) {
-    return TWeather{HtmlEscape(r.Location),      HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
-                    HtmlEscape(r.Visibility),    HtmlEscape(r.SkyConditions),   HtmlEscape(r.Weather),
-                    HtmlEscape(r.Temperature),   HtmlEscape(r.DewPoint),        HtmlEscape(r.RelativeHumidity),
+    return TWeather{HtmlEscape(r.Location),    HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
+                    HtmlEscape(r.Visibility),  HtmlEscape(r.SkyConditions),   HtmlEscape(r.Weather),
+                    HtmlEscape(r.Temperature), HtmlEscape(r.DewPoint),        HtmlEscape(r.RelativeHumidity),
                     HtmlEscape(r.Pressure)};
 }
 

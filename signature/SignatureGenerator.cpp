@@ -40,7 +40,9 @@ const char* MissingTemplatesMessage(const fs::path& templates) {
 
 // SigFolder is a prefix rather than a folder: the mail-client imports form
 // the same names by putting it directly before the file name.
-fs::path InSigFolder(const TOptions& o, std::string_view name) { return fs::path(o.SigFolder + std::string(name)); }
+fs::path InSigFolder(const TOptions& o, std::string_view name) {
+    return fs::path(o.SigFolder + std::string(name));
+}
 
 void WriteSignature(const fs::path& target, std::string_view text, SignatureRun& run) {
     try {
@@ -134,7 +136,8 @@ bool IsHtmlFileName(std::string_view name) {
     return ext == ".htm" || ext == ".html";
 }
 
-std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs, bool appendCreatedBy) {
+std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
+                         bool appendCreatedBy) {
     std::string text = JoinLinesCrLf(lines);
     if (appendCreatedBy && text.find(kSignNimbrelTag) == std::string::npos)
         text.append(kSignNimbrelTag).append("\r\n");

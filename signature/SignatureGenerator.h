@@ -16,7 +16,8 @@ inline constexpr std::string_view kDefaultTextSignature = "SIG_nb_default.txt";
 inline constexpr std::string_view kTextSignature = "SIG_nb_text.txt";
 
 inline constexpr const char* kTemplatesMissingMessage =
-    "Templates are MISSING!\n\r\n\rYou need to re-install or replace the templates in \n\rthe TEMPLATE FOLDER..";
+    "Templates are MISSING!\n\r\n\rYou need to re-install or replace the templates in \n\rthe TEMPLATE "
+    "FOLDER..";
 inline constexpr const char* kTextTemplateMissingMessage = "Error: Text template file missing!";
 inline constexpr const char* kHtmlTemplateMissingMessage = "Error: Html template file missing!";
 inline constexpr const char* kRtfTemplateMissingMessage = "Error: Rich text format template file missing!";
@@ -47,7 +48,8 @@ std::vector<std::string> ListTemplateFiles(const std::filesystem::path& folder);
 // One template's signature text: the "%SIGN_NIMBREL%" line appended when
 // `appendCreatedBy` is set and the template lacks it, every line ended by
 // CR LF, then the pairs applied in list order, letter case ignored.
-std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs, bool appendCreatedBy);
+std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
+                         bool appendCreatedBy);
 
 // Whether a file name's extension marks an HTML signature (.htm, .html).
 bool IsHtmlFileName(std::string_view name);

@@ -18,12 +18,16 @@ bool NeedsPercentEncoding(unsigned char c) {
     case '*':
     case '+':
     case '<':
-    case '>': return true;
-    default: return c < 0x20 || c >= 0x80;
+    case '>':
+        return true;
+    default:
+        return c < 0x20 || c >= 0x80;
     }
 }
 
-std::string CreatedByPrefix() { return std::string("Created by ") + kProductTitle + " " + std::string(kBullet) + " "; }
+std::string CreatedByPrefix() {
+    return std::string("Created by ") + kProductTitle + " " + std::string(kBullet) + " ";
+}
 
 std::optional<std::string> RunCookie(const TOptions& o) {
     if (!o.Cookies)
@@ -36,7 +40,9 @@ std::optional<std::string> RunCookie(const TOptions& o) {
 
 } // namespace
 
-std::string CreatedByLine(std::string_view homePage) { return CreatedByPrefix() + std::string(homePage); }
+std::string CreatedByLine(std::string_view homePage) {
+    return CreatedByPrefix() + std::string(homePage);
+}
 
 std::string CreatedByLinkLine(std::string_view homePage) {
     const std::string address(homePage);
@@ -80,7 +86,8 @@ SignatureValues CollectSignatureValues(const AppContext& ctx) {
     v.ImagePath = ImagePathValue(ctx.AppDir);
     v.DateTime = DateTimeText(ctx.ports.clock);
     if (o.CreatedBy)
-        v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress) : CreatedByLine(ctx.Service.HomePageAddress);
+        v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress)
+                               : CreatedByLine(ctx.Service.HomePageAddress);
     if (o.PersonalSigOn) {
         v.Personal[0] = o.PersonSig1;
         v.Personal[1] = o.PersonSig2;

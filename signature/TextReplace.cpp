@@ -8,7 +8,9 @@ namespace nimbrel {
 
 namespace {
 
-constexpr char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -21,7 +23,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 // text without placeholders, so the scan jumps between occurrences of the
 // first character (both cases) with memchr-backed find.
 class CaseFoldSearch {
-public:
+  public:
     CaseFoldSearch(std::string_view text, std::string_view find) : m_text(text), m_find(find) {
         m_lower = FoldCase(find.front());
         m_upper = (m_lower >= 'a' && m_lower <= 'z') ? static_cast<char>(m_lower - 'a' + 'A') : m_lower;
@@ -31,7 +33,8 @@ public:
 
     std::size_t Next(std::size_t from) {
         while (from + m_find.size() <= m_text.size()) {
-            const std::size_t at = std::min(Advance(m_nextLower, m_lower, from), Advance(m_nextUpper, m_upper, from));
+            const std::size_t at =
+                std::min(Advance(m_nextLower, m_lower, from), Advance(m_nextUpper, m_upper, from));
             if (at == std::string_view::npos || at + m_find.size() > m_text.size())
                 return std::string_view::npos;
             if (EqualsIgnoreCase(m_text.substr(at + 1, m_find.size() - 1), m_find.substr(1)))
@@ -41,7 +44,7 @@ public:
         return std::string_view::npos;
     }
 
-private:
+  private:
     // Each cached position only moves forward, so the text is scanned once
     // per letter case however often the first character occurs.
     std::size_t Advance(std::size_t& cached, char c, std::size_t from) {

@@ -41,13 +41,19 @@ TEST_P(MissingTemplatesTest, ShowsTheErrorBoxAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingTemplatesTest,
     ::testing::Values(
-        MissingCase{"EmptyFolder", {}, false,
-                    "Templates are MISSING!\n\r\n\rYou need to re-install or replace the templates in \n\rthe "
-                    "TEMPLATE FOLDER.."},
+        MissingCase{
+            "EmptyFolder",
+            {},
+            false,
+            "Templates are MISSING!\n\r\n\rYou need to re-install or replace the templates in \n\rthe "
+            "TEMPLATE FOLDER.."},
         MissingCase{"NoFolder", {}, true, "Error: Text template file missing!"},
-        MissingCase{"NoText", {"nb_html.htm", "nb_rtf.rtf", "mine.htm"}, false, "Error: Text template file missing!"},
+        MissingCase{
+            "NoText", {"nb_html.htm", "nb_rtf.rtf", "mine.htm"}, false, "Error: Text template file missing!"},
         MissingCase{"NoHtml", {"nb_text.txt", "nb_rtf.rtf"}, false, "Error: Html template file missing!"},
-        MissingCase{"NoRtf", {"nb_text.txt", "nb_html.htm"}, false,
+        MissingCase{"NoRtf",
+                    {"nb_text.txt", "nb_html.htm"},
+                    false,
                     "Error: Rich text format template file missing!"}),
     [](const auto& param) { return std::string(param.param.name); });
 

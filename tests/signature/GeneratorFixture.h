@@ -15,12 +15,13 @@ inline constexpr const char* kHome = "https://home.example/";
 inline constexpr const char* kPlainCreatedBy = "Created by Nimbrel v1.00 \u2022 https://home.example/";
 inline constexpr const char* kLinkCreatedBy =
     "Created by Nimbrel v1.00 \u2022 <a href=\"https://home.example/\">https://home.example/</a>";
-inline constexpr const char* kSummary = "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm";
+inline constexpr const char* kSummary =
+    "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm";
 
 // The three shipped templates in small form, default settings, an existing
 // signature folder and a simple report.
 class GeneratorTest : public ::testing::Test {
-protected:
+  protected:
     GeneratorTest() {
         ctx().AppSettings = DefaultOptions(ctx().AppDir);
         ctx().Service.HomePageAddress = kHome;

@@ -20,8 +20,8 @@ TEST_F(GeneratorTest, ShippedTemplatesGiveTheirSignaturesAndTheDefaultFile) {
 
     EXPECT_TRUE(run.Completed);
     EXPECT_TRUE(h.ui.boxes.empty());
-    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt",
-                                                            "SIG_nb_default.htm"}));
+    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf",
+                                                            "SIG_nb_text.txt", "SIG_nb_default.htm"}));
     EXPECT_TRUE(run.NotWritten.empty());
     EXPECT_EQ(Sig("SIG_nb_html.htm"),
               std::string("<HTML>\r\n<P>") + kSummary + "<BR>\r\n" + kLinkCreatedBy + "</P>\r\n</HTML>\r\n");
@@ -39,8 +39,8 @@ TEST_F(GeneratorTest, ShippedTemplatesGiveTheirSignaturesAndTheDefaultFile) {
 TEST_F(GeneratorTest, CreatedByLineIsAppendedAfterClosingTags) {
     Template("plain.htm", "<HTML><BODY>%WEATHER%</BODY></HTML>\r\n");
     Generate();
-    EXPECT_EQ(Sig("SIG_plain.htm"), std::string("<HTML><BODY>") + kSummary + "</BODY></HTML>\r\n" +
-                                        kLinkCreatedBy + "\r\n");
+    EXPECT_EQ(Sig("SIG_plain.htm"),
+              std::string("<HTML><BODY>") + kSummary + "</BODY></HTML>\r\n" + kLinkCreatedBy + "\r\n");
 }
 
 TEST_F(GeneratorTest, LowerCasePlaceholderGetsTheLineAppendedAndBothFilled) {
@@ -92,7 +92,8 @@ TEST_P(DefaultFilesTest, ChosenByTheExtensionOfSigFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultFilesTest,
-                         ::testing::Values(DefaultCase{"Text", "nb_text.txt", "SIG_nb_text.txt", "SIG_nb_text.txt"},
+                         ::testing::Values(DefaultCase{"Text", "nb_text.txt", "SIG_nb_text.txt",
+                                                       "SIG_nb_text.txt"},
                                            DefaultCase{"Html", "nb_html.htm", "old", "SIG_nb_html.htm"},
                                            DefaultCase{"UpperCaseHtml", "Mine.HTML", "old", "SIG_Mine.HTML"},
                                            DefaultCase{"Rtf", "nb_rtf.rtf", "old", "old"},
@@ -177,8 +178,8 @@ TEST_F(GeneratorTest, ImagePathAndDateTimeAreFilled) {
     Template("pic.htm", "<img src=\"%IMAGEPATH%logo.gif\"> %DATETIME%\r\n");
     ctx().AppSettings.CreatedBy = false;
     Generate();
-    EXPECT_EQ(Sig("SIG_pic.htm"), "<img src=\"file://" + ctx().AppDir +
-                                      "templates/images/logo.gif\"> 12/15/2026 09:30:15\r\n");
+    EXPECT_EQ(Sig("SIG_pic.htm"),
+              "<img src=\"file://" + ctx().AppDir + "templates/images/logo.gif\"> 12/15/2026 09:30:15\r\n");
 }
 
 TEST_F(GeneratorTest, AppDirWithABlankIsPercentEncoded) {
@@ -189,7 +190,8 @@ TEST_F(GeneratorTest, AppDirWithABlankIsPercentEncoded) {
     ctx().AppDir = appDir.string() + "/";
     ctx().AppSettings.CreatedBy = false;
     Generate();
-    EXPECT_EQ(Sig("SIG_pic.htm"), "file://" + h.env.Root().string() + "/My%20Apps/nimbrel/templates/images/\r\n");
+    EXPECT_EQ(Sig("SIG_pic.htm"),
+              "file://" + h.env.Root().string() + "/My%20Apps/nimbrel/templates/images/\r\n");
 }
 
 TEST_F(GeneratorTest, WeatherIsEscapedInHtmlOutputsOnly) {
@@ -223,8 +225,8 @@ TEST_F(GeneratorTest, HiddenFilesAndFoldersAreNotTemplates) {
     fs::create_directories(Templates() / "images");
     fs::create_directories(Templates() / "folder.htm");
     const SignatureRun run = Generate();
-    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt",
-                                                            "SIG_nb_default.htm"}));
+    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf",
+                                                            "SIG_nb_text.txt", "SIG_nb_default.htm"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 4);
 }
 

@@ -41,13 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoreCaseCase{"%cookie%|%COOKIE%", "%COOKIE%", "[%cookie%]", "[%cookie%]|[%cookie%]"},
                       IgnoreCaseCase{"%%WEATHER%%", "%WEATHER%", "W", "%W%"},
                       IgnoreCaseCase{"%WEATHER", "%WEATHER%", "W", "%WEATHER"},
-                      IgnoreCaseCase{"", "%WEATHER%", "W", ""},
-                      IgnoreCaseCase{"xyz", "", "W", "xyz"},
+                      IgnoreCaseCase{"", "%WEATHER%", "W", ""}, IgnoreCaseCase{"xyz", "", "W", "xyz"},
                       // a find starting with a letter: both cases of it are candidates
                       IgnoreCaseCase{"Tag tAG tag ta", "TAG", "-", "- - - ta"},
                       IgnoreCaseCase{"aaaaab", "AAB", "!", "aaa!"},
                       // letters only fold in ASCII; other bytes compare exactly
-                      IgnoreCaseCase{"\xC3\xA9\xC3\x89", "\xC3\x89", "E", "\xC3\xA9" "E"}));
+                      IgnoreCaseCase{"\xC3\xA9\xC3\x89", "\xC3\x89", "E",
+                                     "\xC3\xA9"
+                                     "E"}));
 
 struct PercentCase {
     const char* text;
@@ -60,14 +61,15 @@ TEST_P(PercentEncodePathTest, EncodesTheListedBytesOnly) {
     EXPECT_EQ(PercentEncodePath(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PercentEncodePathTest,
-    ::testing::Values(PercentCase{"/opt/My Apps/nimbrel/", "/opt/My%20Apps/nimbrel/"},
-                      PercentCase{"#%*+<>", "%23%25%2A%2B%3C%3E"},
-                      PercentCase{"C:\\Program Files\\", "C:\\Program%20Files\\"},
-                      PercentCase{"a\tb\x1F" "c\x7F", "a%09b%1Fc\x7F"},
-                      PercentCase{"caf\xC3\xA9", "caf%C3%A9"},
-                      PercentCase{"a-b_c.d~e!$&'(),;=?@[]", "a-b_c.d~e!$&'(),;=?@[]"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PercentEncodePathTest,
+                         ::testing::Values(PercentCase{"/opt/My Apps/nimbrel/", "/opt/My%20Apps/nimbrel/"},
+                                           PercentCase{"#%*+<>", "%23%25%2A%2B%3C%3E"},
+                                           PercentCase{"C:\\Program Files\\", "C:\\Program%20Files\\"},
+                                           PercentCase{"a\tb\x1F"
+                                                       "c\x7F",
+                                                       "a%09b%1Fc\x7F"},
+                                           PercentCase{"caf\xC3\xA9", "caf%C3%A9"},
+                                           PercentCase{"a-b_c.d~e!$&'(),;=?@[]", "a-b_c.d~e!$&'(),;=?@[]"}));
 
 TEST(ImagePathValue, AppDirWithABlank) {
     EXPECT_EQ(ImagePathValue("/opt/My Apps/nimbrel/"), "file:///opt/My%20Apps/nimbrel/templates/images/");
