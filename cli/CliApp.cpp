@@ -1,5 +1,8 @@
 #include "cli/CliApp.h"
 
+#include <filesystem>
+#include <stdexcept>
+
 namespace nimbrel {
 
 CliApp::CliApp(bool assumeYes)
@@ -8,6 +11,14 @@ CliApp::CliApp(bool assumeYes)
     m_context.AppDir = m_paths.AppDir;
     m_context.TempFolder = m_paths.TempFolder;
     m_context.ProgramFile = (ExecutableFolder() / "nimbrel").string();
+}
+
+void CreateSigsFolder(const AppContext& ctx) {
+    const std::string folder = ctx.AppDir + "sigs";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec))
+        throw std::runtime_error("Cannot create " + folder);
 }
 
 } // namespace nimbrel

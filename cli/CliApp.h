@@ -32,4 +32,8 @@ private:
     AppContext m_context;
 };
 
+// AppDir + "sigs", created as the tray's main window does when it starts;
+// raises "Cannot create " + the folder when that fails.
+void CreateSigsFolder(const AppContext& ctx);
+
 } // namespace nimbrel

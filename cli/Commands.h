@@ -14,6 +14,13 @@ inline constexpr int kExitUsage = 2;
 
 int RunParseCommand(const Args& args);
 int RunConfigCommand(const Args& args);
+int RunGenerateCommand(const Args& args);
+int RunPrintCommand(const Args& args);
+int RunImportCommand(const Args& args);
+int RunFetchCommand(const Args& args);
+int RunRunCommand(const Args& args);
+int RunTemplatesCommand(const Args& args);
+int RunUseCommand(const Args& args);
 
 int UsageError(const std::string& message);
 

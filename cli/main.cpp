@@ -24,6 +24,20 @@ constexpr const char* kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
   config set-dword NAME N    store a whole-number value
   config unset NAME          delete a stored value
   config set-password        read the proxy password from stdin and store it enciphered
+  generate [--report FILE]   make every signature once, from FILE when given (the stored report
+                             stays as it is), else from the last downloaded report; prints the
+                             path of every file written
+  print [--html]             print the default text signature, or the HTML one with --html
+  import thunderbird|outlook-express [--folder DIR] [--text] [--yes]
+                             point the mail client's signature at the default signature file
+                             in DIR (default: the signature folder); --text the text one;
+                             --yes confirms that Thunderbird is closed
+  fetch [--sign]             download the configured station's report once and print the outcome;
+                             --sign also makes the signatures, as "Create Signature" does
+  run                        keep downloading and signing on the configured schedule until
+                             SIGINT or SIGTERM; status texts on stdout
+  templates                  list the templates: file name, display name, * for the active one
+  use DISPLAY-NAME           make a template the active one and make the signatures now
 )";
 
 using Command = int (*)(const Args&);
@@ -32,6 +46,13 @@ const std::map<std::string, Command>& CommandTable() {
     static const std::map<std::string, Command> table{
         {"parse", RunParseCommand},
         {"config", RunConfigCommand},
+        {"generate", RunGenerateCommand},
+        {"print", RunPrintCommand},
+        {"import", RunImportCommand},
+        {"fetch", RunFetchCommand},
+        {"run", RunRunCommand},
+        {"templates", RunTemplatesCommand},
+        {"use", RunUseCommand},
     };
     return table;
 }

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Settings.h"
+#include "signature/Scheduler.h"
+#include "tests/TestSupport.h"
+#include "tests/signature/scheduler_FakeTimer.h"
+#include "tests/weather/dl_FakeHttpClient.h"
+
+namespace nimbrel::test {
+namespace {
+
+class PanelView final : public MainView {
+public:
+    void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void SetClockText(const std::string& text) override { clock.push_back(text); }
+    void ShowWeather(const std::string&, const TWeather&) override {}
+    void ShowSignatureText(const std::vector<std::string>&) override {}
+
+    std::vector<std::string> status;
+    std::vector<std::string> clock;
+};
+
+class FakeUpdater final : public Updater {
+public:
+    void SetAutoCheck(bool on) override { m_autoCheck = on; }
+    bool AutoCheck() const override { return m_autoCheck; }
+    void StartCheck() override { ++checks; }
+
+    int checks = 0;
+
+private:
+    bool m_autoCheck = false;
+};
+
+std::string Line(int interval, int next) {
+    return "Auto Weather:True Interval:" + std::to_string(interval) + " minute(s) Next update:" +
+           std::to_string(next) + " minute(s)";
+}
+
+// Seconds of test time drive the fake clock and the three fake timers
+// together; a download the scheduler starts is answered a second later.
+class SchedulerTest : public ::testing::Test {
+protected:
+    SchedulerTest() {
+        ctx.AppDir = h.ctx.AppDir;
+        ctx.TempFolder = h.ctx.TempFolder;
+        LoadSettings(ctx);
+    }
+
+    void Seconds(int count) {
+        for (int i = 0; i < count; ++i) {
+            h.clock.AdvanceMs(1000);
+            ++now;
+            if (http.Busy())
+                http.Complete(report);
+            weatherTimer.Advance(1000);
+            sigTimer.Advance(1000);
+            clockTimer.Advance(1000);
+            if (http.started.size() > downloads.size())
+                downloads.push_back(now);
+        }
+    }
+    void Minutes(int count) { Seconds(count * 60); }
+    void Settings(void (*change)(TOptions&)) {
+        change(ctx.AppSettings);
+        scheduler.ApplySettings();
+    }
+    const std::string& Status() const { return view.status.back(); }
+
+    CoreHarness h;
+    PanelView view;
+    AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view}};
+    FakeHttpClient http;
+    FakeTimer weatherTimer;
+    FakeTimer sigTimer;
+    FakeTimer clockTimer;
+    FakeUpdater updater;
+    int now = 0; // seconds since the scheduler was made
+    std::vector<int> downloads;
+    std::vector<int> signatures;
+    std::function<void()> duringSignature = [] {};
+    SignatureMaker makeSignatures = [this](AppContext&) {
+        signatures.push_back(now);
+        duringSignature();
+    };
+    WeatherDownload download{ctx, http, makeSignatures};
+    Scheduler scheduler{ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater, makeSignatures};
+    const std::string report = ReadFile(DataFile("dl_KEET.TXT"));
+};
+
+TEST_F(SchedulerTest, DefaultsDownloadEveryTenAndSignEveryFiveMinutes) {
+    Minutes(3);
+    EXPECT_TRUE(downloads.empty()) << "nothing runs before ApplySettings";
+    EXPECT_TRUE(signatures.empty());
+
+    now = 0;
+    scheduler.ApplySettings();
+    Minutes(30);
+    EXPECT_EQ(downloads, (std::vector<int>{600, 1200, 1800}));
+    EXPECT_EQ(signatures, (std::vector<int>{300, 600, 900, 1200, 1500, 1800}));
+    EXPECT_TRUE(h.ui.notices.empty());
+}
+
+TEST_F(SchedulerTest, StatusLineCountsDownAndReplacesDownloadMessages) {
+    scheduler.ApplySettings();
+    EXPECT_EQ(Status(), Line(10, 10));
+    Minutes(3);
+    EXPECT_EQ(Status(), Line(10, 7));
+    Minutes(7);
+    EXPECT_EQ(downloads, std::vector<int>{600});
+    EXPECT_EQ(Status(), Line(10, 10)) << "the refresh right after the download tick";
+    Seconds(14);
+    EXPECT_EQ(Status(), "Weather Successfully downloaded 668 bytes at:09:40:16");
+    Seconds(1);
+    EXPECT_EQ(Status(), Line(10, 10));
+    Minutes(1);
+    EXPECT_EQ(Status(), Line(10, 9));
+    // One refresh every 15 seconds, 45 in 675 seconds, plus ApplySettings'.
+    EXPECT_EQ(std::count_if(view.status.begin(), view.status.end(),
+                            [](const std::string& s) { return s.rfind("Auto Weather:", 0) == 0; }),
+              46);
+}
+
+TEST_F(SchedulerTest, WeatherOffShowsFalseOnceWhileTheClockKeepsGoing) {
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    EXPECT_EQ(view.status, std::vector<std::string>{"Auto Weather:False"});
+    Minutes(30);
+    EXPECT_EQ(view.status.size(), 1u);
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_EQ(signatures.size(), 6u);
+    ASSERT_EQ(view.clock.size(), 1800u);
+    EXPECT_EQ(view.clock[0], "09:30:16");
+    EXPECT_EQ(view.clock[1], "09:30:17");
+    EXPECT_EQ(clockTimer.TickCount(), 1800u) << "off, the second count just grows";
+}
+
+TEST_F(SchedulerTest, SwitchedOffTheDueDownloadStillHappensThenTheCountIsKept) {
+    scheduler.ApplySettings();
+    Seconds(570);
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    EXPECT_TRUE(weatherTimer.Active()) << "a timer stops only at its own next tick";
+    Minutes(5);
+    EXPECT_EQ(downloads, std::vector<int>{600});
+    EXPECT_FALSE(weatherTimer.Active());
+
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = true; });
+    Minutes(15);
+    EXPECT_EQ(downloads, (std::vector<int>{600, 870 + 600}));
+}
+
+TEST_F(SchedulerTest, OffAndOnWithinOneMinuteKeepsTheCount) {
+    scheduler.ApplySettings();
+    Seconds(190);
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Seconds(20);
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = true; });
+    Minutes(7);
+    EXPECT_EQ(downloads, std::vector<int>{600});
+}
+
+TEST_F(SchedulerTest, SignatureOffStopsAtItsNextTickAndResumesFromItsCount) {
+    scheduler.ApplySettings();
+    Seconds(150);
+    Settings([](TOptions& o) { o.AutoUpdateSig = false; });
+    Minutes(10);
+    EXPECT_TRUE(signatures.empty());
+    EXPECT_EQ(sigTimer.TickCount(), 3u);
+    Settings([](TOptions& o) { o.AutoUpdateSig = true; });
+    Minutes(2);
+    EXPECT_EQ(signatures, std::vector<int>{750 + 120});
+}
+
+TEST_F(SchedulerTest, LoweredIntervalFiresAtTheNextTickThenRestarts) {
+    Settings([](TOptions& o) { o.UpdateInterval = 60; });
+    Minutes(30);
+    EXPECT_TRUE(downloads.empty());
+    Settings([](TOptions& o) { o.UpdateInterval = 10; });
+    EXPECT_EQ(Status(), Line(10, 0));
+    Minutes(11);
+    EXPECT_EQ(downloads, (std::vector<int>{1860, 2460}));
+}
+
+TEST_F(SchedulerTest, ZeroOrNegativeIntervalsTickButNeverFire) {
+    for (const int interval : {0, -5}) {
+        ctx.AppSettings.UpdateInterval = interval;
+        ctx.AppSettings.SigUpdateInterval = interval;
+        scheduler.ApplySettings();
+        weatherTimer.Reset();
+        sigTimer.Reset();
+        Minutes(30);
+        EXPECT_TRUE(downloads.empty()) << interval;
+        EXPECT_TRUE(signatures.empty()) << interval;
+        EXPECT_EQ(weatherTimer.TickCount(), 30u) << interval;
+        EXPECT_TRUE(sigTimer.Active()) << interval;
+        EXPECT_EQ(Status(), Line(interval, 0)) << interval;
+    }
+}
+
+TEST_F(SchedulerTest, DateChangeAtMidnightStartsTheUpdateCheckOnEveryTick) {
+    h.clock.Set({2026, 12, 15, 23, 55, 0, 0});
+    LoadSettings(ctx);
+    scheduler.ApplySettings();
+    EXPECT_TRUE(updater.AutoCheck());
+    Minutes(4);
+    EXPECT_EQ(updater.checks, 0);
+    Minutes(1); // the tick at 00:00:00
+    EXPECT_EQ(updater.checks, 1);
+    Minutes(2); // nothing answered, so every tick asks again
+    EXPECT_EQ(updater.checks, 3);
+}
+
+TEST_F(SchedulerTest, UpdateCheckNeedsAutoUpdateAndTheWeatherTimer) {
+    h.clock.Set({2026, 12, 15, 23, 58, 0, 0});
+    LoadSettings(ctx);
+    Settings([](TOptions& o) { o.AutoUpdate = false; });
+    EXPECT_FALSE(updater.AutoCheck());
+    Minutes(5);
+    EXPECT_EQ(updater.checks, 0);
+
+    // Switching it on reloads the settings, which makes today the last check.
+    h.store.WriteDWord(kSettingsKey, "AutoUpdate", 1);
+    LoadSettings(ctx);
+    scheduler.ApplySettings();
+    Minutes(5);
+    EXPECT_EQ(updater.checks, 0);
+
+    h.clock.Set({2026, 12, 17, 0, 0, 30, 0});
+    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Minutes(5);
+    EXPECT_EQ(updater.checks, 1) << "the tick already due still runs, then the timer stops";
+}
+
+TEST_F(SchedulerTest, ApplySettingsHandsTheConnectionToTheUpdater) {
+    TOptions& o = ctx.AppSettings;
+    o.ProxyServer = "proxy.test";
+    o.ProxyPort = 3128;
+    o.ProxyUser = "ann";
+    o.ProxyPassword = EncipherValue("s3cret", ctx.Service.Cipher);
+    o.ConnectType = 2;
+    scheduler.ApplySettings();
+    EXPECT_EQ(updater.Connection().Mode, ConnectionMode::Proxy);
+    EXPECT_EQ(updater.Connection().ProxyPassword, "s3cret");
+    o.ConnectType = 9;
+    scheduler.ApplySettings();
+    EXPECT_EQ(updater.Connection().Mode, ConnectionMode::Proxy);
+    o.ConnectType = 1;
+    scheduler.ApplySettings();
+    EXPECT_EQ(updater.Connection().Mode, ConnectionMode::Direct);
+    EXPECT_EQ(updater.Connection().ProxyServer, "proxy.test");
+}
+
+TEST_F(SchedulerTest, ErrorInATickIsReportedAndTheTimerRunsOn) {
+    bool fail = true;
+    duringSignature = [&] {
+        if (std::exchange(fail, false))
+            throw std::runtime_error("Cannot write sigs/SIG_nb_html.htm");
+    };
+    scheduler.ApplySettings();
+    Minutes(11);
+    EXPECT_EQ(h.ui.errors, std::vector<std::string>{"Cannot write sigs/SIG_nb_html.htm"});
+    EXPECT_TRUE(sigTimer.Active());
+    // The failed tick reset nothing, so the next minute tries again.
+    EXPECT_EQ(signatures, (std::vector<int>{300, 360, 660}));
+}
+
+TEST_F(SchedulerTest, SignatureTimerStandsStillWhileItsHandlerWaits) {
+    bool boxOpen = false;
+    duringSignature = [&] {
+        if (std::exchange(boxOpen, true))
+            return;
+        const std::size_t clockBefore = view.clock.size();
+        Minutes(2); // a modal box open for two minutes
+        EXPECT_EQ(view.clock.size(), clockBefore + 120) << "the clock keeps running";
+    };
+    scheduler.ApplySettings();
+    Minutes(13);
+    EXPECT_EQ(signatures, (std::vector<int>{300, 300 + 120 + 300}));
+}
+
+} // namespace
+} // namespace nimbrel::test
