@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# nimbrel-cli import, end to end.
+cli="$1"
+data="$2"
+source "$(dirname "$0")/../cli/lib.sh"
+isolate
+unset DISPLAY
+
+"$cli" import >/dev/null 2>&1
+expect_eq "import without program is a usage error" 2 $?
+"$cli" import eudora >/dev/null 2>&1
+expect_eq "unknown program is a usage error" 2 $?
+"$cli" import thunderbird --folder >/dev/null 2>&1
+expect_eq "--folder without DIR is a usage error" 2 $?
+
+"$cli" import thunderbird --yes >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "no Thunderbird folder exits 1" 1 $?
+expect_eq "no Thunderbird folder says so" 1 "$(grep -c 'no Thunderbird profile' "$TEST_ROOT/err")"
+
+profile="$HOME/.thunderbird/abcd.default-release"
+mkdir -p "$profile"
+cp "$data/tb_profiles.ini" "$HOME/.thunderbird/profiles.ini"
+cp "$data/tb_prefs_neither.js" "$profile/prefs.js"
+
+"$cli" import thunderbird --folder /srv/sigs/ >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "without --yes nothing is imported" 1 $?
+expect_eq "without --yes prefs.js is unchanged" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
+expect_eq "without --yes the way out is named" 1 "$(grep -c -- '--yes' "$TEST_ROOT/err")"
+
+"$cli" import thunderbird --folder /srv/sigs/ --text --yes >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "import with --yes succeeds" 0 $?
+expect_line "text signature in the given folder" \
+  'user_pref("mail.identity.id1.sig_file", "/srv/sigs/SIG_nb_default.txt");'$'\r' "$(cat "$profile/prefs.js")"
+expect_eq "success is reported" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/err")"
+
+"$cli" import thunderbird --yes >/dev/null 2>&1
+expect_line "default: the html signature in the stored signature folder" \
+  'user_pref("mail.identity.id1.sig_file", "'"$NIMBREL_APPDIR"'/sigs/SIG_nb_default.htm");'$'\r' \
+  "$(cat "$profile/prefs.js")"
+
+"$cli" import outlook-express >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "no Outlook Express identity exits 1" 1 $?
+expect_eq "no Outlook Express identity says so" 1 "$(grep -c 'no default Outlook Express identity' "$TEST_ROOT/err")"
+
+finish
