@@ -1,0 +1,163 @@
+#include "app/Settings.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/SettingsGuard.h"
+#include "app/SettingsPageCity.h"
+#include "app/SettingsPageConnection.h"
+#include "app/SettingsPageEmail.h"
+#include "app/SettingsPageMisc.h"
+#include "app/SettingsPageSignature.h"
+#include "app/SettingsPickers.h"
+#include "app/SettingsStyle.h"
+#include "core/TemplateCatalogue.h"
+#include "mailclients/TraySignatureMenu.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int kClientWidth = 624;
+constexpr int kClientHeight = 399;
+constexpr int kPagesLeft = 8;
+constexpr int kPagesTop = 8;
+constexpr int kPagesWidth = 609;
+constexpr int kPagesHeight = 353;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 27;
+constexpr int kButtonGap = 8;
+
+constexpr const char* kMailClientNotConfigured =
+    "Your mail client has not been configured, please \n\rselect your email client on the next screen to import "
+    "settings..";
+
+} // namespace
+
+TSettingsFrm::TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_host(host), m_ownPickers(pickers ? nullptr : std::make_unique<QtSettingsPickers>()),
+      m_pickers(pickers ? *pickers : *m_ownPickers) {
+    setObjectName("TSettingsFrm");
+    setWindowTitle("Nimbrel Settings");
+    setFixedSize(kClientWidth, kClientHeight);
+    setStyleSheet(SettingsStyleSheet());
+    BuildFrame();
+    FormCreate();
+}
+
+TSettingsFrm::~TSettingsFrm() = default;
+
+void TSettingsFrm::BuildFrame() {
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("PageControl");
+    m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
+
+    m_cityPage = new SettingsPageCity(m_ctx, m_pages);
+    m_signaturePage = new SettingsPageSignature(m_ctx, m_host, m_pickers, m_pages);
+    m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
+    m_connectionPage = new SettingsPageConnection(m_pages);
+    m_emailPage = new SettingsPageEmail(
+        m_ctx, m_host, [this] { return m_signaturePage->ImportForm(); },
+        [this] { m_mailClientConfigured = true; }, m_pages);
+    m_pages->addTab(m_cityPage, " City Selection ");
+    m_pages->addTab(m_signaturePage, " Signature Settings ");
+    m_pages->addTab(m_miscPage, " Miscellaneous");
+    m_pages->addTab(m_connectionPage, "Internet Connection ");
+    m_pages->addTab(m_emailPage, " Email Tools ");
+    m_pages->setCurrentIndex(0);
+
+    const int top = kPagesTop + kPagesHeight + (kClientHeight - kPagesTop - kPagesHeight - kButtonHeight) / 2;
+    const int right = kPagesLeft + kPagesWidth;
+    m_okButton = new QPushButton("OK", this);
+    m_okButton->setObjectName("acBitBtn1");
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton("Cancel", this);
+    m_cancelButton->setObjectName("acBitBtn2");
+    m_applyButton = new QPushButton("Apply", this);
+    m_applyButton->setObjectName("acBitBtn3");
+    m_applyButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
+    m_applyButton->setGeometry(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
+    m_cancelButton->setGeometry(right - 2 * kButtonWidth - kButtonGap, top, kButtonWidth, kButtonHeight);
+    m_okButton->setGeometry(right - 3 * kButtonWidth - 2 * kButtonGap, top, kButtonWidth, kButtonHeight);
+
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { acBitBtn3Click(); });
+}
+
+void TSettingsFrm::FormCreate() {
+    m_mailClientConfigured = false;
+    m_cityPage->FillGroupList();
+    FillSettingsDialog();
+}
+
+void TSettingsFrm::FillSettingsDialog() {
+    const SettingsForm form = FormFromSettings(m_ctx);
+    m_emailPage->Fill(form);
+    m_signaturePage->Fill(form);
+    m_miscPage->Fill(form);
+    m_font = form.Font;
+    m_connectionPage->Fill(form);
+    m_cityPage->FillFromSettings();
+    m_miscPage->FillPreText(form);
+}
+
+SettingsForm TSettingsFrm::Form() const {
+    SettingsForm form;
+    form.Font = m_font;
+    m_cityPage->CopyTo(form);
+    m_signaturePage->CopyTo(form);
+    m_miscPage->CopyTo(form);
+    m_connectionPage->CopyTo(form);
+    m_emailPage->CopyTo(form);
+    return form;
+}
+
+void TSettingsFrm::acBitBtn3Click() {
+    Guarded(m_ctx.ports.ui, [this] {
+        SaveSettings(m_ctx, Form());
+        LoadSettings(m_ctx);
+        m_host.ApplySettings();
+        m_ctx.ports.ui.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
+    });
+}
+
+// During the first run the first attempt to close leads to the mail
+// programs once; the next attempt closes.
+bool TSettingsFrm::FormCloseQuery() {
+    if (!m_ctx.FirstRun || m_mailClientConfigured)
+        return true;
+    m_mailClientConfigured = true;
+    m_ctx.ports.ui.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
+    m_pages->setCurrentWidget(m_emailPage);
+    return false;
+}
+
+void TSettingsFrm::done(int result) {
+    if (FormCloseQuery())
+        QDialog::done(result);
+}
+
+void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner) {
+    Ui& ui = ctx.ports.ui;
+    const bool closed = Guarded(ui, [&] {
+        const auto dialog = std::make_unique<TSettingsFrm>(ctx, host, owner);
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+        SaveSettings(ctx, dialog->Form());
+        LoadSettings(ctx);
+        host.ApplySettings();
+    });
+    if (!closed)
+        return;
+    Guarded(ui, [&] {
+        SeedCatalogue(ctx);
+        host.RebuildSignatureMenu();
+        RequestSignature(ctx, [&host] { host.StartWeatherDownload(); });
+    });
+}
+
+} // namespace nimbrel

@@ -1,0 +1,136 @@
+#include "app/SettingsPageEmail.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/Settings.h"
+#include "app/SettingsGuard.h"
+#include "app/SettingsStyle.h"
+#include "mailclients/MailProgram.h"
+#include "mailclients/ThunderbirdImport.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr const char* kOtherClientsText =
+    "If your mail program is not listed above, the signature filename below can be used in most email clients. "
+    " Simply copy the filename to your clipboard and configure your email client to use the file.  Most email "
+    "clients can now accept a filename for a signature or template.";
+
+QPushButton* MakeClickHere(const char* name, QWidget* parent) {
+    auto* button = new QPushButton("CLICK HERE", parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* MakeExplanation(const char* text, QWidget* parent) {
+    QLabel* label = MakeLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::function<MailImportForm()> importForm,
+                                     std::function<void()> imported, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_host(host), m_importForm(std::move(importForm)), m_imported(std::move(imported)) {
+    auto* tools = MakeGroupBox("Import Signature Tools", this);
+    auto* other = MakeGroupBox(" Other email clients ", this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(tools);
+    outer->addWidget(other);
+    outer->addStretch();
+
+    m_mailProgram = new QComboBox(tools);
+    m_mailProgram->setObjectName("MailProgBox");
+    m_mailProgram->addItems({"Outlook Express", "Mozilla Thunderbird", "Other"});
+    m_mailProgram->setToolTip(
+        "Selecting your default mail program allows you to switch active signatures from the Windows tasktray");
+    m_outlookExpress = MakeClickHere("HIGButton2", tools);
+    m_thunderbird = MakeClickHere("HIGButton3", tools);
+
+    auto* grid = new QGridLayout(tools);
+    grid->addWidget(MakeLabel("My mail program:", tools), 0, 0);
+    grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
+    grid->addWidget(m_outlookExpress, 1, 0);
+    grid->addWidget(MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature of "
+                                    "your default identity. Outlook Express is closed first.",
+                                    tools),
+                    1, 1);
+    grid->addWidget(m_thunderbird, 2, 0);
+    grid->addWidget(MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
+                                    "your Thunderbird profile. Please close Thunderbird first.",
+                                    tools),
+                    2, 1);
+    grid->setColumnStretch(1, 1);
+
+    m_sigFileName = new QLineEdit(other);
+    m_sigFileName->setObjectName("SigFileName");
+    m_copySigFileName = new QPushButton("Copy Sig Filename to Clipboard", other);
+    m_copySigFileName->setObjectName("HIGButton5");
+    m_copySigFileName->setAutoDefault(false);
+    auto* otherLayout = new QVBoxLayout(other);
+    otherLayout->addWidget(MakeExplanation(kOtherClientsText, other));
+    otherLayout->addWidget(m_sigFileName);
+    otherLayout->addWidget(m_copySigFileName, 0, Qt::AlignRight);
+
+    connect(m_mailProgram, &QComboBox::currentIndexChanged, this, [this](int position) { MailProgBoxChange(position); });
+    connect(m_outlookExpress, &QPushButton::clicked, this, [this] { HIGButton2Click(); });
+    connect(m_thunderbird, &QPushButton::clicked, this, [this] { HIGButton3Click(); });
+    connect(m_copySigFileName, &QPushButton::clicked, this, [this] { HIGButton5Click(); });
+}
+
+// The file name shows the settings as saved; later changes of the folder or
+// the Html choice on the signature page do not move it.
+void SettingsPageEmail::Fill(const SettingsForm& form) {
+    const TOptions& saved = m_ctx.AppSettings;
+    m_sigFileName->setText(ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
+    const QSignalBlocker block(m_mailProgram);
+    m_mailProgram->setCurrentIndex(form.MailProgBoxIndex);
+}
+
+void SettingsPageEmail::CopyTo(SettingsForm& form) const { form.MailProgBoxIndex = m_mailProgram->currentIndex(); }
+
+void SettingsPageEmail::MailProgBoxChange(int position) {
+    Guarded(m_ctx.ports.ui, [&] {
+        Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress()));
+    });
+}
+
+void SettingsPageEmail::HIGButton2Click() {
+    Guarded(m_ctx.ports.ui, [&] {
+        Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress()));
+    });
+}
+
+void SettingsPageEmail::HIGButton3Click() {
+    Guarded(m_ctx.ports.ui, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
+}
+
+void SettingsPageEmail::HIGButton5Click() {
+    QGuiApplication::clipboard()->setText(m_sigFileName->text());
+    m_ctx.ports.ui.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
+                              MsgButtons::Ok);
+}
+
+OutlookExpressPorts SettingsPageEmail::OutlookExpress() {
+    return OutlookExpressPorts{m_host.Windows(),
+                               [this](std::chrono::milliseconds wait) { m_host.DelayWithMessages(wait); }};
+}
+
+void SettingsPageEmail::Imported(MailImportOutcome outcome) {
+    if (outcome == MailImportOutcome::Imported)
+        m_imported();
+}
+
+} // namespace nimbrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/AppContext.h"
+#include "core/Settings.h"
+#include "mailclients/MailProgramTypes.h"
+#include "mailclients/OutlookExpressImport.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace nimbrel {
+
+class SettingsHost;
+
+// " Email Tools ": the mail program, its one-click imports and the default
+// signature's file name for other mail programs. The imports act at once,
+// with the signature page's folder and Html choice as they stand.
+class SettingsPageEmail final : public QWidget {
+public:
+    // `importForm` reads the signature page; `imported` is told of every
+    // completed import.
+    SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::function<MailImportForm()> importForm,
+                      std::function<void()> imported, QWidget* parent);
+
+    void Fill(const SettingsForm& form);
+    void CopyTo(SettingsForm& form) const;
+
+    void MailProgBoxChange(int position);
+    void HIGButton2Click();
+    void HIGButton3Click();
+    void HIGButton5Click();
+
+private:
+    OutlookExpressPorts OutlookExpress();
+    void Imported(MailImportOutcome outcome);
+
+    AppContext& m_ctx;
+    SettingsHost& m_host;
+    std::function<MailImportForm()> m_importForm;
+    std::function<void()> m_imported;
+
+    QComboBox* m_mailProgram = nullptr;
+    QPushButton* m_outlookExpress = nullptr;
+    QPushButton* m_thunderbird = nullptr;
+    QLineEdit* m_sigFileName = nullptr;
+    QPushButton* m_copySigFileName = nullptr;
+};
+
+} // namespace nimbrel

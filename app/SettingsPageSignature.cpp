@@ -1,0 +1,224 @@
+#include "app/SettingsPageSignature.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdint>
+
+#include "app/Settings.h"
+#include "app/SettingsPickers.h"
+#include "app/SettingsStyle.h"
+#include "mailclients/TraySignatureMenu.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr int kIntervalMin = 1;
+constexpr int kIntervalMax = 999;
+
+constexpr const char* kCreatedByHint =
+    "Adds a short \"Created by Nimbrel\" line with the program's home page under your signature.  It tells "
+    "your readers where the weather comes from and helps others find Nimbrel, so please leave it on.";
+constexpr const char* kSigFolderHint =
+    "This is the file path of the generated signatures.  The folder name should have an ending slash \"/\"";
+constexpr const char* kCookiesHint =
+    "If selected, a random cookie will be placed into your signature.  You can add random quotes, jokes, etc. "
+    "to your cookie file to make your own custom cookies or just use the cookies included.";
+constexpr const char* kCookieFileHint =
+    "Select Cookie file location.  The cookie file must be in text format and contain one cookie per line.";
+constexpr const char* kPersonSigHints[3] = {
+    "Enter the first line of personal text to show under the weather.",
+    "Enter the second line of personal text to show under the weather.",
+    "Enter the third line of personal text to show under the weather.",
+};
+constexpr const char* kPersonSigNames[3] = {"PersonSig1Edit", "PersonSig2Edit", "PersonSig3Edit"};
+constexpr const char* kPersonSigLabels[3] = {"1.)", "2.)", "3.)"};
+
+// The arrows hold a 16-bit position: the stored number is cut to 16 bits
+// before the arrows keep it within their range.
+int UpDownPosition(std::int32_t stored) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu));
+}
+
+QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* hint, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    return box;
+}
+
+QLineEdit* MakeEdit(const char* name, const char* hint, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setToolTip(hint);
+    return edit;
+}
+
+QToolButton* MakeBrowseButton(const char* name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText("...");
+    return button;
+}
+
+bool TakenByUser(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host, SettingsPickers& pickers,
+                                             QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_host(host), m_pickers(pickers) {
+    auto* box = MakeGroupBox("Signature Settings", this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(box);
+
+    m_sigOnStart = MakeCheckBox("SigOnStartChk", "Create a new signature on start-up.",
+                                "Select to create a new signature when program starts.", box);
+    m_sigInterval = MakeCheckBox("SigIntervalChkbox", "Generate new signature every",
+                                 "Select to automatically generate new signatures", box);
+    m_intervalEdit = new QSpinBox(box);
+    m_intervalEdit->setObjectName("IntervalEdit");
+    m_intervalEdit->setRange(kIntervalMin, kIntervalMax);
+    m_intervalEdit->setToolTip("This is how often a new signature will be created.");
+    m_createdBy = MakeCheckBox("CreatedByChk", "\"Created by Nimbrel\" in signature enabled", kCreatedByHint, box);
+    m_sigFolder = MakeEdit("SigFolderEdit", kSigFolderHint, box);
+    m_sigFolderButton = MakeBrowseButton("SigFolderEditButton", box);
+    m_personalSig = MakeCheckBox("PersonalSigChk", "Display personal text after weather signature.",
+                                 "Enable this option to display the three personal text boxes under the weather "
+                                 "signature",
+                                 box);
+    for (int i = 0; i < 3; ++i)
+        m_personSig[i] = MakeEdit(kPersonSigNames[i], kPersonSigHints[i], box);
+    m_cookies = MakeCheckBox("CookiesChk", "Cookie File", kCookiesHint, box);
+    m_cookieFile = MakeEdit("CookieFileEdit", kCookieFileHint, box);
+    m_cookieFileButton = MakeBrowseButton("CookieFileEditButton", box);
+    m_html = MakeCheckBox("HtmlCheckbox", "Html Signatures",
+                          "This option checked will use the HTML signature, otherwise the TEXT style signature "
+                          "will be used.",
+                          box);
+    m_makeSigNow = new QPushButton("Make Sig Now", box);
+    m_makeSigNow->setObjectName("HIGButton1");
+    m_makeSigNow->setToolTip(
+        "Download weather and create your new signature, please save your settings changes first.");
+    m_makeSigNow->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(m_sigOnStart, 0, 0, 1, 4);
+    auto* interval = new QHBoxLayout;
+    interval->addWidget(m_sigInterval);
+    interval->addWidget(m_intervalEdit);
+    interval->addWidget(MakeLabel("minute(s)", box));
+    interval->addStretch();
+    grid->addLayout(interval, 1, 0, 1, 4);
+    grid->addWidget(m_createdBy, 2, 0, 1, 4);
+    grid->addWidget(MakeLabel("Location:", box, "Choose signature output location."), 3, 0);
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(m_sigFolder);
+    folder->addWidget(m_sigFolderButton);
+    grid->addLayout(folder, 3, 1, 1, 3);
+    grid->addWidget(m_personalSig, 4, 0, 1, 4);
+    grid->addWidget(MakeLabel("Personal:", box, "Personal text to display under Nimbrel"), 5, 0);
+    grid->addWidget(MakeLabel("Text", box), 6, 0);
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(MakeLabel(kPersonSigLabels[i], box), 5 + i, 1);
+        grid->addWidget(m_personSig[i], 5 + i, 2, 1, 2);
+    }
+    grid->addWidget(m_cookies, 8, 0);
+    auto* cookie = new QHBoxLayout;
+    cookie->addWidget(m_cookieFile);
+    cookie->addWidget(m_cookieFileButton);
+    grid->addLayout(cookie, 8, 1, 1, 3);
+    grid->addWidget(m_html, 9, 0, 1, 2);
+    grid->addWidget(m_makeSigNow, 9, 3, Qt::AlignRight);
+    grid->setColumnStretch(2, 1);
+
+    m_html->installEventFilter(this);
+    connect(m_makeSigNow, &QPushButton::clicked, this, [this] { HIGButton1Click(); });
+    connect(m_sigFolderButton, &QToolButton::clicked, this, [this] { SigFolderEditButtonClick(); });
+    connect(m_cookieFileButton, &QToolButton::clicked, this, [this] { CookieFileEditButtonClick(); });
+}
+
+void SettingsPageSignature::Fill(const SettingsForm& form) {
+    m_html->setChecked(form.HtmlCheckbox);
+    m_createdBy->setChecked(form.CreatedByChk);
+    m_intervalEdit->setValue(UpDownPosition(form.UpDown1Position));
+    m_sigInterval->setChecked(form.SigIntervalChkbox);
+    m_personalSig->setChecked(form.PersonalSigChk);
+    m_sigOnStart->setChecked(form.SigOnStartChk);
+    m_sigFolder->setText(ToQt(form.SigFolderEdit));
+    m_cookieFile->setText(ToQt(form.CookieFileEdit));
+    m_cookies->setChecked(form.CookiesChk);
+    m_personSig[0]->setText(ToQt(form.PersonSig1Edit));
+    m_personSig[1]->setText(ToQt(form.PersonSig2Edit));
+    m_personSig[2]->setText(ToQt(form.PersonSig3Edit));
+}
+
+void SettingsPageSignature::CopyTo(SettingsForm& form) const {
+    form.UpDown1Position = m_intervalEdit->value();
+    form.SigIntervalChkbox = m_sigInterval->isChecked();
+    form.PersonalSigChk = m_personalSig->isChecked();
+    form.SigOnStartChk = m_sigOnStart->isChecked();
+    form.CookiesChk = m_cookies->isChecked();
+    form.CreatedByChk = m_createdBy->isChecked();
+    form.HtmlCheckbox = m_html->isChecked();
+    form.SigFolderEdit = FromQt(m_sigFolder->text());
+    form.PersonSig1Edit = FromQt(m_personSig[0]->text());
+    form.PersonSig2Edit = FromQt(m_personSig[1]->text());
+    form.PersonSig3Edit = FromQt(m_personSig[2]->text());
+    form.CookieFileEdit = FromQt(m_cookieFile->text());
+}
+
+MailImportForm SettingsPageSignature::ImportForm() const {
+    return MailImportForm{FromQt(m_sigFolder->text()), m_html->isChecked()};
+}
+
+void SettingsPageSignature::HIGButton1Click() {
+    RequestSignature(m_ctx, [this] { m_host.StartWeatherDownload(); });
+}
+
+void SettingsPageSignature::SigFolderEditButtonClick() {
+    std::string folder = FromQt(m_sigFolder->text());
+    if (BrowseForFolder(m_pickers, window(), "Choose signature output location", "/", folder))
+        m_sigFolder->setText(ToQt(folder + "/"));
+    else
+        m_ctx.ports.ui.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
+                                  MsgButtons::Ok);
+}
+
+void SettingsPageSignature::CookieFileEditButtonClick() {
+    const std::optional<std::string> chosen =
+        m_pickers.PickFileToOpen(window(), "Select Cookie File", "Text files (*.txt)", FromQt(m_cookieFile->text()));
+    if (chosen)
+        m_cookieFile->setText(ToQt(*chosen));
+}
+
+void SettingsPageSignature::HtmlCheckboxEnter() {
+    const MsgAnswer answer =
+        m_ctx.ports.ui.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
+    m_html->setChecked(answer != MsgAnswer::Yes);
+}
+
+// The warning comes when the user moves the focus onto the box, not when the
+// focus comes back to it after a box or a page change. It waits for the
+// event loop: a modal box must not run inside the focus change itself.
+bool SettingsPageSignature::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_html && event->type() == QEvent::FocusIn &&
+        TakenByUser(static_cast<QFocusEvent*>(event)->reason()))
+        QMetaObject::invokeMethod(this, [this] { HtmlCheckboxEnter(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace nimbrel
