@@ -1,0 +1,524 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/SettingsPageSignature.h"
+#include "core/Settings.h"
+#include "core/TemplateCatalogue.h"
+#include "tests/app/settings_rig.h"
+#include "weather/ReportParser.h"
+
+namespace nimbrel::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFirstRunText = "Your mail client has not been configured, please \n\rselect your email client on "
+                                  "the next screen to import settings..";
+
+// A form that differs from the defaults in every field the dialog shows.
+SettingsForm UnusualForm(const SettingsRig& rig) {
+    SettingsForm f;
+    f.UpdateBox = "35";
+    f.UpDown1Position = 17;
+    f.ConnectionComboIndex = 2;
+    f.ProxyPortEdit = "3128";
+    f.CityBox1Index = 1;
+    f.CityBox2Index = 1;
+    f.MailProgBoxIndex = 2;
+    f.AutoDownload = false;
+    f.SigIntervalChkbox = false;
+    f.IntRadioBut = true;
+    f.PersonalSigChk = true;
+    f.SigOnStartChk = false;
+    f.CookiesChk = false;
+    f.StartMinChk = true;
+    f.LaunchAtStartChk = false;
+    f.AutoUpdateChk = false;
+    f.CreatedByChk = false;
+    f.HtmlCheckbox = false;
+    f.CityState = "Manchester, England";
+    f.ProxyPass = "pa#ss wörd";
+    f.ProxyUserEdit = "ann";
+    f.ProxyServerEdit = "10.0.0.8";
+    f.StationID = "EGCC";
+    f.SigFolderEdit = (rig.h.env.Root() / "my sigs").string() + "/";
+    f.PersonSig1Edit = "Ann Example ";
+    f.PersonSig2Edit = "  <b>bold</b> & co";
+    f.PersonSig3Edit = "line three";
+    f.CookieFileEdit = (rig.h.env.Root() / "quotes.txt").string();
+    f.PreText = "Right now in";
+    f.Font = FontBytes{};
+    (*f.Font)[0] = std::byte{0x12};
+    return f;
+}
+
+void ExpectSameForm(const SettingsForm& a, const SettingsForm& b) {
+    QCOMPARE(a.UpdateBox, b.UpdateBox);
+    QCOMPARE(a.UpDown1Position, b.UpDown1Position);
+    QCOMPARE(a.ConnectionComboIndex, b.ConnectionComboIndex);
+    QCOMPARE(a.ProxyPortEdit, b.ProxyPortEdit);
+    QCOMPARE(a.CityBox1Index, b.CityBox1Index);
+    QCOMPARE(a.CityBox2Index, b.CityBox2Index);
+    QCOMPARE(a.MailProgBoxIndex, b.MailProgBoxIndex);
+    QVERIFY(a.Font == b.Font);
+    QCOMPARE(a.AutoDownload, b.AutoDownload);
+    QCOMPARE(a.SigIntervalChkbox, b.SigIntervalChkbox);
+    QCOMPARE(a.IntRadioBut, b.IntRadioBut);
+    QCOMPARE(a.PersonalSigChk, b.PersonalSigChk);
+    QCOMPARE(a.SigOnStartChk, b.SigOnStartChk);
+    QCOMPARE(a.CookiesChk, b.CookiesChk);
+    QCOMPARE(a.StartMinChk, b.StartMinChk);
+    QCOMPARE(a.LaunchAtStartChk, b.LaunchAtStartChk);
+    QCOMPARE(a.AutoUpdateChk, b.AutoUpdateChk);
+    QCOMPARE(a.CreatedByChk, b.CreatedByChk);
+    QCOMPARE(a.HtmlCheckbox, b.HtmlCheckbox);
+    QCOMPARE(a.CityState, b.CityState);
+    QCOMPARE(a.ProxyPass, b.ProxyPass);
+    QCOMPARE(a.ProxyUserEdit, b.ProxyUserEdit);
+    QCOMPARE(a.ProxyServerEdit, b.ProxyServerEdit);
+    QCOMPARE(a.StationID, b.StationID);
+    QCOMPARE(a.SigFolderEdit, b.SigFolderEdit);
+    QCOMPARE(a.PersonSig1Edit, b.PersonSig1Edit);
+    QCOMPARE(a.PersonSig2Edit, b.PersonSig2Edit);
+    QCOMPARE(a.PersonSig3Edit, b.PersonSig3Edit);
+    QCOMPARE(a.CookieFileEdit, b.CookieFileEdit);
+    QCOMPARE(a.PreText, b.PreText);
+}
+
+// Shows the dialog and moves the focus onto the Html box as the Tab key does.
+void TabIntoHtml(TSettingsFrm& dialog) {
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Pages()->setCurrentIndex(1);
+    Control<QCheckBox>(dialog, "HtmlCheckbox")->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void framePagesAndCaptions() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        QCOMPARE(dialog->windowTitle(), QString("Nimbrel Settings"));
+        QCOMPARE(dialog->size(), QSize(624, 399));
+        QTabWidget* pages = dialog->Pages();
+        QStringList captions;
+        for (int i = 0; i < pages->count(); ++i)
+            captions << pages->tabText(i);
+        QCOMPARE(captions, QStringList({" City Selection ", " Signature Settings ", " Miscellaneous",
+                                        "Internet Connection ", " Email Tools "}));
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn1")->text(), QString("OK"));
+        QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn2")->text(), QString("Cancel"));
+        QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn3")->text(), QString("Apply"));
+        QCOMPARE(Control<QComboBox>(*dialog, "ConnectionCombo")->count(), 3);
+        QCOMPARE(Control<QComboBox>(*dialog, "UpdateBox")->count(), 15);
+        QCOMPARE(Control<QLineEdit>(*dialog, "ProxyPass")->echoMode(), QLineEdit::Password);
+        QVERIFY(rig.h.ui.boxes.empty());
+    }
+
+    // Every control shows its setting, and the form read back from the
+    // controls is what was saved: no control is wired to the wrong value.
+    void everyControlShowsItsSettingAndReadsItBack() {
+        SettingsRig rig;
+        const SettingsForm saved = UnusualForm(rig);
+        fs::create_directories(saved.SigFolderEdit);
+        WriteFile(saved.CookieFileEdit, "a cookie\n");
+        rig.Save(saved);
+
+        const auto dialog = rig.Open();
+        QCOMPARE(Control<QSpinBox>(*dialog, "IntervalEdit")->value(), 17);
+        QCOMPARE(Control<QComboBox>(*dialog, "UpdateBox")->currentText(), QString("35"));
+        QCOMPARE(Control<QComboBox>(*dialog, "ConnectionCombo")->currentIndex(), 2);
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentIndex(), 2);
+        QCOMPARE(Control<QLineEdit>(*dialog, "ProxyPass")->text(), QString("pa#ss wörd"));
+        QCOMPARE(Control<QLineEdit>(*dialog, "PersonSig2Edit")->text(), QString("  <b>bold</b> & co"));
+        QVERIFY(Control<QRadioButton>(*dialog, "IntRadioBut")->isChecked());
+        QCOMPARE(Control<QListWidget>(*dialog, "CityBox1")->currentRow(), 1);
+        QCOMPARE(Control<QListWidget>(*dialog, "CityBox2")->currentRow(), 1);
+        QVERIFY(!Control<QCheckBox>(*dialog, "HtmlCheckbox")->isChecked());
+        QVERIFY(Control<QCheckBox>(*dialog, "StartMinChk")->isChecked());
+        QCOMPARE(Control<QLineEdit>(*dialog, "SigFileName")->text(), Q(saved.SigFolderEdit + "SIG_nb_default.txt"));
+        QVERIFY(rig.h.ui.boxes.empty()); // filling runs no import and no warning
+        ExpectSameForm(dialog->Form(), saved);
+    }
+
+    void signatureIntervalIsCutTo16BitsAndKeptInRange_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("in range") << 250 << 250;
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("above range") << 5000 << 999;
+        QTest::newRow("wraps to 16 bits") << 65536 + 30 << 30;
+    }
+    void signatureIntervalIsCutTo16BitsAndKeptInRange() {
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        SettingsRig rig;
+        rig.h.store.WriteDWord(kSettingsKey, "SigUpdateInterval", stored);
+        LoadSettings(rig.h.ctx);
+        const auto dialog = rig.Open();
+        QCOMPARE(Control<QSpinBox>(*dialog, "IntervalEdit")->value(), shown);
+        QCOMPARE(dialog->Form().UpDown1Position, shown);
+    }
+
+    void closingWithoutOkSavesNothingButRequestsSignature_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Escape") << "escape";
+    }
+    void closingWithoutOkSavesNothingButRequestsSignature() {
+        QFETCH(QString, how);
+        SettingsRig rig;
+        rig.Save(FormFromSettings(rig.h.ctx)); // not a first run
+        rig.Show([&](TSettingsFrm& dialog) {
+            Control<QLineEdit>(dialog, "PreText")->setText("Changed");
+            Control<QLineEdit>(dialog, "CityState")->setText("Elsewhere");
+            if (how == "cancel")
+                QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn2"), Qt::LeftButton);
+            else if (how == "close")
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(rig.h.store.ReadString(kSettingsKey, "PreText"), std::string("Currently in"));
+        QCOMPARE(rig.h.ctx.AppSettings.CityState, std::string("Alabaster, Alabama"));
+        QCOMPARE(rig.host.applies, 0);
+        QCOMPARE(rig.host.menuRebuilds, 1);
+        QCOMPARE(rig.host.downloads, 1);
+        QVERIFY(rig.h.ctx.Requests.SignatureRequested);
+        QCOMPARE(ReadCatalogue(rig.h.store).size(), std::size_t{1}); // seeded from templates/
+    }
+
+    void okSavesLoadsAppliesAndRequestsSignature() {
+        SettingsRig rig;
+        rig.Save(FormFromSettings(rig.h.ctx));
+        rig.Show([](TSettingsFrm& dialog) {
+            Control<QLineEdit>(dialog, "CityState")->setText("  Home, sweet home ");
+            Control<QComboBox>(dialog, "UpdateBox")->setEditText("45");
+            Control<QCheckBox>(dialog, "CookiesChk")->setChecked(false);
+            QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(rig.h.ctx.AppSettings.CityState, std::string("  Home, sweet home ")); // as typed
+        QCOMPARE(rig.h.ctx.AppSettings.UpdateInterval, 45);
+        QVERIFY(!rig.h.ctx.AppSettings.Cookies);
+        QCOMPARE(rig.host.applies, 1);
+        QCOMPARE(rig.host.menuRebuilds, 1);
+        QCOMPARE(rig.host.downloads, 1);
+        QVERIFY(rig.h.ctx.Requests.SignatureRequested);
+        QVERIFY(rig.h.ui.boxes.empty()); // OK saves without "Settings Saved"
+    }
+
+    void passwordStaysTheSameAfterRepeatedOk() {
+        SettingsRig rig;
+        SettingsForm form = FormFromSettings(rig.h.ctx);
+        form.ProxyPass = "s3cr#t";
+        rig.Save(form);
+        const std::string stored = rig.h.store.ReadString(kSettingsKey, "ProxyPassword");
+        QVERIFY(stored != "s3cr#t");
+        for (int i = 0; i < 3; ++i) {
+            QString shown;
+            rig.Show([&](TSettingsFrm& dialog) {
+                shown = Control<QLineEdit>(dialog, "ProxyPass")->text();
+                dialog.accept();
+            });
+            QCOMPARE(shown, QString("s3cr#t"));
+            QCOMPARE(rig.h.store.ReadString(kSettingsKey, "ProxyPassword"), stored);
+        }
+    }
+
+    void firstRunFirstCloseLeadsToEmailToolsOnce() {
+        SettingsRig rig;
+        QVERIFY(rig.h.ctx.FirstRun);
+        int pageAfterFirstOk = -1;
+        bool openAfterFirstOk = false;
+        bool savedAfterFirstOk = true;
+        rig.Show([&](TSettingsFrm& dialog) {
+            QPushButton* ok = Control<QPushButton>(dialog, "acBitBtn1");
+            QTest::mouseClick(ok, Qt::LeftButton);
+            pageAfterFirstOk = dialog.Pages()->currentIndex();
+            openAfterFirstOk = dialog.isVisible();
+            savedAfterFirstOk = rig.h.store.ValueExists(kSettingsKey, "CityState");
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QVERIFY(!rig.leftOpen);
+        QVERIFY(openAfterFirstOk);
+        QVERIFY(!savedAfterFirstOk);
+        QCOMPARE(pageAfterFirstOk, 4);
+        QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(rig.h.ui.boxes[0].caption, std::string("Confirm"));
+        QCOMPARE(rig.h.ui.boxes[0].text, kFirstRunText);
+        QCOMPARE(rig.h.ui.boxes[0].icon, MsgIcon::Information);
+        QVERIFY(rig.h.store.ValueExists(kSettingsKey, "CityState"));
+        QVERIFY(!rig.h.ctx.FirstRun);
+        QCOMPARE(rig.host.downloads, 1);
+    }
+
+    void firstRunCancelIsRefusedOnceToo() {
+        SettingsRig rig;
+        rig.Show([](TSettingsFrm& dialog) {
+            dialog.reject();
+            QVERIFY(dialog.isVisible());
+            dialog.reject();
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Confirm"});
+        QVERIFY(!rig.h.store.ValueExists(kSettingsKey, "CityState"));
+        QCOMPARE(rig.host.downloads, 1);
+    }
+
+    void firstRunApplyFirstLetsTheFirstOkClose() {
+        SettingsRig rig;
+        rig.Show([](TSettingsFrm& dialog) {
+            QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn3"), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Information"});
+        QCOMPARE(rig.h.ui.boxes[0].text, std::string("Settings Saved"));
+        QCOMPARE(rig.host.applies, 2); // Apply, then OK
+    }
+
+    void applySavesAndKeepsTheDialogAsItIs() {
+        SettingsRig rig;
+        rig.Save(FormFromSettings(rig.h.ctx));
+        const auto dialog = rig.Open();
+        Control<QLineEdit>(*dialog, "PreText")->setText("Now in");
+        Control<QCheckBox>(*dialog, "AutoDownload")->setChecked(false);
+        dialog->acBitBtn3Click();
+        QCOMPARE(rig.h.ctx.AppSettings.PreText, std::string("Now in"));
+        QVERIFY(!rig.h.ctx.AppSettings.WeatherAutoUpdate);
+        QCOMPARE(rig.host.applies, 1);
+        QCOMPARE(rig.host.downloads, 0);
+        QCOMPARE(Control<QLineEdit>(*dialog, "PreText")->text(), QString("Now in"));
+    }
+
+    // A save that fails is reported: Apply shows no "Settings Saved", OK
+    // requests no signature.
+    void failedSaveIsReported() {
+        SettingsRig rig;
+        SettingsForm form = FormFromSettings(rig.h.ctx);
+        form.LaunchAtStartChk = false;
+        rig.Save(form);
+        WriteFile(rig.h.env.ConfigHome() / "autostart", "in the way"); // the start-up entry cannot be written
+        {
+            const auto dialog = rig.Open();
+            Control<QCheckBox>(*dialog, "LaunchAtStartChk")->setChecked(true);
+            dialog->acBitBtn3Click();
+            QCOMPARE(rig.h.ui.errors.size(), std::size_t{1});
+            QVERIFY(rig.h.ui.boxes.empty());
+            QCOMPARE(rig.host.applies, 0);
+        }
+        rig.Show([](TSettingsFrm& dialog) {
+            Control<QCheckBox>(dialog, "LaunchAtStartChk")->setChecked(true);
+            dialog.accept();
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(rig.h.ui.errors.size(), std::size_t{2});
+        QCOMPARE(rig.host.downloads, 0);
+        QCOMPARE(rig.host.menuRebuilds, 0);
+    }
+
+    void htmlWarningOnTabbingIn_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("tickedAfter");
+        QTest::newRow("ticked, No keeps it") << true << false << true;
+        QTest::newRow("ticked, Yes unticks") << true << true << false;
+        QTest::newRow("unticked, No ticks") << false << false << true;
+        QTest::newRow("unticked, Yes leaves it") << false << true << false;
+    }
+    void htmlWarningOnTabbingIn() {
+        QFETCH(bool, ticked);
+        QFETCH(bool, answerYes);
+        QFETCH(bool, tickedAfter);
+        SettingsRig rig;
+        rig.h.store.WriteFlag(kSettingsKey, "Html", ticked);
+        LoadSettings(rig.h.ctx);
+        const auto dialog = rig.Open();
+        rig.h.ui.SetNextAnswer(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
+        TabIntoHtml(*dialog);
+        QTRY_COMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+        const FakeUi::Box& box = rig.h.ui.boxes[0];
+        QCOMPARE(box.caption, std::string("Warning"));
+        QCOMPARE(box.text, std::string(kHtmlWarningText));
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QCOMPARE(box.buttons, MsgButtons::YesNo);
+        auto* html = Control<QCheckBox>(*dialog, "HtmlCheckbox");
+        QCOMPARE(html->isChecked(), tickedAfter);
+
+        // While it keeps the focus, clicks toggle it without a warning.
+        QTest::mouseClick(html, Qt::LeftButton, {}, QPoint(8, html->height() / 2));
+        QTest::qWait(20);
+        QCOMPARE(html->isChecked(), !tickedAfter);
+        QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+    }
+
+    void htmlWarningNotShownWhenFocusReturnsOrIsSetByProgram() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->Pages()->setCurrentIndex(1);
+        auto* html = Control<QCheckBox>(*dialog, "HtmlCheckbox");
+        html->setFocus(Qt::OtherFocusReason);
+        html->setFocus(Qt::ActiveWindowFocusReason);
+        Control<QCheckBox>(*dialog, "CookiesChk")->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+        QVERIFY(rig.h.ui.boxes.empty());
+    }
+
+    void previewFollowsEveryKeystroke() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        auto* preText = Control<QLineEdit>(*dialog, "PreText");
+        auto* preview = Control<QLabel>(*dialog, "PreTextLabel");
+        QCOMPARE(preview->text(), Q(WeatherSummary(rig.h.ctx, "Currently in")));
+
+        preText->clear();
+        const QString typed = "At <i>";
+        for (int i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(preText, typed.at(i).toLatin1());
+            QCOMPARE(preview->text(), Q(WeatherSummary(rig.h.ctx, typed.left(i + 1).toStdString())));
+        }
+        // No report yet: still the pre-text and the saved display name.
+        QVERIFY(preview->text().startsWith("At <i> Alabaster, Alabama "));
+        QCOMPARE(preview->textFormat(), Qt::PlainText);
+
+        // The saved display name, not the one on the station page.
+        Control<QLineEdit>(*dialog, "CityState")->setText("Unsaved");
+        rig.h.ctx.WeatherReport.SkyConditions = "overcast";
+        rig.h.ctx.WeatherReport.Weather = "N/A";
+        rig.h.ctx.WeatherReport.Temperature = "46 F (8 C)";
+        rig.h.ctx.WeatherReport.Wind = "Calm";
+        QTest::keyClick(preText, Qt::Key_Backspace);
+        QCOMPARE(preview->text(), QString("At <i Alabaster, Alabama overcast, 46 F (8 C) Wind:Calm"));
+    }
+
+    void copySigFileNameUsesTheNameShownAtOpening_data() {
+        QTest::addColumn<bool>("savedHtml");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("Html unticked without saving") << true << QString() << "SIG_nb_default.htm";
+        QTest::newRow("text signatures saved") << false << QString() << "SIG_nb_default.txt";
+        QTest::newRow("typed into the field") << true << "/tmp/mine.htm" << "";
+    }
+    void copySigFileNameUsesTheNameShownAtOpening() {
+        QFETCH(bool, savedHtml);
+        QFETCH(QString, typed);
+        QFETCH(QString, suffix);
+        SettingsRig rig;
+        rig.h.store.WriteFlag(kSettingsKey, "Html", savedHtml);
+        LoadSettings(rig.h.ctx);
+        const auto dialog = rig.Open();
+        Control<QCheckBox>(*dialog, "HtmlCheckbox")->setChecked(!savedHtml);
+        Control<QLineEdit>(*dialog, "SigFolderEdit")->setText("/somewhere/else/");
+        if (!typed.isEmpty())
+            Control<QLineEdit>(*dialog, "SigFileName")->setText(typed);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton5"), Qt::LeftButton);
+        const QString expected = typed.isEmpty() ? Q(rig.h.ctx.AppSettings.SigFolder) + suffix : typed;
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(rig.h.ui.boxes[0].caption, std::string("Information"));
+        QCOMPARE(rig.h.ui.boxes[0].text, std::string("Sig File Copied to Clipboard .."));
+    }
+
+    void folderPicker_data() {
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expectedStart");
+        QTest::addColumn<QString>("expectedField");
+        const QString existing = "EXISTING";
+        QTest::newRow("confirmed") << existing << true << "/home/ann/Signatures" << existing
+                                   << "/home/ann/Signatures/";
+        QTest::newRow("root gives two slashes") << existing << true << "/" << existing << "//";
+        QTest::newRow("missing folder starts empty") << "/no/such/folder/" << true << "/srv" << "" << "/srv/";
+        QTest::newRow("cancelled") << existing << false << "" << existing << existing;
+    }
+    void folderPicker() {
+        QFETCH(QString, fieldText);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, expectedStart);
+        QFETCH(QString, expectedField);
+        SettingsRig rig;
+        const QString existing = Q(rig.h.ctx.AppSettings.SigFolder);
+        const auto resolve = [&](const QString& text) { return text == "EXISTING" ? existing : text; };
+        const auto dialog = rig.Open();
+        auto* field = Control<QLineEdit>(*dialog, "SigFolderEdit");
+        field->setText(resolve(fieldText));
+        rig.pickers.folderAnswers.push_back(confirmed ? std::optional(chosen.toStdString()) : std::nullopt);
+        QTest::mouseClick(Control<QToolButton>(*dialog, "SigFolderEditButton"), Qt::LeftButton);
+
+        QCOMPARE(rig.pickers.folderCalls.size(), std::size_t{1});
+        QCOMPARE(rig.pickers.folderCalls[0].title, std::string("Choose signature output location"));
+        QCOMPARE(rig.pickers.folderCalls[0].rootOrFilter, std::string("/"));
+        QCOMPARE(Q(rig.pickers.folderCalls[0].start), resolve(expectedStart));
+        QCOMPARE(field->text(), resolve(expectedField));
+        if (confirmed) {
+            QVERIFY(rig.h.ui.boxes.empty());
+        } else {
+            QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+            QCOMPARE(rig.h.ui.boxes[0].text, std::string("Directory selection aborted"));
+        }
+    }
+
+    void cookieFileDialog() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        auto* field = Control<QLineEdit>(*dialog, "CookieFileEdit");
+        auto* button = Control<QToolButton>(*dialog, "CookieFileEditButton");
+        const QString before = field->text();
+        QTest::mouseClick(button, Qt::LeftButton); // cancelled: nothing changes, no message
+        QCOMPARE(field->text(), before);
+        rig.pickers.fileAnswers.push_back("/home/ann/jokes.TXT");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(field->text(), QString("/home/ann/jokes.TXT"));
+
+        QCOMPARE(rig.pickers.fileCalls.size(), std::size_t{2});
+        for (const FakePickers::Call& call : rig.pickers.fileCalls) {
+            QCOMPARE(call.title, std::string("Select Cookie File"));
+            QCOMPARE(call.rootOrFilter, std::string("Text files (*.txt)"));
+        }
+        QCOMPARE(Q(rig.pickers.fileCalls[0].start), before);
+        QVERIFY(rig.h.ui.boxes.empty());
+    }
+
+    void makeSigNowRequestsWithTheSavedSettings() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        Control<QLineEdit>(*dialog, "StationID")->setText("KXYZ");
+        QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton1"), Qt::LeftButton);
+        QVERIFY(rig.h.ctx.Requests.SignatureRequested);
+        QCOMPARE(rig.host.downloads, 1);
+        QCOMPARE(rig.h.ctx.AppSettings.StationID, std::string("KEET"));
+        QVERIFY(!rig.h.store.ValueExists(kSettingsKey, "StationID"));
+    }
+};
+
+} // namespace nimbrel::test
+
+QTEST_MAIN(nimbrel::test::SettingsDialogTest)
+#include "settings_dialog_tests.moc"

@@ -1,0 +1,199 @@
+// A small stand-in for the main window, to try the settings dialog by hand
+// (or under Xvfb) with the real store, download, scheduler and generator:
+// a "Settings" button, the status bar, the weather and the text signature.
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Settings.h"
+#include "core/Settings.h"
+#include "core/TemplateCatalogue.h"
+#include "core/Updater.h"
+#include "mailclients/TraySignatureMenu.h"
+#include "platform/Paths.h"
+#include "platform/SqliteStore.h"
+#include "platform/X11WindowCloser.h"
+#include "platform/XdgAutostart.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtTimer.h"
+#include "signature/Scheduler.h"
+#include "signature/SignatureGenerator.h"
+#include "weather/WeatherDownload.h"
+
+namespace nimbrel {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Boxes as plain message boxes; every box is also echoed to stdout so a
+// script driving the harness can follow it.
+class HarnessUi final : public Ui {
+public:
+    MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
+                         MsgButtons buttons) override {
+        std::cout << "box: " << caption << ": " << text << std::endl;
+        QMessageBox box(IconOf(icon), Q(caption), Q(text), ButtonsOf(buttons), QApplication::activeWindow());
+        if (buttons == MsgButtons::YesNo)
+            box.setDefaultButton(QMessageBox::No);
+        switch (box.exec()) {
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+    bool NoticeBox(const std::string& caption, const std::string& text) override {
+        std::cout << "notice: " << caption << ": " << text << std::endl;
+        QMessageBox box(QMessageBox::Information, Q(caption), Q(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        auto* again = new QCheckBox("Don't show me this message again", &box);
+        box.setCheckBox(again);
+        box.exec();
+        return again->isChecked();
+    }
+    void ReportError(const std::string& text) override {
+        std::cout << "error: " << text << std::endl;
+        QMessageBox::critical(QApplication::activeWindow(), "Error", Q(text));
+    }
+
+private:
+    static QMessageBox::Icon IconOf(MsgIcon icon) {
+        switch (icon) {
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::None: break;
+        }
+        return QMessageBox::NoIcon;
+    }
+    static QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
+        switch (buttons) {
+        case MsgButtons::Ok: return QMessageBox::Ok;
+        case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        }
+        return QMessageBox::Ok;
+    }
+};
+
+class HarnessView final : public MainView {
+public:
+    QLabel* status = nullptr;
+    QLabel* clock = nullptr;
+    QLabel* weather = nullptr;
+    QPlainTextEdit* signature = nullptr;
+
+    void SetStatusText(const std::string& text) override {
+        std::cout << "status: " << text << std::endl;
+        status->setText(Q(text));
+    }
+    void SetClockText(const std::string& text) override { clock->setText(Q(text)); }
+    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+        std::cout << "weather: " << cityState << " " << report.Temperature << std::endl;
+        weather->setText(Q(cityState + "\n" + report.Temperature));
+    }
+    void ShowSignatureText(const std::vector<std::string>& lines) override {
+        QString text;
+        for (const std::string& line : lines)
+            text += Q(line) + "\n";
+        std::cout << "signature:\n" << text.toStdString() << std::flush;
+        signature->setPlainText(text);
+    }
+};
+
+class HarnessHost final : public SettingsHost {
+public:
+    HarnessHost(AppContext& ctx, WeatherDownload& download, Scheduler& scheduler)
+        : m_ctx(ctx), m_download(download), m_scheduler(scheduler) {}
+
+    void StartWeatherDownload() override { m_download.StartWeatherDownload(); }
+    void ApplySettings() override { m_scheduler.ApplySettings(); }
+    void RebuildSignatureMenu() override {
+        nimbrel::RebuildSignatureMenu(m_ctx, m_menu);
+        std::cout << "tray menu: " << m_menu.size() << " templates" << std::endl;
+    }
+    WindowCloser& Windows() override { return m_windows; }
+    void DelayWithMessages(std::chrono::milliseconds duration) override {
+        QEventLoop loop;
+        QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+private:
+    AppContext& m_ctx;
+    WeatherDownload& m_download;
+    Scheduler& m_scheduler;
+    SignatureMenu m_menu;
+    X11WindowCloser m_windows;
+};
+
+} // namespace
+} // namespace nimbrel
+
+int main(int argc, char** argv) {
+    using namespace nimbrel;
+    QApplication app(argc, argv);
+    const AppPaths paths = ResolveAppPaths();
+    SqliteStore store(paths.StoreFile);
+    QtClock clock;
+    HarnessUi ui;
+    XdgAutostart autostart(paths.AutostartFolder);
+    HarnessView view;
+    AppContext ctx(Ports{store, clock, ui, autostart, view});
+    ctx.AppDir = paths.AppDir;
+    ctx.TempFolder = paths.TempFolder;
+    ctx.ProgramFile = (ExecutableFolder() / "nimbrel").string();
+    std::filesystem::create_directories(ctx.AppDir + "sigs");
+
+    QMainWindow window;
+    window.setWindowTitle("Nimbrel settings harness");
+    auto* central = new QWidget(&window);
+    auto* layout = new QVBoxLayout(central);
+    auto* settingsButton = new QPushButton("Settings", central);
+    view.weather = new QLabel(central);
+    view.signature = new QPlainTextEdit(central);
+    view.signature->setReadOnly(true);
+    layout->addWidget(settingsButton);
+    layout->addWidget(view.weather);
+    layout->addWidget(view.signature);
+    window.setCentralWidget(central);
+    view.clock = new QLabel(&window);
+    view.status = new QLabel(&window);
+    window.statusBar()->addWidget(view.clock);
+    window.statusBar()->addWidget(view.status, 1);
+    window.resize(640, 360);
+
+    LoadSettings(ctx);
+    SeedCatalogue(ctx);
+    const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    QtHttpClient http;
+    QtTimer weatherTimer;
+    QtTimer sigTimer;
+    QtTimer clockTimer;
+    NoUpdateCheck updater;
+    WeatherDownload download(ctx, http, makeSignatures);
+    Scheduler scheduler(ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,
+                        makeSignatures);
+    HarnessHost host(ctx, download, scheduler);
+    scheduler.ApplySettings();
+    host.RebuildSignatureMenu();
+
+    QObject::connect(settingsButton, &QPushButton::clicked, &window, [&] { ShowSettings(ctx, host, &window); });
+    window.show();
+    if (ctx.FirstRun)
+        QTimer::singleShot(0, &window, [&] { ShowSettings(ctx, host, &window); });
+    return QApplication::exec();
+}

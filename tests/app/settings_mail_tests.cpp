@@ -1,0 +1,154 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+
+#include "core/Settings.h"
+#include "mailclients/ThunderbirdImport.h"
+#include "tests/app/settings_rig.h"
+
+namespace nimbrel::test {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kIdentity = "{A1B2C3D4-0000-0000-0000-000000000001}";
+const std::string kSignaturesKey =
+    std::string("Identities\\") + kIdentity + "\\Software\\Microsoft\\Outlook Express\\5.0\\signatures";
+const std::string kUnsavedFolder = "/home/ann/unsaved sigs/";
+
+// A Thunderbird profile as Thunderbird leaves it, in the test's home folder.
+fs::path MakeThunderbirdProfile(const SettingsRig& rig) {
+    const fs::path folder = rig.h.env.Root() / "home" / ".thunderbird";
+    fs::create_directories(folder / "abcd.default-release");
+    fs::copy_file(DataFile("tb_profiles.ini"), folder / "profiles.ini");
+    const fs::path prefs = folder / "abcd.default-release" / "prefs.js";
+    fs::copy_file(DataFile("tb_prefs_neither.js"), prefs);
+    return prefs;
+}
+
+void MakeOutlookExpressIdentity(SettingsRig& rig) {
+    rig.h.store.CreateKey("Identities");
+    rig.h.store.WriteString("Identities", "Default User ID", kIdentity);
+}
+
+void SaveMailProgram(SettingsRig& rig, int position) {
+    SettingsForm form = FormFromSettings(rig.h.ctx);
+    form.MailProgBoxIndex = position;
+    rig.Save(form);
+}
+
+// The signature page's fields as the user left them, unsaved.
+void EditSignatureFields(TSettingsFrm& dialog, bool html) {
+    Control<QLineEdit>(dialog, "SigFolderEdit")->setText(QString::fromStdString(kUnsavedFolder));
+    Control<QCheckBox>(dialog, "HtmlCheckbox")->setChecked(html);
+}
+
+// Picks the entry below (+1) or above (-1) the current one with the keyboard.
+void PickMailProgram(TSettingsFrm& dialog, int step) {
+    QTest::keyClick(Control<QComboBox>(dialog, "MailProgBox"), step > 0 ? Qt::Key_Down : Qt::Key_Up);
+}
+
+} // namespace
+
+class SettingsMailTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void choosingThunderbirdImportsTheUnsavedFields() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 0);
+        const fs::path prefs = MakeThunderbirdProfile(rig);
+        const auto dialog = rig.Open();
+        EditSignatureFields(*dialog, false);
+        PickMailProgram(*dialog, 1);
+
+        QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Information"}));
+        QCOMPARE(rig.h.ui.boxes[1].text, std::string("Signature imported to Thunderbird.."));
+        const std::string written = ReadFile(prefs);
+        QVERIFY(written.find(SigFileLine({kUnsavedFolder, false}) + "\r\n") != std::string::npos);
+        QVERIFY(written.find("user_pref(\"mail.identity.id1.attach_signature\", true);") != std::string::npos);
+        QVERIFY(dialog->MailClientConfigured());
+        QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 0); // only OK or Apply save it
+        QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
+    }
+
+    void cancellingTheThunderbirdQuestionChangesNothing() {
+        SettingsRig rig;
+        const fs::path prefs = MakeThunderbirdProfile(rig);
+        const std::string before = ReadFile(prefs);
+        const auto dialog = rig.Open();
+        rig.h.ui.SetNextAnswer(MsgAnswer::Cancel);
+        QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton3"), Qt::LeftButton);
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Confirm"});
+        QCOMPARE(ReadFile(prefs), before);
+        QVERIFY(!dialog->MailClientConfigured());
+    }
+
+    void choosingOutlookExpressImportsIntoItsIdentity() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 1);
+        MakeOutlookExpressIdentity(rig);
+        rig.host.windows.windows = {{7, "Inbox - Outlook Express", "Outlook Express Browser Class"},
+                                    {8, "Terminal", "xterm"}};
+        const auto dialog = rig.Open();
+        EditSignatureFields(*dialog, true);
+        PickMailProgram(*dialog, -1);
+
+        QCOMPARE(rig.h.store.ReadString(kSignaturesKey + "\\00000000", "file"),
+                 kUnsavedFolder + "SIG_nb_default.htm");
+        QCOMPARE(rig.host.windows.closed, std::vector<std::uint64_t>{7});
+        QCOMPARE(rig.host.delays, std::vector{1000ms});
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Information"});
+        QVERIFY(dialog->MailClientConfigured());
+    }
+
+    void otherAndOpeningRunNoImport() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 1);
+        const fs::path prefs = MakeThunderbirdProfile(rig);
+        const std::string before = ReadFile(prefs);
+        MakeOutlookExpressIdentity(rig);
+        const auto dialog = rig.Open(); // the saved Thunderbird is shown, not imported
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentIndex(), 1);
+        PickMailProgram(*dialog, 1);
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
+        QVERIFY(rig.h.ui.boxes.empty());
+        QVERIFY(rig.host.delays.empty());
+        QCOMPARE(ReadFile(prefs), before);
+        QVERIFY(!rig.h.store.KeyExists(kSignaturesKey));
+        QVERIFY(!dialog->MailClientConfigured());
+    }
+
+    void outlookExpressButtonWithoutIdentityShowsNothing() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton2"), Qt::LeftButton);
+        QVERIFY(rig.h.ui.boxes.empty());
+        QVERIFY(!dialog->MailClientConfigured());
+    }
+
+    // A first run whose mail client was imported closes at the first OK.
+    void firstRunImportLetsTheFirstOkClose() {
+        SettingsRig rig;
+        QVERIFY(rig.h.ctx.FirstRun);
+        const fs::path prefs = MakeThunderbirdProfile(rig);
+        rig.Show([](TSettingsFrm& dialog) {
+            QTest::mouseClick(Control<QPushButton>(dialog, "HIGButton3"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
+        });
+        QVERIFY(!rig.leftOpen);
+        QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Information"}));
+        QCOMPARE(rig.h.ui.boxes[0].text, std::string("ThunderBird should be shutdown before \n\rproceeding!"));
+        QVERIFY(!rig.h.ctx.FirstRun);
+    }
+};
+
+} // namespace nimbrel::test
+
+QTEST_MAIN(nimbrel::test::SettingsMailTest)
+#include "settings_mail_tests.moc"

@@ -1,0 +1,74 @@
+#include "tests/app/settings_rig.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+
+#include "core/Settings.h"
+#include "weather/StationCatalogue.h"
+
+namespace nimbrel::test {
+namespace fs = std::filesystem;
+
+std::optional<std::string> FakePickers::PickFolder(QWidget*, const std::string& title, const std::string& root,
+                                                   const std::string& start) {
+    folderCalls.push_back({title, root, start});
+    if (folderAnswers.empty())
+        return std::nullopt;
+    auto answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> FakePickers::PickFileToOpen(QWidget*, const std::string& title, const std::string& filter,
+                                                       const std::string& initialFile) {
+    fileCalls.push_back({title, filter, initialFile});
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+SettingsRig::SettingsRig() {
+    fs::copy_file(DataFile("st_us.txt"), h.AppDirPath() / kUsStationFile);
+    fs::copy_file(DataFile("st_int.txt"), h.AppDirPath() / kIntStationFile);
+    fs::create_directories(h.AppDirPath() / "sigs");
+    LoadSettings(h.ctx);
+}
+
+std::unique_ptr<TSettingsFrm> SettingsRig::Open() {
+    return std::make_unique<TSettingsFrm>(h.ctx, host, nullptr, &pickers);
+}
+
+void SettingsRig::Show(const std::function<void(TSettingsFrm&)>& act) {
+    QTimer::singleShot(0, [this, act] {
+        auto* dialog = dynamic_cast<TSettingsFrm*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            leftOpen = true;
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible()) {
+            leftOpen = true;
+            dialog->QDialog::done(QDialog::Rejected);
+        }
+    });
+    ShowSettings(h.ctx, host, nullptr);
+}
+
+void SettingsRig::Save(const SettingsForm& form) {
+    SaveSettings(h.ctx, form);
+    LoadSettings(h.ctx);
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<std::string> Captions(const std::vector<FakeUi::Box>& boxes) {
+    std::vector<std::string> captions;
+    for (const FakeUi::Box& box : boxes)
+        captions.push_back(box.caption);
+    return captions;
+}
+
+} // namespace nimbrel::test
