@@ -1,0 +1,47 @@
+#include "app/ApplicationEvents.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+#include <QWidget>
+
+namespace nimbrel {
+
+ApplicationEvents::ApplicationEvents(std::function<void()> onHelpKey, QObject* parent)
+    : QObject(parent), m_onHelpKey(std::move(onHelpKey)) {}
+
+bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Claimed here so that no shortcut of a window takes the key first;
+        // the KeyPress that follows is then handled below.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            if (m_onHelpKey)
+                m_onHelpKey();
+            return true;
+        }
+        break;
+    }
+    case QEvent::ToolTip: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->toolTip().isEmpty())
+            break;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), kHintPauseMs);
+        return true;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace nimbrel

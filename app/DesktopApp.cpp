@@ -1,0 +1,100 @@
+#include "app/DesktopApp.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/ApplicationEvents.h"
+#include "app/DelayWithMessages.h"
+#include "app/LoadingFrmUnit.h"
+#include "app/TrayIcon.h"
+#include "core/InfoBox.h"
+#include "core/Settings.h"
+
+namespace nimbrel {
+
+namespace {
+
+constexpr std::int32_t kSplashMinimumMs = 1000;
+
+// Hints as balloons: sky blue, black frame and text, Arial, at most 200
+// pixels wide.
+constexpr const char* kHintStyle = "QToolTip { background-color: #87CEEB; color: black; border: 1px solid black;"
+                                   " border-radius: 9px; padding: 4px; font-family: Arial; max-width: 200px; }";
+
+} // namespace
+
+bool HasMinimizedSwitch(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.compare(QLatin1String("/minimized"), Qt::CaseInsensitive) == 0 ||
+            argument.compare(QLatin1String("--minimized"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock)
+    : m_paths(paths), m_store(paths.StoreFile), m_autostart(paths.AutostartFolder),
+      m_ctx(Ports{m_store, clock, ui, m_autostart, m_relay}) {
+    m_ctx.AppDir = m_paths.AppDir;
+    m_ctx.TempFolder = m_paths.TempFolder;
+    m_ctx.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+}
+
+DesktopApp::~DesktopApp() {
+    if (m_events)
+        qApp->removeEventFilter(m_events.get());
+    CloseSplash();
+    m_mainFrm.reset();
+}
+
+void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makeParts) {
+    LoadSettings(m_ctx);
+
+    m_events = std::make_unique<ApplicationEvents>([this] {
+        if (m_mainFrm)
+            m_mainFrm->IBtn3Click();
+    });
+    qApp->installEventFilter(m_events.get());
+    qApp->setStyleSheet(QString::fromLatin1(kHintStyle));
+
+    if (!m_ctx.AppSettings.StartMin) {
+        m_splash = std::make_unique<TLoadingFrm>();
+        m_splash->SetTitle(QString::fromLatin1(kProductTitle));
+        QObject::connect(m_splash.get(), &TLoadingFrm::deactivated, m_splash.get(), [this] { CloseSplash(); },
+                         Qt::QueuedConnection);
+        m_splash->ShowNow();
+        DelayWithMessages(m_ctx.ports.clock, kSplashMinimumMs);
+    }
+
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
+    m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
+    m_mainFrm->FormCreate(minimizedSwitch);
+    if (!m_mainFrm->StartsHidden())
+        m_mainFrm->BringForward();
+    // Where the splash never became the active window, it must not outlive
+    // the start.
+    CloseSplash();
+}
+
+void DesktopApp::CloseSplash() {
+    if (!m_splash)
+        return;
+    m_splash->hide();
+    m_splash.release()->deleteLater();
+}
+
+void DesktopApp::BringForward() {
+    if (m_mainFrm)
+        m_mainFrm->BringForward();
+}
+
+void DesktopApp::EndSession() {
+    if (m_mainFrm)
+        m_mainFrm->WMQueryEndSession();
+}
+
+} // namespace nimbrel

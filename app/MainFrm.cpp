@@ -1,0 +1,314 @@
+#include "app/MainFrm.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/DelayWithMessages.h"
+#include "app/ImageButton.h"
+#include "app/TrayIcon.h"
+#include "core/Settings.h"
+#include "core/TemplateCatalogue.h"
+#include "platform/X11WindowCloser.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
+
+namespace nimbrel {
+
+namespace {
+
+const QColor kWindowColour(1, 72, 178);
+const QColor kMemoColour(1, 21, 52);
+const QColor kStatusColour(1, 58, 146);
+const QColor kAqua(0, 255, 255);
+
+// The client area: the window's 524 x 424 less its frame and title.
+constexpr int kClientWidth = 516;
+constexpr int kClientHeight = 392;
+constexpr int kStatusHeight = 22;
+
+QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QString::fromLatin1(name)); }
+
+QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
+    constexpr int width = 300;
+    auto* label = new QLabel(parent);
+    label->setGeometry(rightEdge - width, top, width, 16);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kAqua);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
+    MainFrmParts parts;
+    parts.Http = std::make_unique<QtHttpClient>();
+    parts.WeatherTimer = std::make_unique<QtTimer>();
+    parts.SigTimer = std::make_unique<QtTimer>();
+    parts.ClockTimer = std::make_unique<QtTimer>();
+    parts.Updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    });
+    parts.Windows = std::make_unique<X11WindowCloser>();
+    parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    return parts;
+}
+
+TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
+    if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer || !m_parts.Updater ||
+        !m_parts.Windows)
+        throw std::invalid_argument("the main window needs every one of its parts");
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(QString::fromLatin1(kProductTitle));
+    BuildControls();
+    m_relay.Attach(this);
+
+    m_tray = new TrayIcon(m_parts.TrayAvailable, this);
+    ConnectTray();
+    BuildContextMenu();
+
+    m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
+    m_scheduler = std::make_unique<Scheduler>(
+        m_ctx, SchedulerTimers{*m_parts.WeatherTimer, *m_parts.SigTimer, *m_parts.ClockTimer}, *m_download,
+        *m_parts.Updater, m_parts.MakeSignatures);
+    m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
+                                [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
+                                [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
+                                [this](const std::string& reason) {
+                                    Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
+                                }});
+}
+
+// The scheduler and the download go before the parts they use.
+TMainFrm::~TMainFrm() {
+    m_relay.Detach(this);
+    m_parts.Updater->SetEvents({});
+    m_scheduler.reset();
+    m_download.reset();
+}
+
+void TMainFrm::BuildControls() {
+    setFixedSize(kClientWidth, kClientHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowColour);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    m_image2 = new QLabel(client);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setGeometry(8, 8, 105, 273);
+    m_image2->setPixmap(Art("side.png"));
+
+    m_mainScreenImage = new QLabel(client);
+    m_mainScreenImage->setObjectName(QStringLiteral("MainScreenImage"));
+    m_mainScreenImage->setGeometry(128, 8, 384, 320);
+    m_mainScreenImage->setPixmap(Art("main.png"));
+
+    m_mainCreateSigBtn = new ImageButton(Art("button_create.png"), true, client);
+    m_mainCreateSigBtn->setObjectName(QStringLiteral("MainCreateSigBtn"));
+    m_mainCreateSigBtn->setGeometry(16, 16, 89, 73);
+    m_mainCreateSigBtn->setToolTip(QStringLiteral("Download the weather and create a new signature now."));
+    connect(m_mainCreateSigBtn, &QAbstractButton::clicked, this,
+            [this] { Guarded([this] { MainCreateSigBtnClick(); }); });
+
+    m_iBtn1 = new ImageButton(Art("button_settings.png"), true, client);
+    m_iBtn1->setObjectName(QStringLiteral("IBtn1"));
+    m_iBtn1->setGeometry(24, 104, 76, 81);
+    m_iBtn1->setToolTip(QStringLiteral("Change the station, the signature and the program's settings."));
+    connect(m_iBtn1, &QAbstractButton::clicked, this, [this] { Guarded([this] { ShowSettings(); }); });
+
+    m_iBtn3 = new ImageButton(Art("button_help.png"), true, client);
+    m_iBtn3->setObjectName(QStringLiteral("IBtn3"));
+    m_iBtn3->setGeometry(16, 192, 89, 81);
+    m_iBtn3->setToolTip(QStringLiteral("Open the Nimbrel help (F1)."));
+    connect(m_iBtn3, &QAbstractButton::clicked, this, [this] { Guarded([this] { IBtn3Click(); }); });
+
+    m_copyBtn = new ImageButton(Art("button_copy.png"), false, client);
+    m_copyBtn->setObjectName(QStringLiteral("CopyBtn"));
+    m_copyBtn->setGeometry(16, 284, 88, 42);
+    m_copyBtn->setToolTip(QStringLiteral("Copy the text signature to the clipboard."));
+    connect(m_copyBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { CopyBtnClick(); }); });
+
+    m_progLabel = new QLabel(client);
+    m_progLabel->setObjectName(QStringLiteral("ProgLabel"));
+    m_progLabel->setGeometry(384, 296, 124, 16);
+    m_progLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_locationLbl = RightAlignedLabel(client, 492, 40);
+    m_locationLbl->setObjectName(QStringLiteral("LocationLBL"));
+    m_tempLbl = RightAlignedLabel(client, 488, 56);
+    m_tempLbl->setObjectName(QStringLiteral("TempLBL"));
+
+    m_windowMemo = new QPlainTextEdit(client);
+    m_windowMemo->setObjectName(QStringLiteral("WindowMemo"));
+    m_windowMemo->setGeometry(8, 328, 497, 41);
+    m_windowMemo->setReadOnly(true);
+    m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_windowMemo->setFrameShape(QFrame::NoFrame);
+    QPalette memo = m_windowMemo->palette();
+    memo.setColor(QPalette::Base, kMemoColour);
+    memo.setColor(QPalette::Text, Qt::white);
+    m_windowMemo->setPalette(memo);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(kStatusHeight);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, kStatusColour);
+    barPalette.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(barPalette);
+    bar->setAutoFillBackground(true);
+    m_clockPanel = new QLabel(bar);
+    m_clockPanel->setObjectName(QStringLiteral("ClockPanel"));
+    m_clockPanel->setFixedWidth(100);
+    m_statusPanel = new QLabel(bar);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    bar->addWidget(m_clockPanel);
+    bar->addWidget(m_statusPanel, 1);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    }
+}
+
+void TMainFrm::BuildContextMenu() {
+    // Linux has no window menu for a program to extend: "Readme" and
+    // "History" live in the window's context menu. Without a tray the tray
+    // menu's items join them, so nothing becomes unreachable.
+    m_contextMenu = std::make_unique<QMenu>();
+    m_contextMenu->setObjectName(QStringLiteral("WindowMenu"));
+    QAction* readme = m_contextMenu->addAction(QStringLiteral("Readme"));
+    readme->setObjectName(QStringLiteral("Readme1"));
+    connect(readme, &QAction::triggered, this, [this] { OpenReadme(); });
+    QAction* history = m_contextMenu->addAction(QStringLiteral("History"));
+    history->setObjectName(QStringLiteral("History1"));
+    connect(history, &QAction::triggered, this, [this] { OpenHistory(); });
+    if (!m_tray->Available()) {
+        m_contextMenu->addSeparator();
+        m_contextMenu->addActions(m_tray->PopupMenu()->actions());
+    }
+}
+
+void TMainFrm::FormCreate(bool startMinimized) {
+    try {
+        const std::string sigs = m_ctx.AppDir + "sigs";
+        std::error_code ec;
+        std::filesystem::create_directories(sigs, ec);
+        if (ec || !std::filesystem::is_directory(sigs, ec))
+            throw std::runtime_error("Cannot create " + sigs);
+
+        LoadSettings(m_ctx);
+        // Only in memory: the first run starts in the tray, and the settings
+        // dialog it offers then shows the option ticked.
+        if (m_ctx.FirstRun)
+            m_ctx.AppSettings.StartMin = true;
+        SeedCatalogue(m_ctx);
+        ApplySettings();
+        RebuildSignatureMenu();
+        setWindowTitle(QString::fromLatin1(kProductTitle));
+        m_progLabel->setText(QString::fromLatin1(kProductTitle));
+        if (m_ctx.AppSettings.SigOnStart) {
+            m_ctx.Requests.StartupDownloadPending = true;
+            StartWeatherDownload();
+        }
+        if (m_ctx.AppSettings.StartMin || startMinimized) {
+            m_startHidden = true;
+            SendToTray();
+        }
+        if (m_ctx.FirstRun)
+            FirstRunQuestion();
+    } catch (const std::exception& error) {
+        m_progLabel->setText(QString::fromLatin1(kProductTitle));
+        m_ctx.ports.ui.ReportError(error.what());
+    }
+}
+
+void TMainFrm::FirstRunQuestion() {
+    if (m_beforeQuestion)
+        m_beforeQuestion();
+    const MsgAnswer answer =
+        m_ctx.ports.ui.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
+    if (answer == MsgAnswer::Ok)
+        ShowSettings();
+    m_ctx.FirstRun = false;
+    m_startHidden = false;
+    BringForward();
+}
+
+void TMainFrm::ApplySettings() { m_scheduler->ApplySettings(); }
+
+void TMainFrm::RebuildSignatureMenu() {
+    nimbrel::RebuildSignatureMenu(m_ctx, m_signatureMenu);
+    m_tray->MirrorSignatureMenu(m_signatureMenu);
+}
+
+void TMainFrm::StartWeatherDownload() { m_download->StartWeatherDownload(); }
+
+void TMainFrm::RequestSignature() {
+    nimbrel::RequestSignature(m_ctx, [this] { StartWeatherDownload(); });
+}
+
+void TMainFrm::ShowSettings() { nimbrel::ShowSettings(m_ctx, *this, this); }
+
+void TMainFrm::DelayWithMessages(std::chrono::milliseconds duration) {
+    nimbrel::DelayWithMessages(m_ctx.ports.clock, static_cast<std::int32_t>(duration.count()));
+}
+
+void TMainFrm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        m_ctx.ports.ui.ReportError(error.what());
+    }
+}
+
+void TMainFrm::SetStatusText(const std::string& text) { m_statusPanel->setText(QString::fromStdString(text)); }
+
+void TMainFrm::SetClockText(const std::string& text) { m_clockPanel->setText(QString::fromStdString(text)); }
+
+void TMainFrm::ShowWeather(const std::string& cityState, const TWeather& report) {
+    m_locationLbl->setText(QString::fromStdString(cityState));
+    m_tempLbl->setText(QString::fromStdString(report.Temperature));
+    QString hint = QString::fromStdString(TrayHint(cityState, report));
+    hint.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_tray->SetHint(hint);
+}
+
+void TMainFrm::ShowSignatureText(const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines)
+        text << QString::fromStdString(line);
+    m_windowMemo->setPlainText(text.join(QLatin1Char('\n')));
+}
+
+QString TMainFrm::StatusText() const { return m_statusPanel->text(); }
+QString TMainFrm::ClockText() const { return m_clockPanel->text(); }
+QString TMainFrm::SignatureText() const { return m_windowMemo->toPlainText(); }
+
+} // namespace nimbrel

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainViewRelay.h"
+#include "app/Settings.h"
+#include "core/AppContext.h"
+#include "core/HttpClient.h"
+#include "core/Timer.h"
+#include "core/WindowCloser.h"
+#include "mailclients/TraySignatureMenu.h"
+#include "platform/qt/QtUpdater.h"
+#include "signature/Scheduler.h"
+#include "weather/WeatherDownload.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace nimbrel {
+
+class ImageButton;
+class TMainFrm;
+class TrayIcon;
+
+inline constexpr const char* kSigCopiedText = "Sig Copied to Clipboard ..";
+inline constexpr const char* kSigCopiedValue = "ShowSigCopied";
+inline constexpr const char* kFirstRunQuestion =
+    "New Nimbrel installation detected ..\n\r\n\rIt's strongly recommended you configure Nimbrel now?";
+inline constexpr const char* kLatestVersionText = "You have the latest version ..";
+inline constexpr const char* kNoUpdateStatus = "AutoUpdate: No Update available";
+
+// The components the main window owns and drives. A test hands in fakes.
+struct MainFrmParts {
+    std::unique_ptr<HttpClient> Http;   // acHTTP1
+    std::unique_ptr<Timer> WeatherTimer;
+    std::unique_ptr<Timer> SigTimer;
+    std::unique_ptr<Timer> ClockTimer;  // acAccurateTimer2
+    std::unique_ptr<QtUpdater> Updater; // AutoUpgrader
+    std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
+    SignatureMaker MakeSignatures;      // GenerateSignatures
+    bool TrayAvailable = false;
+};
+
+// The adapters a running program uses: Qt network, Qt timers, the updater
+// opening pages in the browser, X11 windows, the real signature generator.
+MainFrmParts DefaultMainFrmParts(AppContext& ctx);
+
+// The main window: labels, the text signature, the status bar, the buttons,
+// and the owner of the timers, the download and the tray icon.
+class TMainFrm final : public QMainWindow, public MainView, public SettingsHost {
+    Q_OBJECT
+public:
+    TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    // Creation steps after the widgets exist: the sigs folder, settings,
+    // catalogue, timers, tray submenu, start-up download, and on a first run
+    // the question. startMinimized: the "/minimized" switch was given.
+    void FormCreate(bool startMinimized);
+    // Whether start-up leaves the window in the tray instead of showing it.
+    bool StartsHidden() const { return m_startHidden; }
+    // Called right before the first-run question shows, so the splash can go.
+    void SetBeforeFirstRunQuestion(std::function<void()> hook) { m_beforeQuestion = std::move(hook); }
+
+    AppContext& Context() { return m_ctx; }
+    TrayIcon& Tray() { return *m_tray; }
+
+    // Operations of the window the settings dialog and the shell call.
+    void ApplySettings() override;
+    void RebuildSignatureMenu() override;
+    void StartWeatherDownload() override;
+    WindowCloser& Windows() override { return *m_parts.Windows; }
+    void DelayWithMessages(std::chrono::milliseconds duration) override;
+    // Sets SignatureRequested and starts a download.
+    void RequestSignature();
+    // Runs the settings dialog (settings button, tray item, first run).
+    void ShowSettings();
+
+    // Handlers of the buttons, the tray menu and the updater.
+    void MainCreateSigBtnClick();
+    void CopyBtnClick();
+    void IBtn3Click();
+    void ShowWindow1Click();
+    void MinimizeWindow1Click();
+    void Exit1Click();
+    void Checkforprogramupdates1Click();
+    void TraySigClick(int index);
+    void AutoUpgraderNoUpdateAvailable();
+    void AutoUpgraderLaterUpgrade();
+    void AutoUpgraderUpgradeStarted();
+    void AutoUpgraderCheckFailed(const std::string& reason);
+    // The desktop session is ending: from now on the window may close.
+    void WMQueryEndSession() { m_shutdownRequested = true; }
+    void OpenReadme();
+    void OpenHistory();
+
+    // Hides the window in the tray; minimizes it when there is no tray.
+    void SendToTray();
+    // Shows the window again and brings it to the front.
+    void BringForward();
+
+    // MainView
+    void SetStatusText(const std::string& text) override;
+    void SetClockText(const std::string& text) override;
+    void ShowWeather(const std::string& cityState, const TWeather& report) override;
+    void ShowSignatureText(const std::vector<std::string>& lines) override;
+
+    // What the window shows, for the shell and tests.
+    QString StatusText() const;
+    QString ClockText() const;
+    QString SignatureText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildContextMenu();
+    void ConnectTray();
+    // Runs a handler; what it raises goes to the error report.
+    void Guarded(const std::function<void()>& handler);
+    void FirstRunQuestion();
+
+    AppContext& m_ctx;
+    MainViewRelay& m_relay;
+    MainFrmParts m_parts;
+    std::unique_ptr<WeatherDownload> m_download;
+    std::unique_ptr<Scheduler> m_scheduler;
+    SignatureMenu m_signatureMenu;
+    TrayIcon* m_tray = nullptr;
+    std::unique_ptr<QMenu> m_contextMenu;
+    std::function<void()> m_beforeQuestion;
+
+    QLabel* m_mainScreenImage = nullptr;
+    QLabel* m_image2 = nullptr;
+    ImageButton* m_mainCreateSigBtn = nullptr;
+    ImageButton* m_iBtn1 = nullptr;
+    ImageButton* m_iBtn3 = nullptr;
+    ImageButton* m_copyBtn = nullptr;
+    QLabel* m_progLabel = nullptr;
+    QLabel* m_locationLbl = nullptr;
+    QLabel* m_tempLbl = nullptr;
+    QPlainTextEdit* m_windowMemo = nullptr;
+    QLabel* m_clockPanel = nullptr;
+    QLabel* m_statusPanel = nullptr;
+
+    bool m_shutdownRequested = false;
+    bool m_manualUpdateCheck = false;
+    bool m_startHidden = false;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,137 @@
+// The main window's handlers: buttons, tray menu, updater events, closing.
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/AppDocuments.h"
+#include "app/MainFrm.h"
+#include "app/TrayIcon.h"
+#include "core/InfoBox.h"
+
+namespace nimbrel {
+
+void TMainFrm::ConnectTray() {
+    TrayIcon* tray = m_tray;
+    connect(tray, &TrayIcon::createSignature, this, [this] { Guarded([this] { MainCreateSigBtnClick(); }); });
+    connect(tray, &TrayIcon::copySignature, this, [this] { Guarded([this] { CopyBtnClick(); }); });
+    connect(tray, &TrayIcon::showWindow, this, [this] { ShowWindow1Click(); });
+    connect(tray, &TrayIcon::minimizeWindow, this, [this] { MinimizeWindow1Click(); });
+    connect(tray, &TrayIcon::settings, this, [this] { Guarded([this] { ShowSettings(); }); });
+    connect(tray, &TrayIcon::checkForUpdates, this, [this] { Guarded([this] { Checkforprogramupdates1Click(); }); });
+    connect(tray, &TrayIcon::exitProgram, this, [this] { Exit1Click(); });
+    connect(tray, &TrayIcon::signatureChosen, this, [this](int index) { Guarded([this, index] { TraySigClick(index); }); });
+    connect(tray, &TrayIcon::clicked, this, [this] { BringForward(); });
+}
+
+void TMainFrm::MainCreateSigBtnClick() { RequestSignature(); }
+
+void TMainFrm::CopyBtnClick() {
+    QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
+    ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
+}
+
+void TMainFrm::IBtn3Click() { OpenAppDocument(m_ctx.AppDir, kHelpFile); }
+void TMainFrm::OpenReadme() { OpenAppDocument(m_ctx.AppDir, kReadmeFile); }
+void TMainFrm::OpenHistory() { OpenAppDocument(m_ctx.AppDir, kHistoryFile); }
+
+void TMainFrm::ShowWindow1Click() { BringForward(); }
+
+void TMainFrm::MinimizeWindow1Click() { SendToTray(); }
+
+void TMainFrm::Exit1Click() {
+    m_shutdownRequested = true;
+    QCoreApplication::quit();
+}
+
+void TMainFrm::Checkforprogramupdates1Click() {
+    m_manualUpdateCheck = true;
+    m_parts.Updater->StartCheck();
+}
+
+void TMainFrm::TraySigClick(int index) {
+    if (index < 0)
+        return;
+    nimbrel::TraySigClick(m_ctx, m_signatureMenu, static_cast<std::size_t>(index), [this] { StartWeatherDownload(); });
+    m_tray->MirrorSignatureMenu(m_signatureMenu);
+}
+
+void TMainFrm::AutoUpgraderNoUpdateAvailable() {
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+    if (m_manualUpdateCheck) {
+        m_manualUpdateCheck = false;
+        m_ctx.ports.ui.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
+    } else {
+        SetStatusText(kNoUpdateStatus);
+    }
+}
+
+// Every end of a check clears the manual flag: one left standing would put
+// up "You have the latest version .." after some later automatic check.
+void TMainFrm::AutoUpgraderLaterUpgrade() {
+    m_manualUpdateCheck = false;
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+}
+
+// The page is open in the browser; asking again at every weather tick of the
+// day would only repeat the question.
+void TMainFrm::AutoUpgraderUpgradeStarted() {
+    m_manualUpdateCheck = false;
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+}
+
+// A background check only tells the status bar; it is tried again at the
+// next weather tick. The user who asked gets a box.
+void TMainFrm::AutoUpgraderCheckFailed(const std::string& reason) {
+    if (m_manualUpdateCheck) {
+        m_manualUpdateCheck = false;
+        m_ctx.ports.ui.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
+    } else {
+        SetStatusText("AutoUpdate: " + reason);
+    }
+}
+
+void TMainFrm::SendToTray() {
+    if (m_tray->Available()) {
+        m_tray->Show();
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void TMainFrm::BringForward() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+    if (m_shutdownRequested) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    SendToTray();
+}
+
+void TMainFrm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Minimizing sends the window to the tray; deferred, as hiding inside the
+    // state change confuses some window managers.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->Available())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                SendToTray();
+        });
+}
+
+void TMainFrm::contextMenuEvent(QContextMenuEvent* event) { m_contextMenu->popup(event->globalPos()); }
+
+} // namespace nimbrel

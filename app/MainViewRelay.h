@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/MainView.h"
+
+namespace nimbrel {
+
+// The context names its view port before the main window exists; this
+// relay stands in for the window until it attaches itself, and drops what
+// the core shows while no window is attached.
+class MainViewRelay final : public MainView {
+public:
+    void Attach(MainView* target) { m_target = target; }
+    void Detach(const MainView* target) {
+        if (m_target == target)
+            m_target = nullptr;
+    }
+
+    void SetStatusText(const std::string& text) override {
+        if (m_target)
+            m_target->SetStatusText(text);
+    }
+    void SetClockText(const std::string& text) override {
+        if (m_target)
+            m_target->SetClockText(text);
+    }
+    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+        if (m_target)
+            m_target->ShowWeather(cityState, report);
+    }
+    void ShowSignatureText(const std::vector<std::string>& lines) override {
+        if (m_target)
+            m_target->ShowSignatureText(lines);
+    }
+
+private:
+    MainView* m_target = nullptr;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,89 @@
+#include "app/QtUi.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "core/InfoBox.h"
+
+namespace nimbrel {
+
+namespace {
+
+QMessageBox::Icon BoxIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return QMessageBox::Ok;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MsgAnswer Answer(int button, MsgButtons buttons) {
+    switch (button) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: break;
+    }
+    // Closed without a button: the box's safe way out.
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    }
+    return MsgAnswer::Cancel;
+}
+
+} // namespace
+
+QString DisplayText(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.remove(QLatin1Char('\r'));
+    return shown;
+}
+
+MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, MsgButtons buttons) {
+    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons));
+    box.setWindowModality(Qt::ApplicationModal);
+    if (buttons == MsgButtons::YesNo)
+        box.setDefaultButton(QMessageBox::No);
+    return Answer(box.exec(), buttons);
+}
+
+bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    auto* dontShow = new QCheckBox(QStringLiteral("Don't show me this message again"), &box);
+    box.setCheckBox(dontShow);
+    bool okClicked = false;
+    QObject::connect(box.button(QMessageBox::Ok), &QAbstractButton::clicked, &box, [&okClicked] { okClicked = true; });
+    box.exec();
+    return okClicked && dontShow->isChecked();
+}
+
+void QtUi::ReportError(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), DisplayText(text),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace nimbrel

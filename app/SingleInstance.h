@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <string>
+
+namespace nimbrel {
+
+// The folder of the guard's lock and socket: $XDG_RUNTIME_DIR/nimbrel when
+// the session has one, else the private cache folder. Both belong to the
+// user alone, so no other user can take the name or listen on it.
+QString InstanceFolder(const std::string& tempFolder);
+
+// One running Nimbrel per user. The first process holds a lock for its whole
+// life and listens on a local socket only its user can reach; a later one
+// finds the lock taken, asks the first to come forward and ends.
+class SingleInstance final : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is the one that runs: it now holds the lock and
+    // listens. A lock that cannot be made at all (no folder, no rights) does
+    // not stop the program; it then runs unguarded.
+    bool Claim();
+    // For a later process: sends the request and waits for the answer.
+    bool AskFirstToComeForward(int timeoutMs = 5000);
+
+signals:
+    void comeForwardRequested();
+
+private:
+    void OnConnection();
+
+    QString m_folder;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace nimbrel

@@ -1,0 +1,103 @@
+#include "app/TrayIcon.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace nimbrel {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/nimbrel/icons/nimbrel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QString MenuCaption(const std::string& displayName) {
+    QString caption = QString::fromStdString(displayName);
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return caption;
+}
+
+TrayIcon::TrayIcon(bool available, QObject* parent)
+    : QObject(parent), m_available(available), m_menu(std::make_unique<QMenu>()),
+      m_signatures(std::make_unique<QMenu>(QStringLiteral("Change Mail Client Default Sig"))) {
+    m_menu->setObjectName(QStringLiteral("TrayPopupMenu"));
+    m_signatures->setObjectName(QStringLiteral("SignatureSubmenu"));
+
+    QAction* select = m_menu->addMenu(m_signatures.get());
+    select->setObjectName(QStringLiteral("SelectActiveSignature1"));
+    AddItem("About1", QStringLiteral("Create Signature"), &TrayIcon::createSignature);
+    AddItem("CopySigtoClipboard1", QStringLiteral("Copy Sig to Clipboard"), &TrayIcon::copySignature);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    AddItem("ShowWindow1", QStringLiteral("Show Window"), &TrayIcon::showWindow);
+    AddItem("MinimizeWindow1", QStringLiteral("Minimize Window"), &TrayIcon::minimizeWindow);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    AddItem("Settings1", QStringLiteral("Settings"), &TrayIcon::settings);
+    AddItem("Checkforprogramupdates1", QStringLiteral("Check for program updates"), &TrayIcon::checkForUpdates);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N3"));
+    AddItem("Exit1", QStringLiteral("Exit"), &TrayIcon::exitProgram);
+
+    if (m_available) {
+        m_icon = new QSystemTrayIcon(ProgramIcon(), this);
+        m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
+        m_icon->setContextMenu(m_menu.get());
+        m_icon->setToolTip(QStringLiteral("Nimbrel"));
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                emit clicked();
+        });
+    }
+}
+
+// The menus go first: the icon still points at the popup menu until then.
+TrayIcon::~TrayIcon() {
+    if (m_icon)
+        m_icon->setContextMenu(nullptr);
+}
+
+QAction* TrayIcon::AddItem(const char* name, const QString& caption, void (TrayIcon::*signal)()) {
+    QAction* action = m_menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, signal);
+    return action;
+}
+
+void TrayIcon::MirrorSignatureMenu(const SignatureMenu& menu) {
+    // A click mirrors the menu from inside its item's signal; the items are
+    // then updated in place, as deleting the sender there is not safe.
+    const QList<QAction*> present = m_signatures->actions();
+    if (present.size() != static_cast<qsizetype>(menu.size())) {
+        m_signatures->clear();
+        for (std::size_t i = 0; i < menu.size(); ++i) {
+            QAction* action = m_signatures->addAction(QString());
+            action->setCheckable(true);
+            const int index = static_cast<int>(i);
+            connect(action, &QAction::triggered, this, [this, index] { emit signatureChosen(index); });
+        }
+    }
+    const QList<QAction*> items = m_signatures->actions();
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+        QAction* action = items[static_cast<qsizetype>(i)];
+        action->setText(MenuCaption(menu[i].Caption));
+        action->setChecked(menu[i].Checked);
+        action->setData(menu[i].Tag);
+    }
+}
+
+void TrayIcon::SetHint(const QString& hint) {
+    if (m_icon)
+        m_icon->setToolTip(hint);
+}
+
+QString TrayIcon::Hint() const { return m_icon ? m_icon->toolTip() : QString(); }
+
+void TrayIcon::Show() {
+    if (m_icon)
+        m_icon->show();
+}
+
+bool TrayIcon::Shown() const { return m_icon && m_icon->isVisible(); }
+
+} // namespace nimbrel

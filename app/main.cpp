@@ -1,0 +1,57 @@
+// The tray application: one Nimbrel per user, started at log-on or by hand.
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <cstdio>
+#include <exception>
+
+#include "app/DesktopApp.h"
+#include "app/QtUi.h"
+#include "app/SingleInstance.h"
+#include "core/InfoBox.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtClock.h"
+
+namespace {
+
+int Run(QApplication& application) {
+    using namespace nimbrel;
+    const AppPaths paths = ResolveAppPaths();
+
+    SingleInstance guard(InstanceFolder(paths.TempFolder));
+    if (!guard.Claim())
+        return guard.AskFirstToComeForward() ? 0 : 1;
+
+    QtUi ui;
+    QtClock clock;
+    DesktopApp desktop(paths, ui, clock);
+    QObject::connect(&guard, &SingleInstance::comeForwardRequested, &application, [&desktop] {
+        std::fprintf(stderr, "nimbrel: another start asked this one to come forward\n");
+        desktop.BringForward();
+    });
+    // The session's end is the one way besides "Exit" that closes the window.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                     [&desktop](QSessionManager&) { desktop.EndSession(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [&desktop] { desktop.EndSession(); });
+
+    desktop.Start(HasMinimizedSwitch(QCoreApplication::arguments()));
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(nimbrel::kApplicationTitle));
+    QApplication::setOrganizationName(QStringLiteral("Velmaro"));
+    QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        return Run(application);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "nimbrel: %s\n", error.what());
+        QMessageBox::critical(nullptr, QString::fromLatin1(nimbrel::kApplicationTitle),
+                              QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+}
