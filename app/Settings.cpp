@@ -28,9 +28,9 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 27;
 constexpr int kButtonGap = 8;
 
-constexpr const char* kMailClientNotConfigured =
-    "Your mail client has not been configured, please \n\rselect your email client on the next screen to import "
-    "settings..";
+constexpr const char* kMailClientNotConfigured = "Your mail client has not been configured, please "
+                                                 "\n\rselect your email client on the next screen to import "
+                                                 "settings..";
 
 } // namespace
 

@@ -25,7 +25,7 @@ class SettingsPickers;
 // window implements this and calls ShowSettings from the settings button,
 // the tray item "Settings" and the first-run question.
 class SettingsHost {
-public:
+  public:
     virtual ~SettingsHost() = default;
 
     // The main window's WeatherDownload::StartWeatherDownload.
@@ -50,7 +50,7 @@ void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner);
 // The settings dialog. Every control is named as the setting's control
 // (objectName), so the shell and tests find it by that name.
 class TSettingsFrm final : public QDialog {
-public:
+  public:
     // `pickers` answers the folder and file dialogs; null: Qt's own.
     TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers = nullptr);
     ~TSettingsFrm() override;
@@ -72,7 +72,7 @@ public:
     // QDialog: every way of closing passes the close check.
     void done(int result) override;
 
-private:
+  private:
     void FormCreate();
     void FillSettingsDialog();
     void BuildFrame();

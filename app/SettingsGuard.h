@@ -10,8 +10,7 @@ namespace nimbrel {
 // Runs a handler of the settings dialog. Nothing may escape into Qt's event
 // loop: an error goes to the application's error report and the dialog
 // stays usable. Answers whether the handler ran to its end.
-template <typename Handler>
-bool Guarded(Ui& ui, Handler&& handler) {
+template <typename Handler> bool Guarded(Ui& ui, Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
         return true;

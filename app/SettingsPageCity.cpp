@@ -21,7 +21,8 @@ constexpr const char* kCityStateHint =
     "change this to your (City, State) or whatever you want to display.";
 constexpr const char* kStationIdHint =
     "This is the National Weather Service Station identifier.  This value is automatically inserted for you "
-    "but you can override this value if your station ID is not present and Nimbrel will use the new Station ID.";
+    "but you can override this value if your station ID is not present and Nimbrel will use the new Station "
+    "ID.";
 
 // Refills a list only when its items changed, so a choice within the same
 // list keeps its scroll position.
@@ -50,8 +51,7 @@ void ShowText(QLineEdit* edit, const std::string& text) {
 
 } // namespace
 
-SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_catalogue(ctx) {
+SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(parent), m_catalogue(ctx) {
     auto* box = MakeGroupBox("General Settings", this);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
@@ -84,10 +84,11 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent)
     lists->addWidget(m_stations, 3);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(MakeLabel("Display Name", box, "Allows you to Edit the Forecast City text that will Display"),
-                      0, 0);
+    fields->addWidget(
+        MakeLabel("Display Name", box, "Allows you to Edit the Forecast City text that will Display"), 0, 0);
     fields->addWidget(m_cityState, 0, 1);
-    fields->addWidget(MakeLabel("Station:", box, "National Weather Service  Meteorological Station Location"), 0, 2);
+    fields->addWidget(MakeLabel("Station:", box, "National Weather Service  Meteorological Station Location"),
+                      0, 2);
     fields->addWidget(m_stationId, 0, 3);
     fields->setColumnStretch(1, 3);
     fields->setColumnStretch(3, 1);

@@ -16,7 +16,7 @@ namespace nimbrel {
 // " City Selection ": the station choice. The station catalogue holds the
 // page's state; this page mirrors it after every call.
 class SettingsPageCity final : public QWidget {
-public:
+  public:
     SettingsPageCity(AppContext& ctx, QWidget* parent);
 
     void FillGroupList();
@@ -30,7 +30,7 @@ public:
     void CityBox1Click(int position);
     void CityBox2Click(int position);
 
-private:
+  private:
     void ShowCatalogue();
 
     StationCatalogue m_catalogue;

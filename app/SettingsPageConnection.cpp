@@ -64,18 +64,21 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
     m_connection->setObjectName("ConnectionCombo");
     for (const char* type : kConnectionTypes)
         m_connection->addItem(type);
-    m_connection->setToolTip("Select your Internet connection type.  Normally you only need to change this if "
-                             "you use a proxy or your having problems connecting to the Weather.");
+    m_connection->setToolTip(
+        "Select your Internet connection type.  Normally you only need to change this if "
+        "you use a proxy or your having problems connecting to the Weather.");
     auto* connectionRow = new QVBoxLayout(connection);
     connectionRow->addWidget(m_connection);
 
-    m_proxyPort = MakeEdit("ProxyPortEdit",
-                           "Enter you proxy port number if using a proxy, otherwise just leave blank.", proxy);
+    m_proxyPort = MakeEdit(
+        "ProxyPortEdit", "Enter you proxy port number if using a proxy, otherwise just leave blank.", proxy);
     m_proxyPort->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_proxyPort));
-    m_proxyServer = MakeEdit("ProxyServerEdit", "Enter the address to the proxy, usually an IP address", proxy);
+    m_proxyServer =
+        MakeEdit("ProxyServerEdit", "Enter the address to the proxy, usually an IP address", proxy);
     m_proxyPass = MakeEdit("ProxyPass", "This is for proxies that require a password.", proxy);
     m_proxyPass->setEchoMode(QLineEdit::Password);
-    m_proxyUser = MakeEdit("ProxyUserEdit", "If your proxy requires a user name, enter that name here.", proxy);
+    m_proxyUser =
+        MakeEdit("ProxyUserEdit", "If your proxy requires a user name, enter that name here.", proxy);
     auto* grid = new QGridLayout(proxy);
     grid->addWidget(MakeLabel("Proxy Address", proxy), 0, 0);
     grid->addWidget(m_proxyServer, 0, 1);

@@ -13,13 +13,13 @@ namespace nimbrel {
 // "Internet Connection ": the download schedule, the connection type and
 // the proxy. The proxy fields stay enabled whatever type is chosen.
 class SettingsPageConnection final : public QWidget {
-public:
+  public:
     explicit SettingsPageConnection(QWidget* parent);
 
     void Fill(const SettingsForm& form);
     void CopyTo(SettingsForm& form) const;
 
-private:
+  private:
     QCheckBox* m_autoDownload = nullptr;
     QComboBox* m_updateBox = nullptr;
     QComboBox* m_connection = nullptr;

@@ -21,10 +21,11 @@ namespace nimbrel {
 
 namespace {
 
-constexpr const char* kOtherClientsText =
-    "If your mail program is not listed above, the signature filename below can be used in most email clients. "
-    " Simply copy the filename to your clipboard and configure your email client to use the file.  Most email "
-    "clients can now accept a filename for a signature or template.";
+constexpr const char* kOtherClientsText = "If your mail program is not listed above, the signature filename "
+                                          "below can be used in most email clients. "
+                                          " Simply copy the filename to your clipboard and configure your "
+                                          "email client to use the file.  Most email "
+                                          "clients can now accept a filename for a signature or template.";
 
 QPushButton* MakeClickHere(const char* name, QWidget* parent) {
     auto* button = new QPushButton("CLICK HERE", parent);
@@ -41,9 +42,11 @@ QLabel* MakeExplanation(const char* text, QWidget* parent) {
 
 } // namespace
 
-SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::function<MailImportForm()> importForm,
+SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
+                                     std::function<MailImportForm()> importForm,
                                      std::function<void()> imported, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_host(host), m_importForm(std::move(importForm)), m_imported(std::move(imported)) {
+    : QWidget(parent), m_ctx(ctx), m_host(host), m_importForm(std::move(importForm)),
+      m_imported(std::move(imported)) {
     auto* tools = MakeGroupBox("Import Signature Tools", this);
     auto* other = MakeGroupBox(" Other email clients ", this);
     auto* outer = new QVBoxLayout(this);
@@ -54,8 +57,8 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::f
     m_mailProgram = new QComboBox(tools);
     m_mailProgram->setObjectName("MailProgBox");
     m_mailProgram->addItems({"Outlook Express", "Mozilla Thunderbird", "Other"});
-    m_mailProgram->setToolTip(
-        "Selecting your default mail program allows you to switch active signatures from the Windows tasktray");
+    m_mailProgram->setToolTip("Selecting your default mail program allows you to switch active signatures "
+                              "from the Windows tasktray");
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
 
@@ -68,10 +71,11 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::f
                                     tools),
                     1, 1);
     grid->addWidget(m_thunderbird, 2, 0);
-    grid->addWidget(MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
-                                    "your Thunderbird profile. Please close Thunderbird first.",
-                                    tools),
-                    2, 1);
+    grid->addWidget(
+        MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
+                        "your Thunderbird profile. Please close Thunderbird first.",
+                        tools),
+        2, 1);
     grid->setColumnStretch(1, 1);
 
     m_sigFileName = new QLineEdit(other);
@@ -84,7 +88,8 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::f
     otherLayout->addWidget(m_sigFileName);
     otherLayout->addWidget(m_copySigFileName, 0, Qt::AlignRight);
 
-    connect(m_mailProgram, &QComboBox::currentIndexChanged, this, [this](int position) { MailProgBoxChange(position); });
+    connect(m_mailProgram, &QComboBox::currentIndexChanged, this,
+            [this](int position) { MailProgBoxChange(position); });
     connect(m_outlookExpress, &QPushButton::clicked, this, [this] { HIGButton2Click(); });
     connect(m_thunderbird, &QPushButton::clicked, this, [this] { HIGButton3Click(); });
     connect(m_copySigFileName, &QPushButton::clicked, this, [this] { HIGButton5Click(); });
@@ -94,23 +99,24 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::f
 // the Html choice on the signature page do not move it.
 void SettingsPageEmail::Fill(const SettingsForm& form) {
     const TOptions& saved = m_ctx.AppSettings;
-    m_sigFileName->setText(ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
+    m_sigFileName->setText(
+        ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
     const QSignalBlocker block(m_mailProgram);
     m_mailProgram->setCurrentIndex(form.MailProgBoxIndex);
 }
 
-void SettingsPageEmail::CopyTo(SettingsForm& form) const { form.MailProgBoxIndex = m_mailProgram->currentIndex(); }
+void SettingsPageEmail::CopyTo(SettingsForm& form) const {
+    form.MailProgBoxIndex = m_mailProgram->currentIndex();
+}
 
 void SettingsPageEmail::MailProgBoxChange(int position) {
-    Guarded(m_ctx.ports.ui, [&] {
-        Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress()));
-    });
+    Guarded(m_ctx.ports.ui,
+            [&] { Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress())); });
 }
 
 void SettingsPageEmail::HIGButton2Click() {
-    Guarded(m_ctx.ports.ui, [&] {
-        Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress()));
-    });
+    Guarded(m_ctx.ports.ui,
+            [&] { Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress())); });
 }
 
 void SettingsPageEmail::HIGButton3Click() {

@@ -20,7 +20,7 @@ class SettingsHost;
 // signature's file name for other mail programs. The imports act at once,
 // with the signature page's folder and Html choice as they stand.
 class SettingsPageEmail final : public QWidget {
-public:
+  public:
     // `importForm` reads the signature page; `imported` is told of every
     // completed import.
     SettingsPageEmail(AppContext& ctx, SettingsHost& host, std::function<MailImportForm()> importForm,
@@ -34,7 +34,7 @@ public:
     void HIGButton3Click();
     void HIGButton5Click();
 
-private:
+  private:
     OutlookExpressPorts OutlookExpress();
     void Imported(MailImportOutcome outcome);
 

@@ -14,7 +14,7 @@ namespace nimbrel {
 // " Miscellaneous": start-up options and the text before the weather, with
 // a preview of the weather line.
 class SettingsPageMisc final : public QWidget {
-public:
+  public:
     SettingsPageMisc(AppContext& ctx, QWidget* parent);
 
     void Fill(const SettingsForm& form);
@@ -25,7 +25,7 @@ public:
     // Every change of the pre-text, typed or set, shows the line anew.
     void PreTextChange();
 
-private:
+  private:
     AppContext& m_ctx;
 
     QCheckBox* m_startMin = nullptr;

@@ -31,7 +31,8 @@ constexpr const char* kCreatedByHint =
 constexpr const char* kSigFolderHint =
     "This is the file path of the generated signatures.  The folder name should have an ending slash \"/\"";
 constexpr const char* kCookiesHint =
-    "If selected, a random cookie will be placed into your signature.  You can add random quotes, jokes, etc. "
+    "If selected, a random cookie will be placed into your signature.  You can add random quotes, jokes, "
+    "etc. "
     "to your cookie file to make your own custom cookies or just use the cookies included.";
 constexpr const char* kCookieFileHint =
     "Select Cookie file location.  The cookie file must be in text format and contain one cookie per line.";
@@ -46,7 +47,8 @@ constexpr const char* kPersonSigLabels[3] = {"1.)", "2.)", "3.)"};
 // The arrows hold a 16-bit position: the stored number is cut to 16 bits
 // before the arrows keep it within their range.
 int UpDownPosition(std::int32_t stored) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(stored) & 0xFFFFu));
 }
 
 QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* hint, QWidget* parent) {
@@ -71,8 +73,8 @@ QToolButton* MakeBrowseButton(const char* name, QWidget* parent) {
 }
 
 bool TakenByUser(Qt::FocusReason reason) {
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::ShortcutFocusReason;
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 } // namespace
@@ -91,23 +93,27 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     m_intervalEdit = new QSpinBox(box);
     m_intervalEdit->setObjectName("IntervalEdit");
     m_intervalEdit->setRange(kIntervalMin, kIntervalMax);
+    m_intervalEdit->setMinimumWidth(64);
     m_intervalEdit->setToolTip("This is how often a new signature will be created.");
-    m_createdBy = MakeCheckBox("CreatedByChk", "\"Created by Nimbrel\" in signature enabled", kCreatedByHint, box);
+    m_createdBy =
+        MakeCheckBox("CreatedByChk", "\"Created by Nimbrel\" in signature enabled", kCreatedByHint, box);
     m_sigFolder = MakeEdit("SigFolderEdit", kSigFolderHint, box);
     m_sigFolderButton = MakeBrowseButton("SigFolderEditButton", box);
-    m_personalSig = MakeCheckBox("PersonalSigChk", "Display personal text after weather signature.",
-                                 "Enable this option to display the three personal text boxes under the weather "
-                                 "signature",
-                                 box);
+    m_personalSig =
+        MakeCheckBox("PersonalSigChk", "Display personal text after weather signature.",
+                     "Enable this option to display the three personal text boxes under the weather "
+                     "signature",
+                     box);
     for (int i = 0; i < 3; ++i)
         m_personSig[i] = MakeEdit(kPersonSigNames[i], kPersonSigHints[i], box);
     m_cookies = MakeCheckBox("CookiesChk", "Cookie File", kCookiesHint, box);
     m_cookieFile = MakeEdit("CookieFileEdit", kCookieFileHint, box);
     m_cookieFileButton = MakeBrowseButton("CookieFileEditButton", box);
-    m_html = MakeCheckBox("HtmlCheckbox", "Html Signatures",
-                          "This option checked will use the HTML signature, otherwise the TEXT style signature "
-                          "will be used.",
-                          box);
+    m_html =
+        MakeCheckBox("HtmlCheckbox", "Html Signatures",
+                     "This option checked will use the HTML signature, otherwise the TEXT style signature "
+                     "will be used.",
+                     box);
     m_makeSigNow = new QPushButton("Make Sig Now", box);
     m_makeSigNow->setObjectName("HIGButton1");
     m_makeSigNow->setToolTip(
@@ -144,6 +150,8 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     grid->addWidget(m_html, 9, 0, 1, 2);
     grid->addWidget(m_makeSigNow, 9, 3, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setRowStretch(row, 1);
 
     m_html->installEventFilter(this);
     connect(m_makeSigNow, &QPushButton::clicked, this, [this] { HIGButton1Click(); });
@@ -191,7 +199,7 @@ void SettingsPageSignature::HIGButton1Click() {
 
 void SettingsPageSignature::SigFolderEditButtonClick() {
     std::string folder = FromQt(m_sigFolder->text());
-    if (BrowseForFolder(m_pickers, window(), "Choose signature output location", "/", folder))
+    if (BrowseForFolder(m_pickers, PickerOwner(), "Choose signature output location", "/", folder))
         m_sigFolder->setText(ToQt(folder + "/"));
     else
         m_ctx.ports.ui.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
@@ -199,10 +207,16 @@ void SettingsPageSignature::SigFolderEditButtonClick() {
 }
 
 void SettingsPageSignature::CookieFileEditButtonClick() {
-    const std::optional<std::string> chosen =
-        m_pickers.PickFileToOpen(window(), "Select Cookie File", "Text files (*.txt)", FromQt(m_cookieFile->text()));
+    const std::optional<std::string> chosen = m_pickers.PickFileToOpen(
+        PickerOwner(), "Select Cookie File", "Text files (*.txt)", FromQt(m_cookieFile->text()));
     if (chosen)
         m_cookieFile->setText(ToQt(*chosen));
+}
+
+// The pickers belong to the main window, as the system's folder picker is
+// owned there; being application-modal they still block the dialog.
+QWidget* SettingsPageSignature::PickerOwner() const {
+    return window()->parentWidget();
 }
 
 void SettingsPageSignature::HtmlCheckboxEnter() {
@@ -217,7 +231,8 @@ void SettingsPageSignature::HtmlCheckboxEnter() {
 bool SettingsPageSignature::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_html && event->type() == QEvent::FocusIn &&
         TakenByUser(static_cast<QFocusEvent*>(event)->reason()))
-        QMetaObject::invokeMethod(this, [this] { HtmlCheckboxEnter(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { HtmlCheckboxEnter(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

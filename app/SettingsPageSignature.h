@@ -17,14 +17,15 @@ namespace nimbrel {
 class SettingsHost;
 class SettingsPickers;
 
-inline constexpr const char* kHtmlWarningText =
-    "Turning off Html disables all images and colors in \n\ryour signatures!\n\r\n\rOnly disable this if your "
-    "email client does not allow \n\rhtml signatures..\n\r\n\rDo you still want to turn off Htrml signatures?";
+inline constexpr const char* kHtmlWarningText = "Turning off Html disables all images and colors in \n\ryour "
+                                                "signatures!\n\r\n\rOnly disable this if your "
+                                                "email client does not allow \n\rhtml signatures..\n\r\n\rDo "
+                                                "you still want to turn off Htrml signatures?";
 
 // " Signature Settings ": when and where signatures are made and what goes
 // into them.
 class SettingsPageSignature final : public QWidget {
-public:
+  public:
     SettingsPageSignature(AppContext& ctx, SettingsHost& host, SettingsPickers& pickers, QWidget* parent);
 
     void Fill(const SettingsForm& form);
@@ -37,10 +38,12 @@ public:
     void CookieFileEditButtonClick();
     void HtmlCheckboxEnter();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
+    QWidget* PickerOwner() const;
+
     AppContext& m_ctx;
     SettingsHost& m_host;
     SettingsPickers& m_pickers;

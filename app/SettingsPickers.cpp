@@ -9,8 +9,8 @@ namespace nimbrel {
 
 std::optional<std::string> QtSettingsPickers::PickFolder(QWidget* owner, const std::string& title,
                                                          const std::string& root, const std::string& start) {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, ToQt(title), ToQt(start.empty() ? root : start),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString chosen = QFileDialog::getExistingDirectory(
+        owner, ToQt(title), ToQt(start.empty() ? root : start), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return std::nullopt;
     return FromQt(chosen);
@@ -25,8 +25,8 @@ std::optional<std::string> QtSettingsPickers::PickFileToOpen(QWidget* owner, con
     return FromQt(chosen);
 }
 
-bool BrowseForFolder(SettingsPickers& pickers, QWidget* owner, const std::string& title, const std::string& root,
-                     std::string& folder) {
+bool BrowseForFolder(SettingsPickers& pickers, QWidget* owner, const std::string& title,
+                     const std::string& root, std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec))
         folder.clear();

@@ -10,7 +10,7 @@ namespace nimbrel {
 // The system's folder picker and file-open dialog. The settings dialog asks
 // through this, so a test can answer for the user.
 class SettingsPickers {
-public:
+  public:
     virtual ~SettingsPickers() = default;
 
     // The folder the user confirmed, without a trailing '/' unless it is the
@@ -26,11 +26,12 @@ public:
 
 // Qt's own dialogs, modal over the owner's window.
 class QtSettingsPickers final : public SettingsPickers {
-public:
+  public:
     std::optional<std::string> PickFolder(QWidget* owner, const std::string& title, const std::string& root,
                                           const std::string& start) override;
     std::optional<std::string> PickFileToOpen(QWidget* owner, const std::string& title,
-                                              const std::string& filter, const std::string& initialFile) override;
+                                              const std::string& filter,
+                                              const std::string& initialFile) override;
 };
 
 // Shows the folder picker with `folder` pre-selected when it names an

@@ -6,32 +6,45 @@
 
 namespace nimbrel {
 
+// Every rule names the dialog or its page control, so the boxes and file
+// dialogs the dialog opens keep the desktop's own look.
 QString SettingsStyleSheet() {
     return QStringLiteral(
         "#TSettingsFrm { background-color: rgb(1, 72, 178); }"
-        "QTabWidget::pane { background-color: rgb(89, 136, 204); border: 1px solid rgb(0, 0, 174); }"
-        "QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 8px;"
+        "#PageControl::pane { background-color: rgb(89, 136, 204); border: 1px solid rgb(0, 0, 174); }"
+        "#PageControl QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 8px;"
         " border: 1px solid rgb(0, 0, 128); border-bottom: none; margin-right: 1px; }"
-        "QTabBar::tab:selected { background-color: rgb(0, 0, 174); color: white; }"
-        "QLineEdit, QListWidget, QComboBox, QSpinBox { background-color: rgb(1, 21, 52); color: white;"
-        " font-family: Tahoma; selection-background-color: rgb(0, 0, 174); selection-color: white;"
-        " border: 1px solid rgb(0, 0, 128); }"
-        "QComboBox QAbstractItemView { background-color: rgb(1, 21, 52); color: white;"
+        "#PageControl QTabBar::tab:selected { background-color: rgb(0, 0, 174); color: white; }"
+        "#PageControl QLineEdit, #PageControl QListWidget, #PageControl QComboBox, #PageControl QSpinBox {"
+        " background-color: rgb(1, 21, 52); color: white; font-family: Tahoma;"
+        " selection-background-color: rgb(0, 0, 174); selection-color: white; }"
+        "#PageControl QLineEdit, #PageControl QListWidget { border: 1px solid rgb(0, 0, 128); }"
+        "#PageControl QComboBox QAbstractItemView { background-color: rgb(1, 21, 52); color: white;"
         " selection-background-color: rgb(0, 0, 174); }"
-        "QLineEdit[echoMode=\"2\"] { lineedit-password-character: 35; }"
-        "QGroupBox { border: 1px solid rgb(0, 0, 128); border-radius: 3px; margin-top: 8px; padding-top: 4px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: white; }"
-        "QPushButton, QToolButton { background-color: navy; color: white; border: 1px solid rgb(0, 0, 60);"
-        " border-radius: 3px; padding: 3px 10px; }"
-        "QPushButton:hover, QToolButton:hover { background-color: rgb(0, 0, 174); }"
-        "QPushButton:pressed, QToolButton:pressed { background-color: rgb(0, 0, 90); }"
-        "QPushButton:default { border: 1px solid white; }"
+        "#PageControl QLineEdit[echoMode=\"2\"] { lineedit-password-character: 35; }"
+        "#PageControl QGroupBox { border: 1px solid rgb(0, 0, 128); border-radius: 3px; margin-top: 8px;"
+        " padding-top: 4px; }"
+        "#PageControl QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: white; "
+        "}"
+        "#TSettingsFrm > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
+        " background-color: navy; color: white; border: 1px solid rgb(0, 0, 60); border-radius: 3px;"
+        " padding: 3px 10px; }"
+        "#PageControl QToolButton { padding: 1px 6px; }"
+        "#TSettingsFrm > QPushButton:hover, #PageControl QPushButton:hover, #PageControl QToolButton:hover {"
+        " background-color: rgb(0, 0, 174); }"
+        "#TSettingsFrm > QPushButton:pressed, #PageControl QPushButton:pressed,"
+        " #PageControl QToolButton:pressed { background-color: rgb(0, 0, 90); }"
+        "#TSettingsFrm > QPushButton:default { border: 1px solid white; }"
         "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }");
 }
 
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-std::string FromQt(const QString& text) { return text.toStdString(); }
+std::string FromQt(const QString& text) {
+    return text.toStdString();
+}
 
 QLabel* MakeLabel(const std::string& text, QWidget* parent, const std::string& hint) {
     auto* label = new QLabel(ToQt(text), parent);

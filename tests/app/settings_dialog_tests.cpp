@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFirstRunText = "Your mail client has not been configured, please \n\rselect your email client on "
-                                  "the next screen to import settings..";
+const std::string kFirstRunText =
+    "Your mail client has not been configured, please \n\rselect your email client on "
+    "the next screen to import settings..";
 
 // A form that differs from the defaults in every field the dialog shows.
 SettingsForm UnusualForm(const SettingsRig& rig) {
@@ -110,7 +111,7 @@ void TabIntoHtml(TSettingsFrm& dialog) {
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void framePagesAndCaptions() {
         SettingsRig rig;
         const auto dialog = rig.Open();
@@ -153,7 +154,8 @@ private slots:
         QCOMPARE(Control<QListWidget>(*dialog, "CityBox2")->currentRow(), 1);
         QVERIFY(!Control<QCheckBox>(*dialog, "HtmlCheckbox")->isChecked());
         QVERIFY(Control<QCheckBox>(*dialog, "StartMinChk")->isChecked());
-        QCOMPARE(Control<QLineEdit>(*dialog, "SigFileName")->text(), Q(saved.SigFolderEdit + "SIG_nb_default.txt"));
+        QCOMPARE(Control<QLineEdit>(*dialog, "SigFileName")->text(),
+                 Q(saved.SigFolderEdit + "SIG_nb_default.txt"));
         QVERIFY(rig.h.ui.boxes.empty()); // filling runs no import and no warning
         ExpectSameForm(dialog->Form(), saved);
     }
@@ -421,7 +423,8 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::newRow("Html unticked without saving") << true << QString() << "SIG_nb_default.htm";
         QTest::newRow("text signatures saved") << false << QString() << "SIG_nb_default.txt";
-        QTest::newRow("typed into the field") << true << "/tmp/mine.htm" << "";
+        QTest::newRow("typed into the field") << true << "/tmp/mine.htm"
+                                              << "";
     }
     void copySigFileNameUsesTheNameShownAtOpening() {
         QFETCH(bool, savedHtml);
@@ -454,7 +457,9 @@ private slots:
         QTest::newRow("confirmed") << existing << true << "/home/ann/Signatures" << existing
                                    << "/home/ann/Signatures/";
         QTest::newRow("root gives two slashes") << existing << true << "/" << existing << "//";
-        QTest::newRow("missing folder starts empty") << "/no/such/folder/" << true << "/srv" << "" << "/srv/";
+        QTest::newRow("missing folder starts empty") << "/no/such/folder/" << true << "/srv"
+                                                     << ""
+                                                     << "/srv/";
         QTest::newRow("cancelled") << existing << false << "" << existing << existing;
     }
     void folderPicker() {

@@ -34,12 +34,14 @@
 namespace nimbrel {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Boxes as plain message boxes; every box is also echoed to stdout so a
 // script driving the harness can follow it.
 class HarnessUi final : public Ui {
-public:
+  public:
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                          MsgButtons buttons) override {
         std::cout << "box: " << caption << ": " << text << std::endl;
@@ -47,10 +49,14 @@ public:
         if (buttons == MsgButtons::YesNo)
             box.setDefaultButton(QMessageBox::No);
         switch (box.exec()) {
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        default: return MsgAnswer::Cancel;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
         }
     }
     bool NoticeBox(const std::string& caption, const std::string& text) override {
@@ -67,30 +73,39 @@ public:
         QMessageBox::critical(QApplication::activeWindow(), "Error", Q(text));
     }
 
-private:
+  private:
     static QMessageBox::Icon IconOf(MsgIcon icon) {
         switch (icon) {
-        case MsgIcon::Error: return QMessageBox::Critical;
-        case MsgIcon::Warning: return QMessageBox::Warning;
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::None: break;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::None:
+            break;
         }
         return QMessageBox::NoIcon;
     }
     static QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
         switch (buttons) {
-        case MsgButtons::Ok: return QMessageBox::Ok;
-        case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::Ok:
+            return QMessageBox::Ok;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         }
         return QMessageBox::Ok;
     }
 };
 
 class HarnessView final : public MainView {
-public:
+  public:
     QLabel* status = nullptr;
     QLabel* clock = nullptr;
     QLabel* weather = nullptr;
@@ -115,7 +130,7 @@ public:
 };
 
 class HarnessHost final : public SettingsHost {
-public:
+  public:
     HarnessHost(AppContext& ctx, WeatherDownload& download, Scheduler& scheduler)
         : m_ctx(ctx), m_download(download), m_scheduler(scheduler) {}
 
@@ -132,7 +147,7 @@ public:
         loop.exec();
     }
 
-private:
+  private:
     AppContext& m_ctx;
     WeatherDownload& m_download;
     Scheduler& m_scheduler;
@@ -191,7 +206,8 @@ int main(int argc, char** argv) {
     scheduler.ApplySettings();
     host.RebuildSignatureMenu();
 
-    QObject::connect(settingsButton, &QPushButton::clicked, &window, [&] { ShowSettings(ctx, host, &window); });
+    QObject::connect(settingsButton, &QPushButton::clicked, &window,
+                     [&] { ShowSettings(ctx, host, &window); });
     window.show();
     if (ctx.FirstRun)
         QTimer::singleShot(0, &window, [&] { ShowSettings(ctx, host, &window); });

@@ -58,7 +58,7 @@ void PickMailProgram(TSettingsFrm& dialog, int step) {
 class SettingsMailTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void choosingThunderbirdImportsTheUnsavedFields() {
         SettingsRig rig;
         SaveMailProgram(rig, 0);
@@ -71,7 +71,8 @@ private slots:
         QCOMPARE(rig.h.ui.boxes[1].text, std::string("Signature imported to Thunderbird.."));
         const std::string written = ReadFile(prefs);
         QVERIFY(written.find(SigFileLine({kUnsavedFolder, false}) + "\r\n") != std::string::npos);
-        QVERIFY(written.find("user_pref(\"mail.identity.id1.attach_signature\", true);") != std::string::npos);
+        QVERIFY(written.find("user_pref(\"mail.identity.id1.attach_signature\", true);") !=
+                std::string::npos);
         QVERIFY(dialog->MailClientConfigured());
         QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 0); // only OK or Apply save it
         QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
@@ -143,7 +144,8 @@ private slots:
         });
         QVERIFY(!rig.leftOpen);
         QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Information"}));
-        QCOMPARE(rig.h.ui.boxes[0].text, std::string("ThunderBird should be shutdown before \n\rproceeding!"));
+        QCOMPARE(rig.h.ui.boxes[0].text,
+                 std::string("ThunderBird should be shutdown before \n\rproceeding!"));
         QVERIFY(!rig.h.ctx.FirstRun);
     }
 };

@@ -10,8 +10,8 @@
 namespace nimbrel::test {
 namespace fs = std::filesystem;
 
-std::optional<std::string> FakePickers::PickFolder(QWidget*, const std::string& title, const std::string& root,
-                                                   const std::string& start) {
+std::optional<std::string> FakePickers::PickFolder(QWidget*, const std::string& title,
+                                                   const std::string& root, const std::string& start) {
     folderCalls.push_back({title, root, start});
     if (folderAnswers.empty())
         return std::nullopt;
@@ -20,7 +20,8 @@ std::optional<std::string> FakePickers::PickFolder(QWidget*, const std::string& 
     return answer;
 }
 
-std::optional<std::string> FakePickers::PickFileToOpen(QWidget*, const std::string& title, const std::string& filter,
+std::optional<std::string> FakePickers::PickFileToOpen(QWidget*, const std::string& title,
+                                                       const std::string& filter,
                                                        const std::string& initialFile) {
     fileCalls.push_back({title, filter, initialFile});
     if (fileAnswers.empty())
@@ -62,7 +63,9 @@ void SettingsRig::Save(const SettingsForm& form) {
     LoadSettings(h.ctx);
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 std::vector<std::string> Captions(const std::vector<FakeUi::Box>& boxes) {
     std::vector<std::string> captions;

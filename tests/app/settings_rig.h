@@ -17,7 +17,7 @@
 namespace nimbrel::test {
 
 class FakeWindows final : public WindowCloser {
-public:
+  public:
     std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
     void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
 
@@ -27,7 +27,7 @@ public:
 
 // The main window as the settings dialog sees it: counts what it is asked.
 class FakeHost final : public SettingsHost {
-public:
+  public:
     void StartWeatherDownload() override { ++downloads; }
     void ApplySettings() override { ++applies; }
     void RebuildSignatureMenu() override { ++menuRebuilds; }
@@ -44,7 +44,7 @@ public:
 // Answers the folder and file dialogs from queues (default: cancelled) and
 // records how they were opened.
 class FakePickers final : public SettingsPickers {
-public:
+  public:
     struct Call {
         std::string title;
         std::string rootOrFilter;
@@ -65,7 +65,7 @@ public:
 // One isolated installation with the small station lists of tests/data,
 // settings loaded, and a main window that counts.
 class SettingsRig {
-public:
+  public:
     SettingsRig();
 
     std::unique_ptr<TSettingsFrm> Open();
@@ -81,8 +81,7 @@ public:
     bool leftOpen = false;
 };
 
-template <typename T>
-T* Control(const QWidget& dialog, const char* name) {
+template <typename T> T* Control(const QWidget& dialog, const char* name) {
     T* control = dialog.findChild<T*>(name);
     if (!control)
         qFatal("no control named %s", name);

@@ -31,8 +31,10 @@ void ClickItem(QListWidget* list, int row) {
 struct Page {
     explicit Page(const QWidget& dialog)
         : label(Control<QLabel>(dialog, "CityLabel")), us(Control<QRadioButton>(dialog, "USCountryRadioBut")),
-          intl(Control<QRadioButton>(dialog, "IntRadioBut")), groups(Control<QListWidget>(dialog, "CityBox1")),
-          stations(Control<QListWidget>(dialog, "CityBox2")), cityState(Control<QLineEdit>(dialog, "CityState")),
+          intl(Control<QRadioButton>(dialog, "IntRadioBut")),
+          groups(Control<QListWidget>(dialog, "CityBox1")),
+          stations(Control<QListWidget>(dialog, "CityBox2")),
+          cityState(Control<QLineEdit>(dialog, "CityState")),
           stationId(Control<QLineEdit>(dialog, "StationID")) {}
 
     QLabel* label;
@@ -53,7 +55,7 @@ const QStringList kIntGroups{"Canada", "United Kingdom ", "Argentina"};
 class SettingsStationTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void opensOnTheSavedStation() {
         SettingsRig rig;
         const auto dialog = rig.Open();
