@@ -73,7 +73,9 @@ bool QtHttpClient::Start() {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     m_body.clear();
+    m_received = 0;
     m_answered = false;
+    m_dropBody = false;
     m_stop = Stop::None;
     m_busy = true;
     m_reply = m_manager.get(request);
@@ -83,6 +85,7 @@ bool QtHttpClient::Start() {
     QObject::connect(reply, &QNetworkReply::redirected, reply, [this] {
         m_answered = false;
         m_body.clear();
+        m_received = 0;
         Rearm(m_limits.AnswerTimeout);
     });
     // Queued, so the outcome never runs inside an abort of our own.
@@ -99,12 +102,11 @@ void QtHttpClient::OnMetaData() {
         return;
     m_answered = true;
     Rearm(m_limits.StallTimeout);
-    if (IsRedirect(status))
-        return;
-    if (!IsSuccess(status))
-        return StopTransfer(Stop::ErrorStatus);
+    // An error page is read to its end and dropped: aborting the reply
+    // here, while Qt still files the status as an error, makes Qt complain.
+    m_dropBody = !IsSuccess(status) && !IsRedirect(status);
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toULongLong() > m_limits.MaxBodyBytes)
+    if (length.isValid() && length.toULongLong() > m_limits.MaxBodyBytes && IsSuccess(status))
         StopTransfer(Stop::TooLarge);
 }
 
@@ -112,10 +114,13 @@ void QtHttpClient::OnReadyRead() {
     if (m_stop != Stop::None)
         return;
     const auto available = static_cast<std::size_t>(m_reply->bytesAvailable());
-    if (static_cast<std::size_t>(m_body.size()) + available > m_limits.MaxBodyBytes)
+    if (m_received + available > m_limits.MaxBodyBytes)
         return StopTransfer(Stop::TooLarge);
+    m_received += available;
     try {
-        m_body.append(m_reply->readAll());
+        const QByteArray piece = m_reply->readAll();
+        if (!m_dropBody)
+            m_body.append(piece);
     } catch (const std::bad_alloc&) {
         return StopTransfer(Stop::NoRoom);
     }
@@ -149,9 +154,12 @@ void QtHttpClient::OnFinished() {
 
 void QtHttpClient::Deliver(HttpListener& listener) {
     const int status = HttpStatus(*m_reply);
+    if (m_stop == Stop::NoAnswer)
+        return listener.OnHostUnreachable();
+    // The server's own answer counts for more than how its error page ended.
+    if (status != 0 && !IsSuccess(status))
+        return listener.OnHttpError(status);
     switch (m_stop) {
-    case Stop::NoAnswer: return listener.OnHostUnreachable();
-    case Stop::ErrorStatus: return listener.OnHttpError(status);
     case Stop::Stalled:
         listener.OnDoneInterrupted();
         return listener.OnConnLost();
@@ -161,12 +169,11 @@ void QtHttpClient::Deliver(HttpListener& listener) {
     case Stop::NoRoom:
         listener.OnDoneInterrupted();
         return listener.OnOutputFileError();
+    case Stop::NoAnswer:
     case Stop::None: break;
     }
     if (status == 0)
         return listener.OnHostUnreachable();
-    if (!IsSuccess(status))
-        return listener.OnHttpError(status);
     if (m_reply->error() != QNetworkReply::NoError) {
         listener.OnDoneInterrupted();
         return listener.OnConnLost();

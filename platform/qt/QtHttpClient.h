@@ -35,7 +35,7 @@ public:
 
 private:
     // Why the client stopped a transfer itself.
-    enum class Stop { None, NoAnswer, Stalled, TooLarge, NoRoom, ErrorStatus };
+    enum class Stop { None, NoAnswer, Stalled, TooLarge, NoRoom };
 
     void UseConnection(const HttpConnection& connection);
     void OnMetaData();
@@ -51,8 +51,10 @@ private:
     QTimer m_watchdog;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
+    std::size_t m_received = 0; // body bytes, kept or dropped
     bool m_busy = false;
     bool m_answered = false;
+    bool m_dropBody = false; // an error page
     Stop m_stop = Stop::None;
 };
 

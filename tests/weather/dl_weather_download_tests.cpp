@@ -133,6 +133,10 @@ struct FlagCase {
     bool notice;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << "startup " << c.startupPending << ", requested " << c.signatureRequested << ", SigOnStart " << c.sigOnStart;
+}
+
 class RequestFlagsTest : public WeatherDownloadTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(RequestFlagsTest, CompletedDownloadServesTheFlagsThenClearsThem) {
@@ -165,6 +169,8 @@ struct FailureCase {
     const char* text;
     bool endsTransfer;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailureEventTest : public WeatherDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
 

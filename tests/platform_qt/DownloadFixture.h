@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Settings.h"
+#include "platform/qt/QtHttpClient.h"
+#include "tests/TestSupport.h"
+#include "tests/platform_qt/FakeHttpServer.h"
+#include "tests/platform_qt/QtTestApp.h"
+#include "weather/WeatherDownload.h"
+
+namespace nimbrel::test {
+
+struct QtAppFirst {
+    QtAppFirst() { EnsureQtApp(); }
+};
+
+// The 60-second limits of the program, shortened so a hung server costs a
+// test a fraction of a second.
+inline QtHttpLimits ShortLimits() {
+    using std::chrono::milliseconds;
+    return QtHttpLimits{milliseconds(300), milliseconds(300), std::size_t{1} << 20};
+}
+
+// The real download component and handlers against a server on 127.0.0.1
+// named by the WeatherServiceAddress setting.
+class DownloadFixture : public ::testing::Test {
+protected:
+    DownloadFixture() {
+        h.store.WriteString(kSettingsKey, "WeatherServiceAddress", server.ServiceAddress());
+        LoadSettings(h.ctx);
+        download.SetOnOutcome([this](bool completed) { outcomes.push_back(completed); });
+    }
+
+    // Starts a download and waits for the end of its transfer.
+    void Fetch() {
+        const std::size_t before = outcomes.size();
+        download.StartWeatherDownload();
+        ASSERT_TRUE(WaitUntil([&] { return outcomes.size() > before; })) << "no outcome";
+        ASSERT_TRUE(WaitUntil([&] { return !http.Busy(); }));
+    }
+    void RequestSignature() {
+        h.ctx.Requests.SignatureRequested = true;
+        download.StartWeatherDownload();
+    }
+    std::filesystem::path ReportFile() const { return std::filesystem::path(h.ctx.TempFolder) / "weather.dat"; }
+
+    QtAppFirst app;
+    CoreHarness h;
+    FakeHttpServer server;
+    QtHttpClient http{ShortLimits()};
+    int signatures = 0;
+    std::function<void()> duringSignature = [] {};
+    WeatherDownload download{h.ctx, http, [this](AppContext&) {
+                                 ++signatures;
+                                 duringSignature();
+                             }};
+    std::vector<bool> outcomes;
+    const std::string keet = ReadFile(DataFile("dl_KEET.TXT"));
+};
+
+} // namespace nimbrel::test

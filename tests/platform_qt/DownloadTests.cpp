@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform_qt/DownloadFixture.h"
+
+namespace nimbrel::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST_F(DownloadFixture, CompletedDownloadIsStoredParsedAndAskedForFresh) {
+    server.Answer(200, keet);
+    Fetch();
+
+    EXPECT_EQ(h.view.statusTexts, Texts{"Weather Successfully downloaded 668 bytes at:09:30:15"});
+    EXPECT_EQ(ReadFile(ReportFile()), keet);
+    EXPECT_EQ(h.ctx.WeatherReport.Weather, "Light Rain; Mist");
+    EXPECT_EQ(h.view.weatherShown, 1);
+    EXPECT_EQ(signatures, 0) << "nobody asked for a signature";
+    EXPECT_TRUE(h.ui.notices.empty());
+
+    ASSERT_EQ(server.requests.size(), 1u);
+    const ReceivedRequest& r = server.requests[0];
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.target, "/pub/data/observations/metar/decoded/KEET.TXT");
+    EXPECT_EQ(r.headers.at("user-agent"), "Nimbrel https://velmaro.net/nimbrel/");
+    EXPECT_EQ(r.headers.at("referer"), "https://velmaro.net/nimbrel/");
+    EXPECT_EQ(r.headers.at("pragma"), "no-cache");
+    EXPECT_EQ(r.headers.at("cache-control"), "no-cache");
+}
+
+TEST_F(DownloadFixture, RequestedSignatureIsMadeAndAnnounced) {
+    server.Answer(200, keet);
+    h.ctx.Requests.SignatureRequested = true;
+    Fetch();
+    EXPECT_EQ(signatures, 1);
+    ASSERT_EQ(h.ui.notices.size(), 1u);
+    EXPECT_EQ(h.ui.notices[0].text, "New Sig Created!");
+    EXPECT_FALSE(h.ctx.Requests.SignatureRequested);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+}
+
+TEST_F(DownloadFixture, StationIsSentPercentEncoded) {
+    server.Answer(200, keet);
+    h.ctx.AppSettings.StationID = "../x y?";
+    Fetch();
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].target, "/pub/data/observations/metar/decoded/..%2Fx%20y%3F.TXT");
+}
+
+struct Failure {
+    const char* name;
+    std::function<void(FakeHttpServer&, AppContext&)> arrange;
+    Texts statusTexts;
+};
+
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+
+class FailureTest : public DownloadFixture, public ::testing::WithParamInterface<Failure> {
+protected:
+    void Arrange() { GetParam().arrange(server, h.ctx); }
+};
+
+TEST_P(FailureTest, EndsWithItsTextAndTheNextCompletedDownloadServesTheRequest) {
+    WriteFile(ReportFile(), "an older report");
+    Arrange();
+    h.ctx.Requests.SignatureRequested = true;
+    Fetch();
+
+    EXPECT_EQ(h.view.statusTexts, GetParam().statusTexts);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_EQ(ReadFile(ReportFile()), "an older report");
+    EXPECT_EQ(signatures, 0);
+    EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
+
+    // Nothing of the failed transfer holds the component.
+    h.ctx.Service.WeatherServiceAddress = server.ServiceAddress();
+    server.Answer(200, keet);
+    Fetch();
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ReadFile(ReportFile()), keet);
+    EXPECT_EQ(signatures, 1);
+    EXPECT_EQ(h.ui.notices.size(), 1u);
+    EXPECT_FALSE(h.ctx.Requests.SignatureRequested);
+}
+
+std::function<void(FakeHttpServer&, AppContext&)> Answer(int status) {
+    return [status](FakeHttpServer& s, AppContext&) { s.Answer(status, "<html>no</html>"); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, FailureTest,
+    ::testing::Values(
+        Failure{"NotFound", Answer(404),
+                {"HTTP Error #404: Document not found"}},
+        Failure{"ScriptFailed", Answer(500),
+                {"HTTP Error #500: CGI script failed"}},
+        Failure{"Unavailable", Answer(503), {"HTTP Error #503"}},
+        Failure{"Refused",
+                [](FakeHttpServer&, AppContext& c) {
+                    c.Service.WeatherServiceAddress = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/";
+                },
+                {"Host Unreachable"}},
+        Failure{"NoAnswer", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::NoAnswer); },
+                {"Host Unreachable"}},
+        Failure{"Stalled", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StallAfterHeaders); },
+                {"On Done Interrupted", "Connection Lost"}},
+        Failure{"CutOff", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::CutBody); },
+                {"On Done Interrupted", "Connection Lost"}},
+        Failure{"DeclaredTooLarge", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::DeclareHuge); },
+                {"On Done Interrupted", "Transfer Aborted"}},
+        Failure{"StreamedTooLarge", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly); },
+                {"On Done Interrupted", "Transfer Aborted"}},
+        Failure{"EndlessErrorPage",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly, 404); },
+                {"HTTP Error #404: Document not found"}},
+        Failure{"StalledErrorPage",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StallAfterHeaders, 503); },
+                {"HTTP Error #503"}}),
+    [](const ::testing::TestParamInfo<Failure>& p) { return std::string(p.param.name); });
+
+TEST_F(DownloadFixture, BodyOfExactlyTheLimitIsAccepted) {
+    const std::string body = keet + std::string((std::size_t{1} << 20) - keet.size(), ' ');
+    server.Answer(200, body);
+    Fetch();
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(ReadFile(ReportFile()).size(), std::size_t{1} << 20);
+}
+
+TEST_F(DownloadFixture, SecondStartWhileATransferRunsIsDropped) {
+    server.Answer(200, keet);
+    RequestSignature();
+    RequestSignature();
+    ASSERT_TRUE(WaitUntil([&] { return !outcomes.empty(); }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(signatures, 1);
+    EXPECT_EQ(h.ui.notices.size(), 1u);
+}
+
+TEST_F(DownloadFixture, StartFromInsideTheOutcomeHandlerIsDropped) {
+    server.Answer(200, keet);
+    duringSignature = [&] { RequestSignature(); };
+    RequestSignature();
+    ASSERT_TRUE(WaitUntil([&] { return !outcomes.empty(); }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(h.ctx.Requests.SignatureRequested) << "the completion clears what came while it ran";
+}
+
+} // namespace
+} // namespace nimbrel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QTcpServer>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+class QTcpSocket;
+
+namespace nimbrel::test {
+
+// How the server treats the next requests.
+enum class Behaviour {
+    Respond,           // status, headers and the whole body, then close
+    NoAnswer,          // accept the connection and say nothing
+    StallAfterHeaders, // announcing more than it sends, then silence
+    CutBody,           // announcing more than it sends, then close
+    DeclareHuge,       // announcing a body of 2 MiB
+    StreamEndlessly,   // no length, data until the client leaves
+};
+
+struct ReceivedRequest {
+    std::string method;
+    std::string target; // as on the request line: a path, or a whole URL through a proxy
+    std::map<std::string, std::string> headers; // names in lower case
+};
+
+// A small HTTP/1.1 server on 127.0.0.1. As a proxy it answers requests for
+// any URL itself, demanding Basic credentials first when asked to.
+class FakeHttpServer {
+public:
+    FakeHttpServer();
+    FakeHttpServer(const FakeHttpServer&) = delete;
+    FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+
+    quint16 Port() const { return m_server.serverPort(); }
+    // The service folder on this server, ending with '/'.
+    std::string ServiceAddress() const;
+
+    void Answer(int status, std::string body) {
+        m_behaviour = Behaviour::Respond;
+        m_status = status;
+        m_body = std::move(body);
+    }
+    void Behave(Behaviour behaviour, int status = 200, std::string body = "partial body\r\n") {
+        m_behaviour = behaviour;
+        m_status = status;
+        m_body = std::move(body);
+    }
+    void RequireProxyCredentials(const std::string& user, const std::string& password);
+
+    std::vector<ReceivedRequest> requests;
+    std::size_t bytesStreamed = 0;
+
+private:
+    void OnConnection();
+    void OnData(QTcpSocket* socket);
+    void Serve(QTcpSocket* socket, const ReceivedRequest& request);
+    void StreamMore(QTcpSocket* socket);
+
+    QTcpServer m_server;
+    Behaviour m_behaviour = Behaviour::Respond;
+    int m_status = 200;
+    std::string m_body;
+    std::string m_expectedProxyAuthorization; // empty: no proxy check
+};
+
+// A free port on 127.0.0.1 nobody listens on.
+quint16 UnusedPort();
+
+} // namespace nimbrel::test
