@@ -77,6 +77,7 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
         MakeEdit("ProxyServerEdit", "Enter the address to the proxy, usually an IP address", proxy);
     m_proxyPass = MakeEdit("ProxyPass", "This is for proxies that require a password.", proxy);
     m_proxyPass->setEchoMode(QLineEdit::Password);
+    m_proxyPass->setStyleSheet("lineedit-password-character: 35;"); // '#'
     m_proxyUser =
         MakeEdit("ProxyUserEdit", "If your proxy requires a user name, enter that name here.", proxy);
     auto* grid = new QGridLayout(proxy);

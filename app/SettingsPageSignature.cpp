@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kIntervalMin = 1;
 constexpr int kIntervalMax = 999;
+constexpr int kRowHeight = 27;
 
 constexpr const char* kCreatedByHint =
     "Adds a short \"Created by Nimbrel\" line with the program's home page under your signature.  It tells "
@@ -150,8 +151,10 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     grid->addWidget(m_html, 9, 0, 1, 2);
     grid->addWidget(m_makeSigNow, 9, 3, Qt::AlignRight);
     grid->setColumnStretch(2, 1);
-    for (int row = 0; row < grid->rowCount(); ++row)
-        grid->setRowStretch(row, 1);
+    const int rows = grid->rowCount();
+    for (int row = 0; row < rows; ++row)
+        grid->setRowMinimumHeight(row, kRowHeight);
+    grid->setRowStretch(rows, 1);
 
     m_html->installEventFilter(this);
     connect(m_makeSigNow, &QPushButton::clicked, this, [this] { HIGButton1Click(); });

@@ -21,7 +21,6 @@ QString SettingsStyleSheet() {
         "#PageControl QLineEdit, #PageControl QListWidget { border: 1px solid rgb(0, 0, 128); }"
         "#PageControl QComboBox QAbstractItemView { background-color: rgb(1, 21, 52); color: white;"
         " selection-background-color: rgb(0, 0, 174); }"
-        "#PageControl QLineEdit[echoMode=\"2\"] { lineedit-password-character: 35; }"
         "#PageControl QGroupBox { border: 1px solid rgb(0, 0, 128); border-radius: 3px; margin-top: 8px;"
         " padding-top: 4px; }"
         "#PageControl QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: white; "

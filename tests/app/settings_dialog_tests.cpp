@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -129,7 +130,11 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn3")->text(), QString("Apply"));
         QCOMPARE(Control<QComboBox>(*dialog, "ConnectionCombo")->count(), 3);
         QCOMPARE(Control<QComboBox>(*dialog, "UpdateBox")->count(), 15);
-        QCOMPARE(Control<QLineEdit>(*dialog, "ProxyPass")->echoMode(), QLineEdit::Password);
+        auto* password = Control<QLineEdit>(*dialog, "ProxyPass");
+        dialog->ensurePolished();
+        password->ensurePolished();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), int('#'));
         QVERIFY(rig.h.ui.boxes.empty());
     }
 
