@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/TestSupport.h"
+
+namespace nimbrel::test {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kKeetSummary =
+    "Currently in Alabaster, Alabama Overcast, Light Rain; Mist 51.1F\u00B0(10.6C\u00B0) "
+    "Wind:SSW (210') at 9mph (8KT) gusting to 17mph (15KT) (direction variable)";
+constexpr const char* kCreatedBy = "Created by Nimbrel v1.00 \u2022 <a href=\"https://velmaro.net/nimbrel/\">"
+                                   "https://velmaro.net/nimbrel/</a>";
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// nimbrel-cli as a user runs it, inside the isolated HOME, XDG folders and
+// NIMBREL_APPDIR of the test.
+class CliTest : public ::testing::Test {
+  protected:
+    CliTest() {
+        Template("nb_text.txt", "%WEATHER%\r\n%COOKIE%\r\n");
+        Template("nb_html.htm", "<P>%WEATHER%<BR>%SIGN_NIMBREL%</P>\r\n");
+        Template("nb_rtf.rtf", "{\\rtf1 %WEATHER%}\r\n");
+    }
+
+    CliResult Run(const std::string& args) {
+        const fs::path out = m_output / "out", err = m_output / "err";
+        const std::string command =
+            Quoted(NIMBREL_CLI) + " " + args + " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    }
+
+    void Template(const std::string& name, std::string_view text) { WriteFile(Templates() / name, text); }
+    fs::path Templates() const { return env.AppDir() / "templates"; }
+    fs::path Sigs() const { return env.AppDir() / "sigs"; }
+    fs::path StoredReport() const { return env.CacheHome() / "nimbrel" / "weather.dat"; }
+    std::string Sample() const { return Quoted(DataFile("sig_keet_report.txt").string()); }
+
+    IsolatedEnvironment env;
+
+  private:
+    TempDir m_output;
+};
+
+TEST_F(CliTest, GenerateFromAReportFilePrintsEveryFileWrittenAndLeavesTheStoredReport) {
+    WriteFile(StoredReport(), "the last download");
+
+    const CliResult r = Run("generate --report " + Sample());
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string sigs = Sigs().string() + "/";
+    EXPECT_EQ(r.out, sigs + "SIG_nb_html.htm\n" + sigs + "SIG_nb_rtf.rtf\n" + sigs + "SIG_nb_text.txt\n" +
+                         sigs + "SIG_nb_default.htm\n");
+    EXPECT_EQ(r.err, "");
+    // No cookie file in the program folder: the placeholder stays.
+    EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_text.txt"),
+              std::string(kKeetSummary) + "\r\n%COOKIE%\r\n" + kCreatedBy + "\r\n");
+    EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_default.htm"),
+              std::string("<P>") + kKeetSummary + "<BR>" + kCreatedBy + "</P>\r\n");
+    EXPECT_EQ(ReadFile(StoredReport()), "the last download");
+}
+
+TEST_F(CliTest, GenerateWithoutAReportUsesTheStoredOneOrNone) {
+    ASSERT_EQ(Run("generate").status, 0);
+    EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
+              std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") + kCreatedBy + "\r\n");
+
+    fs::copy_file(DataFile("sig_keet_report.txt"), StoredReport());
+    ASSERT_EQ(Run("generate").status, 0);
+    EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
+              std::string("{\\rtf1 ") + kKeetSummary + "}\r\n" + kCreatedBy + "\r\n");
+}
+
+TEST_F(CliTest, GenerateWithAMissingTemplateSaysSoAndWritesNothing) {
+    fs::remove(Templates() / "nb_rtf.rtf");
+    const CliResult r = Run("generate --report " + Sample());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: Rich text format template file missing!\n");
+    EXPECT_TRUE(!fs::exists(Sigs()) || fs::is_empty(Sigs()));
+}
+
+TEST_F(CliTest, GenerateWithAnUnreadableReportFileChangesNothing) {
+    const CliResult r = Run("generate --report " + Quoted((env.Root() / "absent.TXT").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("absent.TXT"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Sigs()));
+    EXPECT_EQ(Run("generate --report").status, 2);
+}
+
+TEST_F(CliTest, ImagePathOfAProgramFolderWithABlank) {
+    const fs::path appDir = env.Root() / "My Apps" / "nimbrel";
+    fs::create_directories(appDir);
+    fs::rename(Templates(), appDir / "templates");
+    WriteFile(appDir / "templates" / "pic.htm", "%IMAGEPATH%\r\n");
+    // The isolated environment puts the old value back at the end.
+    ASSERT_EQ(setenv("NIMBREL_APPDIR", appDir.c_str(), 1), 0);
+    ASSERT_EQ(Run("generate").status, 0);
+    EXPECT_EQ(ReadFile(appDir / "sigs" / "SIG_pic.htm"), "file://" + env.Root().string() +
+                                                             "/My%20Apps/nimbrel/templates/images/\r\n" +
+                                                             kCreatedBy + "\r\n");
+}
+
+TEST_F(CliTest, PrintGivesTheDefaultSignatureBytes) {
+    EXPECT_EQ(Run("print --html").status, 1);
+    const CliResult missing = Run("print");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("SIG_nb_default.txt"), std::string::npos) << missing.err;
+
+    ASSERT_EQ(Run("config set Sig_File nb_text.txt").status, 0);
+    ASSERT_EQ(Run("generate --report " + Sample()).status, 0);
+    const CliResult text = Run("print");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, ReadFile(Sigs() / "SIG_nb_text.txt"));
+    // A text template feeds the HTML default as well.
+    EXPECT_EQ(Run("print --html").out, text.out);
+
+    ASSERT_EQ(Run("config set Sig_File nb_html.htm").status, 0);
+    ASSERT_EQ(Run("generate --report " + Sample()).status, 0);
+    EXPECT_EQ(Run("print --html").out, ReadFile(Sigs() / "SIG_nb_html.htm"));
+    EXPECT_EQ(Run("print --text").status, 2);
+}
+
+} // namespace
+} // namespace nimbrel::test
