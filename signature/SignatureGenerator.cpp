@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "platform/TextFile.h"
+#include "signature/ParallelWrite.h"
 #include "signature/TextReplace.h"
 
 namespace nimbrel {
@@ -44,13 +45,12 @@ fs::path InSigFolder(const TOptions& o, std::string_view name) {
     return fs::path(o.SigFolder + std::string(name));
 }
 
-void WriteSignature(const fs::path& target, std::string_view text, SignatureRun& run) {
-    try {
-        WriteFileAtomic(target, text);
-        run.Written.push_back(target);
-    } catch (const std::exception&) {
-        run.NotWritten.push_back(target);
-    }
+// Writes the pending signatures and records the outcome in listing order.
+void WritePending(std::vector<PendingFile>& pending, SignatureRun& run) {
+    const std::vector<bool> written = WriteFilesAtomic(pending);
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        (written[i] ? run.Written : run.NotWritten).push_back(std::move(pending[i].Target));
+    pending.clear();
 }
 
 void CopySignature(const fs::path& from, const fs::path& to, SignatureRun& run) {
@@ -62,6 +62,11 @@ void CopySignature(const fs::path& from, const fs::path& to, SignatureRun& run) 
     }
 }
 
+// Templates are read and filled in listing order; their signatures are
+// written a batch at a time, so a run over many templates overlaps the disk
+// waits without holding every signature in memory at once.
+constexpr std::size_t kWriteBatch = 64;
+
 void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRun& run) {
     const TOptions& o = ctx.AppSettings;
     const SignatureValues values = CollectSignatureValues(ctx);
@@ -69,18 +74,28 @@ void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRu
     const PlaceholderList htmlPairs = SignaturePlaceholders(values, true);
     std::error_code ec;
     const bool haveSigFolder = !o.SigFolder.empty() && fs::is_directory(o.SigFolder, ec);
-    for (const std::string& name : ListTemplateFiles(templates)) {
-        const std::vector<std::string> lines = ReadTextLines(templates / name);
-        const fs::path target = InSigFolder(o, std::string(kSignaturePrefix) + name);
-        if (lines.empty())
-            continue;
-        if (!haveSigFolder) {
-            run.NotWritten.push_back(target);
-            continue;
+    std::vector<PendingFile> pending;
+    try {
+        for (const std::string& name : ListTemplateFiles(templates)) {
+            const std::vector<std::string> lines = ReadTextLines(templates / name);
+            fs::path target = InSigFolder(o, std::string(kSignaturePrefix) + name);
+            if (lines.empty())
+                continue;
+            if (!haveSigFolder) {
+                run.NotWritten.push_back(std::move(target));
+                continue;
+            }
+            const PlaceholderList& pairs = IsHtmlFileName(name) ? htmlPairs : plainPairs;
+            pending.push_back({std::move(target), FillTemplate(lines, pairs, o.CreatedBy)});
+            if (pending.size() == kWriteBatch)
+                WritePending(pending, run);
         }
-        const PlaceholderList& pairs = IsHtmlFileName(name) ? htmlPairs : plainPairs;
-        WriteSignature(target, FillTemplate(lines, pairs, o.CreatedBy), run);
+    } catch (...) {
+        // The run stops at the unreadable template; the ones before it are written.
+        WritePending(pending, run);
+        throw;
     }
+    WritePending(pending, run);
 }
 
 // A Sig_File that is not a plain name came from a damaged store: ignored, so

@@ -245,5 +245,29 @@ TEST_F(GeneratorTest, TextSignatureMemoNotShownWhenThereIsNone) {
     EXPECT_TRUE(h.view.signatureLines.empty());
 }
 
+// More templates than one write batch, one output blocked in the middle:
+// every other signature is right and the outcome keeps listing order.
+TEST_F(GeneratorTest, ManyTemplatesAreAllWrittenInListingOrder) {
+    std::vector<std::string> expected;
+    for (int i = 100; i < 250; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".txt";
+        Template(name, "#" + std::to_string(i) + " %WEATHER%\r\n");
+        expected.push_back("SIG_" + name);
+    }
+    fs::create_directories(SigFolder() / "SIG_t200.txt" / "blocker");
+    ctx().AppSettings.CreatedBy = false;
+
+    const SignatureRun run = Generate();
+
+    expected.erase(std::find(expected.begin(), expected.end(), "SIG_t200.txt"));
+    expected.insert(expected.begin(), {"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt"});
+    expected.push_back("SIG_nb_default.htm");
+    EXPECT_EQ(Names(run.Written), expected);
+    EXPECT_EQ(run.NotWritten, std::vector<fs::path>{SigFolder() / "SIG_t200.txt"});
+    for (int i : {100, 163, 164, 199, 201, 249})
+        EXPECT_EQ(Sig("SIG_t" + std::to_string(i) + ".txt"),
+                  "#" + std::to_string(i) + " " + kSummary + "\r\n");
+}
+
 } // namespace
 } // namespace nimbrel::test
