@@ -9,3 +9,16 @@ cli="${NIMBREL_BUILD_DIR:-$root/build}/bin/nimbrel-cli"
 sample="$root/data/samples/KEET.TXT"
 echo "== nimbrel-cli parse $sample"
 "$cli" parse "$sample"
+
+# Real signatures from the sample, made with default settings in a scratch
+# settings folder: a signature folder the user configured never receives the
+# sample's old weather. They land in the build tree's sigs/.
+demo="$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-demo.XXXXXX")"
+trap 'rm -rf "$demo"' EXIT
+demo_cli() { env -u NIMBREL_APPDIR XDG_CONFIG_HOME="$demo/config" XDG_CACHE_HOME="$demo/cache" "$cli" "$@"; }
+echo "== nimbrel-cli generate --report $sample"
+written="$(demo_cli generate --report "$sample")"
+echo "$written"
+text_signature="$(grep '/SIG_nb_text\.txt$' <<<"$written")"
+echo "== the text signature, $text_signature"
+tr -d '\r' <"$text_signature"
