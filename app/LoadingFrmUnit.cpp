@@ -42,9 +42,24 @@ TLoadingFrm::TLoadingFrm(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(kSplashWidth / 2, kSplashHeight / 2));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busyPointer = true;
 }
 
-TLoadingFrm::~TLoadingFrm() { QApplication::restoreOverrideCursor(); }
+TLoadingFrm::~TLoadingFrm() { RestorePointer(); }
+
+// The pointer is normal again the moment the splash goes, not when Qt gets
+// round to deleting it.
+void TLoadingFrm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    RestorePointer();
+}
+
+void TLoadingFrm::RestorePointer() {
+    if (!m_busyPointer)
+        return;
+    m_busyPointer = false;
+    QApplication::restoreOverrideCursor();
+}
 
 void TLoadingFrm::SetTitle(const QString& title) { m_progLabel->setText(title); }
 

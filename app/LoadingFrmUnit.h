@@ -28,8 +28,12 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void RestorePointer();
+
+    bool m_busyPointer = false;
     QLabel* m_progLabel = nullptr;
     bool m_wasActive = false;
 };

@@ -71,7 +71,7 @@ MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
 }
 
 TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
     if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer || !m_parts.Updater ||
@@ -113,6 +113,12 @@ void TMainFrm::BuildControls() {
     palette.setColor(QPalette::WindowText, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
+    // Colours of the texts as a style sheet: the application's hint style
+    // sheet would otherwise put the style's own text colours over palettes.
+    setStyleSheet(QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
+                                 " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
+                                 " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
+                                 " #StatusBar1 { background-color: #013A92; }"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));

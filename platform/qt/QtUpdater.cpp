@@ -72,7 +72,11 @@ void Raise(const std::function<void()>& event) {
 } // namespace
 
 std::optional<UpdateInfo> ParseUpdateInfo(std::string_view text) {
-    const IniFile ini = IniFile::Parse(text);
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+    // Lines before any section header go into a section without a name.
+    const IniFile ini = IniFile::Parse("[]\n" + std::string(text));
     const std::optional<std::string> version = InfoValue(ini, "version");
     const std::optional<std::string> url = InfoValue(ini, "url");
     if (!version || !url || url->empty() || !ReadDecimal(*version))
@@ -99,7 +103,7 @@ bool IsSecureDownloadUrl(std::string_view url) {
 }
 
 QtUpdater::QtUpdater(AppContext& ctx, OpenUrlFn openUrl, QtUpdaterLimits limits)
-    : m_ctx(ctx), m_openUrl(std::move(openUrl)), m_limits(limits) {
+    : m_ctx(ctx), m_openUrl(std::move(openUrl)), m_limits(limits), m_networkWait(std::make_unique<QObject>()) {
     m_autoTimer.setSingleShot(true);
     QObject::connect(&m_autoTimer, &QTimer::timeout, &m_autoTimer, [this] { OnAutoCheckDue(); });
     m_watchdog.setSingleShot(true);
@@ -122,7 +126,7 @@ void QtUpdater::SetAutoCheck(bool on) {
     m_autoCheck = on;
     if (!on) {
         m_autoTimer.stop();
-        QObject::disconnect(nullptr, nullptr, &m_networkWait, nullptr);
+        m_networkWait = std::make_unique<QObject>();
         return;
     }
     if (m_autoCheckUsed)
@@ -139,11 +143,14 @@ void QtUpdater::OnAutoCheckDue() {
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         QNetworkInformation* info = QNetworkInformation::instance();
         if (info && info->reachability() == QNetworkInformation::Reachability::Disconnected) {
-            QObject::connect(info, &QNetworkInformation::reachabilityChanged, &m_networkWait,
+            QObject::connect(info, &QNetworkInformation::reachabilityChanged, m_networkWait.get(),
                              [this](QNetworkInformation::Reachability now) {
                                  if (now == QNetworkInformation::Reachability::Disconnected)
                                      return;
-                                 QObject::disconnect(nullptr, nullptr, &m_networkWait, nullptr);
+                                 // Dropping the context ends the wait; it is
+                                 // deleted once this signal is through.
+                                 m_networkWait.release()->deleteLater();
+                                 m_networkWait = std::make_unique<QObject>();
                                  if (m_autoCheck)
                                      StartCheck();
                              });

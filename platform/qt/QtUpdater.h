@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,8 +102,9 @@ private:
     bool m_busy = false;
     bool m_tooLarge = false;
     bool m_timedOut = false;
-    // Owns the wait for a network when the automatic check came due offline.
-    QObject m_networkWait;
+    // Context of the wait for a network when the automatic check came due
+    // offline; replacing it cancels the wait.
+    std::unique_ptr<QObject> m_networkWait;
 };
 
 } // namespace nimbrel

@@ -1,0 +1,116 @@
+#include "tests/app/AppHarness.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "core/Data.h"
+#include "platform/Paths.h"
+#include "platform/qt/QtTimer.h"
+
+namespace nimbrel::test {
+
+bool FakeHttp::Start() {
+    ++starts;
+    if (m_busy)
+        return false;
+    m_busy = true;
+    return true;
+}
+
+void FakeHttp::Complete(const std::string& body) {
+    m_busy = false;
+    if (Listener())
+        Listener()->OnDone("text/plain", body.size(), body);
+}
+
+void FakeHttp::FailUnreachable() {
+    m_busy = false;
+    if (Listener())
+        Listener()->OnHostUnreachable();
+}
+
+ShowWatcher::ShowWatcher() { qApp->installEventFilter(this); }
+ShowWatcher::~ShowWatcher() { qApp->removeEventFilter(this); }
+
+bool ShowWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow()) {
+            shown << widget->objectName();
+            if (QApplication::overrideCursor())
+                shownWithBusyPointer << widget->objectName();
+        }
+    }
+    return false;
+}
+
+UrlRecorder::UrlRecorder(const QStringList& schemes) : m_schemes(schemes) {
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+UrlRecorder::~UrlRecorder() {
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+AppHarness::AppHarness() {
+    std::filesystem::create_directories(env.AppDir() / "templates");
+    WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
+    WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
+    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
+    updaterLimits.AutoCheckDelay = std::chrono::hours(1);
+}
+
+AppHarness::~AppHarness() {
+    app.reset();
+    // Windows let go with deleteLater must go while the environment exists.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void AppHarness::Configure() {
+    StoreRef().CreateKey(kSettingsKey);
+    StoreRef().WriteString(kSettingsKey, "CityState", "Portland, Oregon");
+}
+
+void AppHarness::Start(bool minimizedSwitch) {
+    app->Start(minimizedSwitch, [this](AppContext& ctx) {
+        MainFrmParts parts;
+        auto fakeHttp = std::make_unique<FakeHttp>();
+        http = fakeHttp.get();
+        parts.Http = std::move(fakeHttp);
+        parts.WeatherTimer = std::make_unique<QtTimer>();
+        parts.SigTimer = std::make_unique<QtTimer>();
+        parts.ClockTimer = std::make_unique<QtTimer>();
+        auto realUpdater = std::make_unique<QtUpdater>(
+            ctx,
+            [this](const std::string& url) {
+                browserPages.push_back(url);
+                return true;
+            },
+            updaterLimits);
+        updater = realUpdater.get();
+        parts.Updater = std::move(realUpdater);
+        parts.Windows = std::make_unique<NoWindows>();
+        parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
+        parts.TrayAvailable = trayAvailable;
+        return parts;
+    });
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace nimbrel::test

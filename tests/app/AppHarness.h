@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DesktopApp.h"
+#include "core/HttpClient.h"
+#include "core/WindowCloser.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtUpdater.h"
+#include "tests/TestSupport.h"
+
+namespace nimbrel::test {
+
+// The download component as a test drives it: starts are counted, and the
+// test decides when and how a transfer ends.
+class FakeHttp final : public HttpClient {
+public:
+    bool Start() override;
+    bool Busy() const override { return m_busy; }
+    void Complete(const std::string& body);
+    void FailUnreachable();
+
+    int starts = 0;
+
+private:
+    bool m_busy = false;
+};
+
+class NoWindows final : public WindowCloser {
+public:
+    std::vector<TopLevelWindow> TopLevelWindows() override { return {}; }
+    void RequestClose(const TopLevelWindow&) override {}
+};
+
+// Every window shown, by object name, and whether the busy pointer was on
+// when it appeared.
+class ShowWatcher final : public QObject {
+public:
+    ShowWatcher();
+    ~ShowWatcher() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool Saw(const QString& name) const { return shown.contains(name); }
+
+    QStringList shown;
+    QStringList shownWithBusyPointer;
+};
+
+// Catches what the program asks the desktop to open, by scheme.
+class UrlRecorder final : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlRecorder(const QStringList& schemes);
+    ~UrlRecorder() override;
+    std::vector<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+// One isolated installation of the tray application with fake ports: the
+// Ui answers from a queue, the download is a FakeHttp, the updater asks
+// UpdateInfoAddress of the store, signatures are only counted.
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+
+    // A configured installation (a CityState stored), so no first run.
+    void Configure();
+    void Start(bool minimizedSwitch = false);
+
+    Store& StoreRef() { return app->Context().ports.store; }
+    AppContext& Ctx() { return app->Context(); }
+    TMainFrm& Frm() { return *app->MainFrm(); }
+
+    IsolatedEnvironment env;
+    FakeUi ui;
+    QtClock clock;
+    std::unique_ptr<DesktopApp> app;
+
+    // Chosen before Start.
+    bool trayAvailable = true;
+    QtUpdaterLimits updaterLimits;
+
+    // Filled by Start.
+    FakeHttp* http = nullptr;
+    QtUpdater* updater = nullptr;
+    int signatureRuns = 0;
+    std::vector<std::string> browserPages;
+};
+
+// Runs the event loop until the condition holds or 5 s are up.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+} // namespace nimbrel::test

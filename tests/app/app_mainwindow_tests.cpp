@@ -1,0 +1,270 @@
+// The main window and its tray: closing, the tray menu and its template
+// submenu, copying the signature, the remembered notices, help documents.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "app/AppDocuments.h"
+#include "app/MainFrm.h"
+#include "app/TrayIcon.h"
+#include "tests/app/AppHarness.h"
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+// The menu as the user reads it: captions, "-" for a separator.
+QStringList Captions(const QMenu& menu) {
+    QStringList captions;
+    for (const QAction* action : menu.actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+QAction* Item(const QMenu& menu, const QString& caption) {
+    for (QAction* action : menu.actions())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+void StartConfigured(AppHarness& h) {
+    h.Configure();
+    h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+    h.Start();
+}
+
+} // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+private slots:
+    void closeBoxSendsTheWindowToTheTray() {
+        AppHarness h;
+        StartConfigured(h);
+        QVERIFY(h.Frm().isVisible());
+
+        QVERIFY(!h.Frm().close());
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+        // The program and its clock keep running.
+        const QString before = h.Frm().ClockText();
+        QVERIFY(WaitFor([&] { return h.Frm().ClockText() != before; }, 3000));
+
+        h.Frm().ShowWindow1Click();
+        QVERIFY(h.Frm().isVisible());
+        // Restoring leaves the icon where it is.
+        QVERIFY(h.Frm().Tray().Shown());
+        h.Frm().MinimizeWindow1Click();
+        QVERIFY(!h.Frm().isVisible());
+    }
+
+    void withoutTrayTheCloseBoxMinimizes() {
+        AppHarness h;
+        h.trayAvailable = false;
+        StartConfigured(h);
+
+        QVERIFY(!h.Frm().close());
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Frm().isMinimized());
+    }
+
+    void endOfSessionLetsTheWindowClose() {
+        AppHarness h;
+        StartConfigured(h);
+        h.Frm().WMQueryEndSession();
+        QVERIFY(h.Frm().close());
+        QVERIFY(!h.Frm().Tray().Shown());
+    }
+
+    void trayMenuHasItsItemsInOrder() {
+        AppHarness h;
+        StartConfigured(h);
+        const QStringList expected{"Change Mail Client Default Sig",
+                                   "Create Signature",
+                                   "Copy Sig to Clipboard",
+                                   "-",
+                                   "Show Window",
+                                   "Minimize Window",
+                                   "-",
+                                   "Settings",
+                                   "Check for program updates",
+                                   "-",
+                                   "Exit"};
+        QCOMPARE(Captions(*h.Frm().Tray().PopupMenu()), expected);
+        QCOMPARE(h.Frm().Tray().PopupMenu()->actions().value(0)->menu(), h.Frm().Tray().SignatureSubmenu());
+
+        // "Create Signature" asks for a signature by a download.
+        Item(*h.Frm().Tray().PopupMenu(), "Create Signature")->trigger();
+        QVERIFY(h.Ctx().Requests.SignatureRequested);
+        QCOMPARE(h.http->starts, 1);
+    }
+
+    void templateSubmenuMirrorsTheCatalogueAndSwitches() {
+        AppHarness h;
+        WriteFile(h.env.AppDir() / "templates" / "my.htm", "<p>mine</p>\r\n");
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+        h.StoreRef().WriteString(kSettingsKey, "Sig_File", "nb_text.txt");
+        h.Start();
+
+        QMenu& submenu = *h.Frm().Tray().SignatureSubmenu();
+        QCOMPARE(Captions(submenu), (QStringList{"Default Signature", "my.htm", "Text Only"}));
+        const QList<QAction*> items = submenu.actions();
+        QCOMPARE(items[0]->data().toInt(), 1);
+        QCOMPARE(items[1]->data().toInt(), 2);
+        QCOMPARE(items[2]->data().toInt(), 3);
+        QVERIFY(!items[0]->isChecked());
+        QVERIFY(!items[1]->isChecked());
+        QVERIFY(items[2]->isChecked());
+
+        items[0]->trigger();
+        QCOMPARE(h.Ctx().AppSettings.Sig_File, std::string("nb_html.htm"));
+        QCOMPARE(h.StoreRef().ReadString(kSettingsKey, "Sig_File"), std::string("nb_html.htm"));
+        QVERIFY(submenu.actions()[0]->isChecked());
+        QVERIFY(!submenu.actions()[2]->isChecked());
+        QVERIFY(h.Ctx().Requests.SignatureRequested);
+        QCOMPARE(h.http->starts, 1);
+
+        // The requested signature comes with the completed download.
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.signatureRuns, 1);
+        QCOMPARE(h.ui.notices.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices[0].text, std::string("New Sig Created!"));
+    }
+
+    void ampersandInADisplayNameIsShownNotAShortcut() {
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+        h.StoreRef().CreateKey(kCatalogueKey);
+        h.StoreRef().WriteString(kCatalogueKey, "nb_html.htm", "Rock & Roll");
+        h.Start();
+
+        const QList<QAction*> items = h.Frm().Tray().SignatureSubmenu()->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->text(), QStringLiteral("nb_text.txt"));
+        QCOMPARE(items[1]->text(), QStringLiteral("Rock && Roll"));
+        QVERIFY(items[1]->isChecked());
+        h.StoreRef().WriteString(kSettingsKey, "Sig_File", "nb_text.txt");
+        items[1]->trigger();
+        QCOMPARE(h.StoreRef().ReadString(kSettingsKey, "Sig_File"), std::string("nb_html.htm"));
+    }
+
+    void copyWithEmptySignatureStillCopiesAndTells() {
+        AppHarness h;
+        StartConfigured(h);
+        QApplication::clipboard()->setText(QStringLiteral("something older"));
+
+        h.Frm().CopyBtnClick();
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+        QCOMPARE(h.ui.notices.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices[0].caption, std::string("Nimbrel"));
+        QCOMPARE(h.ui.notices[0].text, std::string("Sig Copied to Clipboard .."));
+    }
+
+    void copyPutsTheTextSignatureOnTheClipboard() {
+        AppHarness h;
+        StartConfigured(h);
+        h.Frm().ShowSignatureText({"Currently in Portland, Oregon Clear 46F", "FirstName LastName"});
+
+        Item(*h.Frm().Tray().PopupMenu(), "Copy Sig to Clipboard")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Currently in Portland, Oregon Clear 46F\nFirstName LastName"));
+    }
+
+    void noticesAreRememberedPerMessage() {
+        AppHarness h;
+        StartConfigured(h);
+
+        h.ui.SetNextNoticeTicked(true);
+        h.Frm().CopyBtnClick();
+        QCOMPARE(h.StoreRef().ReadDWord(kSettingsKey, "ShowSigCopied"), 1);
+        h.Frm().CopyBtnClick();
+        QCOMPARE(h.ui.notices.size(), std::size_t{1});
+
+        // The other notice is not silenced by this one.
+        h.Frm().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.ui.notices.size(), std::size_t{2});
+        QCOMPARE(h.ui.notices[1].text, std::string("New Sig Created!"));
+
+        h.StoreRef().DeleteValue(kSettingsKey, "ShowSigCopied");
+        h.Frm().CopyBtnClick();
+        QCOMPARE(h.ui.notices.size(), std::size_t{3});
+        QCOMPARE(h.ui.notices[2].text, std::string("Sig Copied to Clipboard .."));
+    }
+
+    void completedDownloadFillsLabelsAndHint() {
+        AppHarness h;
+        StartConfigured(h);
+        h.Frm().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+
+        const auto* location = h.Frm().findChild<QLabel*>(QStringLiteral("LocationLBL"));
+        const auto* temperature = h.Frm().findChild<QLabel*>(QStringLiteral("TempLBL"));
+        QCOMPARE(location->text(), QStringLiteral("Portland, Oregon"));
+        QVERIFY(!temperature->text().isEmpty());
+        QVERIFY(h.Frm().Tray().Hint().endsWith(QStringLiteral("\nPortland, Oregon")));
+        QVERIFY(h.Frm().StatusText().startsWith(QStringLiteral("Weather Successfully downloaded ")));
+    }
+
+    void helpReadmeAndHistoryOpenTheirFiles() {
+        AppHarness h;
+        StartConfigured(h);
+        UrlRecorder recorder({QStringLiteral("file")});
+        const QString appDir = QString::fromStdString(h.Ctx().AppDir);
+
+        QTest::keyClick(&h.Frm(), Qt::Key_F1);
+        QCOMPARE(recorder.opened.size(), std::size_t{1});
+        QCOMPARE(recorder.opened[0].toLocalFile(), appDir + "NimbrelHelp.html");
+
+        // The window menu stand-in: the main window's context menu.
+        auto* menu = h.Frm().findChild<QMenu*>(QStringLiteral("WindowMenu"), Qt::FindDirectChildrenOnly);
+        if (!menu) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("WindowMenu"))
+                    menu = qobject_cast<QMenu*>(widget);
+        }
+        QVERIFY(menu);
+        Item(*menu, "Readme")->trigger();
+        Item(*menu, "History")->trigger();
+        QCOMPARE(recorder.opened.size(), std::size_t{3});
+        QCOMPARE(recorder.opened[1].toLocalFile(), appDir + "readme.txt");
+        QCOMPARE(recorder.opened[2].toLocalFile(), appDir + "history.txt");
+    }
+
+    void helpKeyWorksInsideTheSettingsDialog() {
+        AppHarness h;
+        StartConfigured(h);
+        UrlRecorder recorder({QStringLiteral("file")});
+        TSettingsFrm dialog(h.Ctx(), h.Frm(), &h.Frm());
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        QCOMPARE(recorder.opened.size(), std::size_t{1});
+        QVERIFY(recorder.opened[0].toLocalFile().endsWith(QStringLiteral("/NimbrelHelp.html")));
+    }
+
+    void withoutTrayTheContextMenuCarriesTheTrayItems() {
+        AppHarness h;
+        h.trayAvailable = false;
+        StartConfigured(h);
+        QMenu* menu = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("WindowMenu"))
+                menu = qobject_cast<QMenu*>(widget);
+        QVERIFY(menu);
+        const QStringList captions = Captions(*menu);
+        QCOMPARE(captions.mid(0, 2), (QStringList{"Readme", "History"}));
+        QVERIFY(captions.contains(QStringLiteral("Change Mail Client Default Sig")));
+        QVERIFY(captions.contains(QStringLiteral("Exit")));
+    }
+};
+
+QTEST_MAIN(MainWindowTests)
+#include "app_mainwindow_tests.moc"

@@ -1,0 +1,136 @@
+// One Nimbrel per user, tried with the built program in two real processes.
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+
+#include "core/Data.h"
+#include "platform/SqliteStore.h"
+#include "tests/TestSupport.h"
+#include "tests/app/AppHarness.h"
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+// An installation of its own for the program under test: configured, in the
+// tray, without a start-up download, so it asks nothing and fetches nothing.
+class Installation {
+public:
+    Installation() {
+        const std::filesystem::path root = m_dir.Path();
+        for (const char* folder : {"home", "config", "data", "cache", "run", "app/templates"})
+            std::filesystem::create_directories(root / folder);
+        std::filesystem::permissions(root / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        WriteFile(root / "app" / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
+        SqliteStore store(root / "config" / "nimbrel" / "registry.sqlite3");
+        store.CreateKey(kSettingsKey);
+        store.WriteString(kSettingsKey, "CityState", "Portland, Oregon");
+        store.WriteDWord(kSettingsKey, "StartMin", 1);
+        store.WriteDWord(kSettingsKey, "SigOnStart", 0);
+        store.WriteDWord(kSettingsKey, "AutoUpdate", 0);
+        store.WriteDWord(kSettingsKey, "LaunchStartUp", 0);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const auto at = [&](const char* name) { return QString::fromStdString((root / name).string()); };
+        env.insert("HOME", at("home"));
+        env.insert("XDG_CONFIG_HOME", at("config"));
+        env.insert("XDG_DATA_HOME", at("data"));
+        env.insert("XDG_CACHE_HOME", at("cache"));
+        env.insert("XDG_RUNTIME_DIR", at("run"));
+        env.insert("NIMBREL_APPDIR", at("app"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_env = env;
+    }
+
+    // Starts the program and waits until it listens for later starts.
+    void StartFirst(QProcess& process) {
+        Launch(process);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(WaitFor([&] { return Listening(); }, 15000));
+    }
+
+    // Whether a program answers on the guard's socket (a socket file left by
+    // a dead one refuses the connection).
+    bool Listening() const {
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString((m_dir.Path() / "run" / "nimbrel" / "instance.sock").string()));
+        return socket.waitForConnected(200);
+    }
+
+    void Launch(QProcess& process) {
+        process.setProcessEnvironment(m_env);
+        process.setProgram(QStringLiteral(NIMBREL_APP));
+        process.start();
+    }
+
+private:
+    TempDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+void Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+class SingleInstanceTests : public QObject {
+    Q_OBJECT
+private slots:
+    void secondStartBringsTheFirstForwardAndEnds() {
+        Installation installation;
+        QProcess first;
+        installation.StartFirst(first);
+
+        QProcess second;
+        installation.Launch(second);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        // The first is still there and was asked to come forward.
+        QByteArray said;
+        QVERIFY(WaitFor([&] {
+            said += first.readAllStandardError();
+            return said.contains("another start asked this one to come forward");
+        }));
+        QCOMPARE(first.state(), QProcess::Running);
+        Stop(first);
+    }
+
+    void aProgramThatDiedLeavesNoGuardBehind() {
+        Installation installation;
+        QProcess first;
+        installation.StartFirst(first);
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+
+        // Lock and socket of the dead process are still there; the next start
+        // must take over, so that a start after it finds it answering.
+        QVERIFY(!installation.Listening());
+        QProcess next;
+        installation.StartFirst(next);
+        QProcess later;
+        installation.Launch(later);
+        QVERIFY(later.waitForFinished(15000));
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(next.state(), QProcess::Running);
+        Stop(next);
+    }
+};
+
+QTEST_MAIN(SingleInstanceTests)
+#include "app_single_instance_tests.moc"

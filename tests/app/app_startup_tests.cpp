@@ -1,0 +1,262 @@
+// Start-up of the tray application: first run, StartMin, the minimized
+// switch, the splash and the sigs folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/DelayWithMessages.h"
+#include "app/MainFrm.h"
+#include "app/TrayIcon.h"
+#include "tests/app/AppHarness.h"
+
+using namespace nimbrel;
+using namespace nimbrel::test;
+
+namespace {
+
+TSettingsFrm* OpenSettingsDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<TSettingsFrm*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The steady clock seen through a 32-bit counter that wraps soon.
+class WrappingClock final : public Clock {
+public:
+    explicit WrappingClock(std::uint32_t start) : m_start(start) { m_timer.start(); }
+    LocalDateTime Now() const override { return {}; }
+    std::string ShortDate(const LocalDateTime&) const override { return {}; }
+    std::string LongTime(const LocalDateTime&) const override { return {}; }
+    std::uint64_t TickMs() const override {
+        return static_cast<std::uint32_t>(m_start + static_cast<std::uint32_t>(m_timer.elapsed()));
+    }
+
+private:
+    std::uint32_t m_start;
+    QElapsedTimer m_timer;
+};
+
+bool SawBox(const FakeUi& ui, const std::string& caption, const std::string& text) {
+    for (const FakeUi::Box& box : ui.boxes)
+        if (box.caption == caption && box.text == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class StartupTests : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRunCancelShowsTheWindowWithoutSettings() {
+        AppHarness h;
+        ShowWatcher watcher;
+        h.ui.SetNextAnswer(MsgAnswer::Cancel);
+        h.Start();
+
+        QCOMPARE(h.ui.boxes.size(), std::size_t{1});
+        const FakeUi::Box& box = h.ui.boxes[0];
+        QCOMPARE(box.caption, std::string("Confirm"));
+        QCOMPARE(box.text, std::string(kFirstRunQuestion));
+        QCOMPARE(box.icon, MsgIcon::Question);
+        QCOMPARE(box.buttons, MsgButtons::OkCancel);
+        QVERIFY(!watcher.Saw(QStringLiteral("TSettingsFrm")));
+        QVERIFY(watcher.Saw(QStringLiteral("LoadingFrm")));
+        // The first run went to the tray before the question, then shows.
+        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(!h.Ctx().FirstRun);
+        // StartMin was switched on in memory only.
+        QVERIFY(h.Ctx().AppSettings.StartMin);
+        QVERIFY(!h.StoreRef().ValueExists(kSettingsKey, "StartMin"));
+    }
+
+    void firstRunOkOpensSettingsWithStartMinTicked() {
+        AppHarness h;
+        h.ui.SetNextAnswer(MsgAnswer::Ok);
+        bool startMinTicked = false;
+        bool sawDialog = false;
+        // Works the modal dialog from inside its own event loop: the first
+        // close is refused once to point at the mail tools, the second closes.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            TSettingsFrm* dialog = OpenSettingsDialog();
+            if (!dialog)
+                return;
+            poll.stop();
+            sawDialog = true;
+            auto* startMin = dialog->findChild<QCheckBox*>(QStringLiteral("StartMinChk"));
+            startMinTicked = startMin && startMin->isChecked();
+            QPointer<TSettingsFrm> guard(dialog);
+            dialog->reject();
+            if (guard)
+                dialog->reject();
+        });
+        poll.start(20);
+        h.Start();
+
+        QVERIFY(sawDialog);
+        QVERIFY(startMinTicked);
+        QVERIFY(SawBox(h.ui, "Confirm", kFirstRunQuestion));
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(!h.Ctx().FirstRun);
+        // Closing the dialog asks for a signature.
+        QVERIFY(h.Ctx().Requests.SignatureRequested);
+    }
+
+    void startMinStartsInTheTrayWithoutSplash() {
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
+        ShowWatcher watcher;
+        h.Start();
+
+        QVERIFY(!watcher.Saw(QStringLiteral("LoadingFrm")));
+        QVERIFY(watcher.shownWithBusyPointer.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(h.ui.boxes.empty());
+
+        // A single click on the icon brings the window.
+        emit h.Frm().Tray().clicked();
+        QVERIFY(h.Frm().isVisible());
+    }
+
+    void minimizedSwitchIsRecognised_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("none") << QStringList{"nimbrel"} << false;
+        QTest::newRow("windows spelling") << QStringList{"nimbrel", "/minimized"} << true;
+        QTest::newRow("upper case") << QStringList{"nimbrel", "/MINIMIZED"} << true;
+        QTest::newRow("mixed case") << QStringList{"nimbrel", "/Minimized"} << true;
+        QTest::newRow("linux spelling") << QStringList{"nimbrel", "--minimized"} << true;
+        QTest::newRow("program name only") << QStringList{"/minimized"} << false;
+        QTest::newRow("other switch") << QStringList{"nimbrel", "/min"} << false;
+    }
+    void minimizedSwitchIsRecognised() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, minimized);
+        QCOMPARE(HasMinimizedSwitch(arguments), minimized);
+    }
+
+    void minimizedSwitchStillShowsTheSplash() {
+        AppHarness h;
+        h.Configure();
+        ShowWatcher watcher;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        h.Start(true);
+
+        QVERIFY(elapsed.elapsed() >= 1000);
+        QVERIFY(watcher.Saw(QStringLiteral("LoadingFrm")));
+        QVERIFY(watcher.shownWithBusyPointer.contains(QStringLiteral("LoadingFrm")));
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+        // The splash and its busy pointer are gone once the start is over.
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void normalStartShowsSplashThenWindow() {
+        AppHarness h;
+        h.Configure();
+        ShowWatcher watcher;
+        h.Start();
+
+        QCOMPARE(watcher.shown.value(0), QStringLiteral("LoadingFrm"));
+        QVERIFY(watcher.Saw(QStringLiteral("MainFrm")));
+        QVERIFY(h.Frm().isVisible());
+        // The icon appears only once the window first goes to the tray.
+        QVERIFY(!h.Frm().Tray().Shown());
+        QCOMPARE(h.Frm().windowTitle(), QStringLiteral("Nimbrel v1.00"));
+        QVERIFY(h.ui.boxes.empty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void withoutTrayStartMinMinimizesInstead() {
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
+        h.trayAvailable = false;
+        h.Start();
+
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Frm().isMinimized());
+        QVERIFY(!h.Frm().Tray().Shown());
+    }
+
+    void startupDownloadFollowsSigOnStart_data() {
+        QTest::addColumn<int>("sigOnStart");
+        QTest::addColumn<int>("downloads");
+        QTest::newRow("on") << 1 << 1;
+        QTest::newRow("off") << 0 << 0;
+    }
+    void startupDownloadFollowsSigOnStart() {
+        QFETCH(int, sigOnStart);
+        QFETCH(int, downloads);
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", sigOnStart);
+        h.Start();
+
+        QCOMPARE(h.http->starts, downloads);
+        QCOMPARE(h.Ctx().Requests.StartupDownloadPending, sigOnStart == 1);
+        if (downloads == 0)
+            return;
+        // Its completion makes a signature without the notice.
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.signatureRuns, 1);
+        QVERIFY(h.ui.notices.empty());
+        QVERIFY(!h.Ctx().Requests.StartupDownloadPending);
+    }
+
+    void delayWaitsAcrossTheCounterWrap_data() {
+        QTest::addColumn<quint32>("start");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("plain") << quint32{1000} << 150;
+        QTest::newRow("wraps during the wait") << quint32{0xFFFFFFFFu - 50} << 150;
+        QTest::newRow("zero") << quint32{1000} << 0;
+        QTest::newRow("negative") << quint32{1000} << -5;
+    }
+    void delayWaitsAcrossTheCounterWrap() {
+        QFETCH(quint32, start);
+        QFETCH(int, wait);
+        WrappingClock clock(start);
+        bool eventsRan = false;
+        QTimer::singleShot(0, [&] { eventsRan = true; });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        DelayWithMessages(clock, wait);
+        if (wait > 0) {
+            QVERIFY(elapsed.elapsed() >= wait);
+            QVERIFY(eventsRan);
+        } else {
+            QVERIFY(!eventsRan);
+        }
+    }
+
+    void sigsFolderThatCannotBeMadeStopsTheRestOfTheSetUp() {
+        AppHarness h;
+        h.Configure();
+        WriteFile(h.env.AppDir() / "sigs", "a file where the folder belongs");
+        h.Start();
+
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        QCOMPARE(h.ui.errors[0], "Cannot create " + h.Ctx().AppDir + "sigs");
+        QVERIFY(h.Frm().isVisible());
+        QCOMPARE(h.http->starts, 0);
+        QVERIFY(h.Frm().Tray().SignatureSubmenu()->actions().isEmpty());
+        QCOMPARE(h.Frm().findChild<QLabel*>(QStringLiteral("ProgLabel"))->text(), QStringLiteral("Nimbrel v1.00"));
+    }
+};
+
+QTEST_MAIN(StartupTests)
+#include "app_startup_tests.moc"
