@@ -1,6 +1,7 @@
 #include "app/ImageButton.h"
 
 #include <QCursor>
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace nimbrel {
@@ -26,7 +27,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int shift = Shifted() ? 1 : 0;
     painter.drawPixmap(shift, shift, m_picture);
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         QPen pen(QColor(0, 255, 255), 1, Qt::DotLine);
         painter.setPen(pen);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -39,6 +40,16 @@ void ImageButton::enterEvent(QEnterEvent* event) {
         setCursor(HoverCursor());
     update();
     QAbstractButton::enterEvent(event);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event) {
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event) {
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 void ImageButton::leaveEvent(QEvent* event) {

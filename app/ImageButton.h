@@ -21,8 +21,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The focus frame shows only when the keyboard brought the focus here.
+    bool m_keyboardFocus = false;
     QPixmap m_picture;
     bool m_hoverShift;
     bool m_hovered = false;

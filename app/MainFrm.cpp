@@ -175,6 +175,11 @@ void TMainFrm::BuildControls() {
     m_windowMemo->setReadOnly(true);
     m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_windowMemo->setFrameShape(QFrame::NoFrame);
+    // Two lines of the signature fit above the horizontal scroll bar.
+    QFont memoFont = m_windowMemo->font();
+    memoFont.setPixelSize(11);
+    m_windowMemo->setFont(memoFont);
+    m_windowMemo->document()->setDocumentMargin(2);
     QPalette memo = m_windowMemo->palette();
     memo.setColor(QPalette::Base, kMemoColour);
     memo.setColor(QPalette::Text, Qt::white);
