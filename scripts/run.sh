@@ -22,3 +22,14 @@ echo "$written"
 text_signature="$(grep '/SIG_nb_text\.txt$' <<<"$written")"
 echo "== the text signature, $text_signature"
 tr -d '\r' <"$text_signature"
+
+# Then the program itself, with your own settings: the tray application on a
+# desktop, the headless daemon without one.
+bin="${NIMBREL_BUILD_DIR:-$root/build}/bin"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== starting the tray application $bin/nimbrel $*"
+  "$bin/nimbrel" "$@"
+else
+  echo "== no display: starting $bin/nimbrel-cli run (Ctrl+C ends it)"
+  "$bin/nimbrel-cli" run
+fi
