@@ -2,11 +2,9 @@
 // (or under Xvfb) with the real store, download, scheduler and generator:
 // a "Settings" button, the status bar, the weather and the text signature.
 #include <QApplication>
-#include <QCheckBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -15,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/QtUi.h"
 #include "app/Settings.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
@@ -38,70 +37,26 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Boxes as plain message boxes; every box is also echoed to stdout so a
-// script driving the harness can follow it.
+// The tray application's boxes, each also echoed to stdout so a script
+// driving the harness can follow it.
 class HarnessUi final : public Ui {
   public:
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                          MsgButtons buttons) override {
         std::cout << "box: " << caption << ": " << text << std::endl;
-        QMessageBox box(IconOf(icon), Q(caption), Q(text), ButtonsOf(buttons), QApplication::activeWindow());
-        if (buttons == MsgButtons::YesNo)
-            box.setDefaultButton(QMessageBox::No);
-        switch (box.exec()) {
-        case QMessageBox::Ok:
-            return MsgAnswer::Ok;
-        case QMessageBox::Yes:
-            return MsgAnswer::Yes;
-        case QMessageBox::No:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-        }
+        return m_boxes.MessageBox(caption, text, icon, buttons);
     }
     bool NoticeBox(const std::string& caption, const std::string& text) override {
         std::cout << "notice: " << caption << ": " << text << std::endl;
-        QMessageBox box(QMessageBox::Information, Q(caption), Q(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
-        auto* again = new QCheckBox("Don't show me this message again", &box);
-        box.setCheckBox(again);
-        box.exec();
-        return again->isChecked();
+        return m_boxes.NoticeBox(caption, text);
     }
     void ReportError(const std::string& text) override {
         std::cout << "error: " << text << std::endl;
-        QMessageBox::critical(QApplication::activeWindow(), "Error", Q(text));
+        m_boxes.ReportError(text);
     }
 
   private:
-    static QMessageBox::Icon IconOf(MsgIcon icon) {
-        switch (icon) {
-        case MsgIcon::Error:
-            return QMessageBox::Critical;
-        case MsgIcon::Warning:
-            return QMessageBox::Warning;
-        case MsgIcon::Information:
-            return QMessageBox::Information;
-        case MsgIcon::Question:
-            return QMessageBox::Question;
-        case MsgIcon::None:
-            break;
-        }
-        return QMessageBox::NoIcon;
-    }
-    static QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return QMessageBox::Ok;
-        case MsgButtons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case MsgButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case MsgButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        }
-        return QMessageBox::Ok;
-    }
+    QtUi m_boxes;
 };
 
 class HarnessView final : public MainView {
