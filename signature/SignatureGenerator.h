@@ -25,7 +25,7 @@ inline constexpr const char* kRtfTemplateMissingMessage = "Error: Rich text form
 struct SignatureRun {
     // False when a missing template stopped the run before anything was written.
     bool Completed = false;
-    // Signature files and default copies, in the order they were written.
+    // Signature files in listing order, then the default copies.
     std::vector<std::filesystem::path> Written;
     // Files the run meant to write but could not (no folder, a refused
     // write, a copy without its source); each keeps its old content.

@@ -73,8 +73,10 @@ std::string ImagePathValue(std::string_view appDir) {
 std::string DateTimeText(const Clock& clock) {
     const LocalDateTime now = clock.Now();
     std::string text = clock.ShortDate(now);
-    if (now.hour != 0 || now.minute != 0 || now.second != 0)
-        text += " " + clock.LongTime(now);
+    if (now.hour != 0 || now.minute != 0 || now.second != 0) {
+        text += ' ';
+        text += clock.LongTime(now);
+    }
     return text;
 }
 
