@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
@@ -36,7 +37,11 @@ bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
         if (!widget || widget->toolTip().isEmpty())
             break;
         const auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), kHintPauseMs);
+        // As rich text the hint wraps within the style's 200 pixels.
+        const QString text = Qt::mightBeRichText(widget->toolTip())
+                                 ? widget->toolTip()
+                                 : QStringLiteral("<p>") + widget->toolTip().toHtmlEscaped() + QStringLiteral("</p>");
+        QToolTip::showText(help->globalPos(), text, widget, QRect(), kHintPauseMs);
         return true;
     }
     default: break;

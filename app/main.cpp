@@ -19,8 +19,12 @@ int Run(QApplication& application) {
     const AppPaths paths = ResolveAppPaths();
 
     SingleInstance guard(InstanceFolder(paths.TempFolder));
-    if (!guard.Claim())
-        return guard.AskFirstToComeForward() ? 0 : 1;
+    if (!guard.Claim()) {
+        if (guard.AskFirstToComeForward())
+            return 0;
+        std::fprintf(stderr, "nimbrel: Nimbrel is already running for this user but does not answer\n");
+        return 1;
+    }
 
     QtUi ui;
     QtClock clock;
