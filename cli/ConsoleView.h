@@ -15,6 +15,9 @@ public:
         if (m_echoStatus)
             std::cout << text << std::endl;
     }
+    // No clock on a console; reading the local time every second would
+    // cost an idle daemon a system call each time.
+    bool HasClock() const override { return false; }
     void ShowWeather(const std::string&, const TWeather&) override {}
     void ShowSignatureText(const std::vector<std::string>& lines) override { m_signature = lines; }
 

@@ -15,7 +15,8 @@ public:
     // Panel 1 of the status bar: outcomes of background work.
     virtual void SetStatusText(const std::string& text) = 0;
     // Panel 0 of the status bar: the clock, written every second. A view
-    // without a clock leaves it.
+    // without a clock says so, and the time is then not even read for it.
+    virtual bool HasClock() const { return true; }
     virtual void SetClockText(const std::string& text) { (void)text; }
     // Place and temperature labels and the tray hint after a report is read.
     virtual void ShowWeather(const std::string& cityState, const TWeather& report) = 0;

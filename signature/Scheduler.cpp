@@ -99,7 +99,8 @@ void Scheduler::acAccurateTimer2Timer() {
                 timer.Reset();
             }
             const Clock& clock = m_ctx.ports.clock;
-            m_ctx.ports.view.SetClockText(clock.LongTime(clock.Now()));
+            if (MainView& view = m_ctx.ports.view; view.HasClock())
+                view.SetClockText(clock.LongTime(clock.Now()));
         },
         [](const TOptions&) { return true; });
 }

@@ -38,7 +38,9 @@ QtHttpClient::QtHttpClient(QtHttpLimits limits) : m_limits(limits) {
 
 QtHttpClient::~QtHttpClient() {
     if (m_reply) {
-        m_reply->disconnect();
+        // Our handlers are bound with the reply as their context; none may
+        // run for a client that is going away.
+        QObject::disconnect(m_reply, nullptr, m_reply, nullptr);
         m_reply->abort();
     }
 }

@@ -150,3 +150,40 @@ TEST_F(DownloadFixture, StartFromInsideTheOutcomeHandlerIsDropped) {
 
 } // namespace
 } // namespace nimbrel::test
+
+namespace nimbrel::test {
+namespace {
+
+class CountingListener final : public HttpListener {
+public:
+    void OnDone(std::string_view, std::size_t, std::string_view) override { ++events; }
+    void OnHttpError(int) override { ++events; }
+    void OnHostUnreachable() override { ++events; }
+    void OnConnLost() override { ++events; }
+    void OnOutputFileError() override { ++events; }
+    void OnDoneInterrupted() override { ++events; }
+    void OnAborted() override { ++events; }
+    void OnWaitTimeoutExpired() override { ++events; }
+
+    int events = 0;
+};
+
+TEST(QtHttpClientLifetime, ClientGoingAwayMidTransferRaisesNothingLater) {
+    EnsureQtApp();
+    FakeHttpServer server;
+    server.Behave(Behaviour::StallAfterHeaders);
+    CountingListener listener;
+    {
+        QtHttpClient client(ShortLimits());
+        client.SetListener(&listener);
+        client.Request().Url = server.ServiceAddress() + "KEET.TXT";
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(WaitUntil([&] { return !server.requests.empty(); }));
+        RunEventsFor(std::chrono::milliseconds(50));
+    }
+    RunEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(listener.events, 0);
+}
+
+} // namespace
+} // namespace nimbrel::test
