@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/AppDocuments.h"
+#include "app/ImageButton.h"
 #include "app/MainFrm.h"
 #include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
@@ -248,6 +249,35 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_F1);
         QCOMPARE(recorder.opened.size(), std::size_t{1});
         QVERIFY(recorder.opened[0].toLocalFile().endsWith(QStringLiteral("/NimbrelHelp.html")));
+    }
+
+    void imageButtonsShiftWhenPressedAndOnHover_data() {
+        QTest::addColumn<bool>("hoverShift");
+        QTest::newRow("create, settings, help") << true;
+        QTest::newRow("copy") << false;
+    }
+    void imageButtonsShiftWhenPressedAndOnHover() {
+        QFETCH(bool, hoverShift);
+        QPixmap picture(20, 20);
+        picture.fill(Qt::blue);
+        ImageButton button(picture, hoverShift);
+        button.show();
+        QVERIFY(!button.Shifted());
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&button, &enter);
+        QCOMPARE(button.Shifted(), hoverShift);
+        // The program's own pointer while the mouse is over the button.
+        QCOMPARE(button.cursor().shape() == Qt::BitmapCursor, hoverShift);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        QVERIFY(!button.Shifted());
+        QCOMPARE(button.cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(button.Shifted());
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!button.Shifted());
     }
 
     void withoutTrayTheContextMenuCarriesTheTrayItems() {
