@@ -34,7 +34,7 @@ extern "C" void OnStopSignal(int) {
 // SIGINT and SIGTERM end the event loop. A signal handler may do next to
 // nothing, so it only writes a byte into a pipe that the event loop watches.
 class StopOnSignals {
-public:
+  public:
     StopOnSignals() {
         if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             throw std::runtime_error("Cannot watch for stop signals");
@@ -60,7 +60,7 @@ public:
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
 
-private:
+  private:
     int m_pipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_oldInt {};

@@ -37,7 +37,7 @@ struct HttpRequestSettings {
 // apart from OnDoneInterrupted, which only ever comes right before the
 // event that ends a transfer broken off while its body arrived.
 class HttpListener {
-public:
+  public:
     virtual ~HttpListener() = default;
 
     // The server answered 200 or 206 and the whole body arrived. The body
@@ -61,7 +61,7 @@ public:
 
 // The download component: one transfer at a time in the background.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
 
     // Settings for the next start; they persist between starts.
@@ -77,10 +77,10 @@ public:
     virtual bool Start() = 0;
     virtual bool Busy() const = 0;
 
-protected:
+  protected:
     HttpListener* Listener() const { return m_listener; }
 
-private:
+  private:
     HttpRequestSettings m_request;
     HttpListener* m_listener = nullptr;
 };

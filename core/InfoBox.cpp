@@ -9,7 +9,7 @@ namespace {
 bool g_boxOpen = false;
 
 class OpenBoxScope {
-public:
+  public:
     OpenBoxScope() { g_boxOpen = true; }
     ~OpenBoxScope() { g_boxOpen = false; }
     OpenBoxScope(const OpenBoxScope&) = delete;

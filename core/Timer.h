@@ -11,7 +11,7 @@ namespace nimbrel {
 // its own timer inactive therefore cannot receive a second tick while it
 // waits in a modal box.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
 
     // Milliseconds per tick; 0 never ticks.

@@ -7,7 +7,7 @@ namespace nimbrel {
 // The program-update checker the scheduler drives. Its results come back
 // through events of the shell, which alone moves LastUpdateCheck.
 class Updater {
-public:
+  public:
     virtual ~Updater() = default;
 
     // Automatic check shortly after start-up.
@@ -21,19 +21,19 @@ public:
     // Starts a check in the background and returns at once.
     virtual void StartCheck() = 0;
 
-private:
+  private:
     HttpConnection m_connection;
 };
 
 // nimbrel-cli has no way to offer an upgrade, so it checks nothing. The
 // options are kept so a caller still sees what it set.
 class NoUpdateCheck final : public Updater {
-public:
+  public:
     void SetAutoCheck(bool on) override { m_autoCheck = on; }
     bool AutoCheck() const override { return m_autoCheck; }
     void StartCheck() override {}
 
-private:
+  private:
     bool m_autoCheck = false;
 };
 

@@ -32,7 +32,7 @@ std::string StatusLineText(const TOptions& options, std::uint32_t weatherTicks);
 // status line every 15 seconds. Each handler stops its own timer while it
 // runs, so a modal box opened inside it cannot let a second tick in.
 class Scheduler {
-public:
+  public:
     // Sets the timers up as the main window creates them: both minute timers
     // inactive, the clock running, every count at 0 as the timers were made.
     Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& download, Updater& updater,
@@ -50,7 +50,7 @@ public:
     // refreshes the status line and hands the update options to the updater.
     void ApplySettings();
 
-private:
+  private:
     // Stops the timer, runs the work with any error sent to the error report,
     // then lets the timer run again when keepRunning says so.
     void Tick(Timer& timer, const std::function<void()>& work, bool (*keepRunning)(const TOptions&));

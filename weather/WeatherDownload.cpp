@@ -18,9 +18,15 @@ std::string TrayHint(const std::string& cityState, const TWeather& report) {
 std::string HttpErrorText(int status) {
     std::string detail;
     switch (status) {
-    case 404: detail = "404: Document not found"; break;
-    case 500: detail = "500: CGI script failed"; break;
-    default: detail = std::to_string(status); break;
+    case 404:
+        detail = "404: Document not found";
+        break;
+    case 500:
+        detail = "500: CGI script failed";
+        break;
+    default:
+        detail = std::to_string(status);
+        break;
     }
     return "HTTP Error #" + detail;
 }
@@ -30,7 +36,9 @@ WeatherDownload::WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMak
     m_http.SetListener(this);
 }
 
-WeatherDownload::~WeatherDownload() { m_http.SetListener(nullptr); }
+WeatherDownload::~WeatherDownload() {
+    m_http.SetListener(nullptr);
+}
 
 void WeatherDownload::StartWeatherDownload() {
     HttpRequestSettings& request = m_http.Request();
@@ -70,13 +78,27 @@ void WeatherDownload::ServeRequests() {
     flags = TRequestFlags{};
 }
 
-void WeatherDownload::acHTTP1HTTPError(int status) { m_ctx.ports.view.SetStatusText(HttpErrorText(status)); }
-void WeatherDownload::acHTTP1HostUnreachable() { m_ctx.ports.view.SetStatusText("Host Unreachable"); }
-void WeatherDownload::acHTTP1ConnLost() { m_ctx.ports.view.SetStatusText("Connection Lost"); }
-void WeatherDownload::acHTTP1OutputFileError() { m_ctx.ports.view.SetStatusText("Error writing weather.dat"); }
-void WeatherDownload::acHTTP1DoneInterrupted() { m_ctx.ports.view.SetStatusText("On Done Interrupted"); }
-void WeatherDownload::acHTTP1Aborted() { m_ctx.ports.view.SetStatusText("Transfer Aborted"); }
-void WeatherDownload::acHTTP1WaitTimeoutExpired() { m_ctx.ports.view.SetStatusText("Timed Out"); }
+void WeatherDownload::acHTTP1HTTPError(int status) {
+    m_ctx.ports.view.SetStatusText(HttpErrorText(status));
+}
+void WeatherDownload::acHTTP1HostUnreachable() {
+    m_ctx.ports.view.SetStatusText("Host Unreachable");
+}
+void WeatherDownload::acHTTP1ConnLost() {
+    m_ctx.ports.view.SetStatusText("Connection Lost");
+}
+void WeatherDownload::acHTTP1OutputFileError() {
+    m_ctx.ports.view.SetStatusText("Error writing weather.dat");
+}
+void WeatherDownload::acHTTP1DoneInterrupted() {
+    m_ctx.ports.view.SetStatusText("On Done Interrupted");
+}
+void WeatherDownload::acHTTP1Aborted() {
+    m_ctx.ports.view.SetStatusText("Transfer Aborted");
+}
+void WeatherDownload::acHTTP1WaitTimeoutExpired() {
+    m_ctx.ports.view.SetStatusText("Timed Out");
+}
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
     try {

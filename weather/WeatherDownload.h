@@ -27,7 +27,7 @@ std::string HttpErrorText(int status);
 // handles every outcome: report file, report, main window, the signature
 // requests. The tray's main window and nimbrel-cli both drive one of these.
 class WeatherDownload final : private HttpListener {
-public:
+  public:
     // Told once at the end of every transfer whether its report was stored
     // and read and its requests served without an error.
     using OutcomeHandler = std::function<void(bool completed)>;
@@ -54,7 +54,7 @@ public:
     void acHTTP1Aborted();
     void acHTTP1WaitTimeoutExpired();
 
-private:
+  private:
     void OnDone(std::string_view contentType, std::size_t size, std::string_view body) override;
     void OnHttpError(int status) override;
     void OnHostUnreachable() override;

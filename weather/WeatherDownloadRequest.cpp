@@ -7,8 +7,8 @@ namespace nimbrel {
 namespace {
 
 bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 } // namespace
@@ -31,16 +31,23 @@ std::string PercentEncodePathSegment(std::string_view text) {
 }
 
 std::string WeatherRequestUrl(const AppContext& ctx) {
-    return ctx.Service.WeatherServiceAddress + PercentEncodePathSegment(ctx.AppSettings.StationID) + kReportSuffix;
+    return ctx.Service.WeatherServiceAddress + PercentEncodePathSegment(ctx.AppSettings.StationID) +
+           kReportSuffix;
 }
 
-std::string UserAgentText(const AppContext& ctx) { return "Nimbrel " + ctx.Service.HomePageAddress; }
+std::string UserAgentText(const AppContext& ctx) {
+    return "Nimbrel " + ctx.Service.HomePageAddress;
+}
 
 void ApplyConnectType(const AppContext& ctx, HttpConnection& connection) {
     const TOptions& o = ctx.AppSettings;
     switch (o.ConnectType) {
-    case 0: connection.Mode = ConnectionMode::System; break;
-    case 1: connection.Mode = ConnectionMode::Direct; break;
+    case 0:
+        connection.Mode = ConnectionMode::System;
+        break;
+    case 1:
+        connection.Mode = ConnectionMode::Direct;
+        break;
     case 2:
         connection.Mode = ConnectionMode::Proxy;
         connection.ProxyServer = o.ProxyServer;
@@ -48,7 +55,8 @@ void ApplyConnectType(const AppContext& ctx, HttpConnection& connection) {
         connection.ProxyUser = o.ProxyUser;
         connection.ProxyPassword = DecipherValue(o.ProxyPassword, ctx.Service.Cipher);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -12,8 +12,12 @@ namespace nimbrel {
 
 namespace {
 
-bool IsSuccess(int status) { return status == 200 || status == 206; }
-bool IsRedirect(int status) { return status >= 300 && status < 400; }
+bool IsSuccess(int status) {
+    return status == 200 || status == 206;
+}
+bool IsRedirect(int status) {
+    return status >= 300 && status < 400;
+}
 
 // 0 when the status is not known yet or no server ever answered.
 int HttpStatus(const QNetworkReply& reply) {
@@ -27,7 +31,9 @@ quint16 PortNumber(std::int32_t port) {
     return port >= 0 && port <= 65535 ? static_cast<quint16>(port) : quint16{0};
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -51,7 +57,9 @@ void QtHttpClient::UseConnection(const HttpConnection& connection) {
         QNetworkProxyFactory::setUseSystemConfiguration(true);
         m_manager.setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
         break;
-    case ConnectionMode::Direct: m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy)); break;
+    case ConnectionMode::Direct:
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        break;
     case ConnectionMode::Proxy:
         m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, Text(connection.ProxyServer),
                                          PortNumber(connection.ProxyPort), Text(connection.ProxyUser),
@@ -91,12 +99,15 @@ bool QtHttpClient::Start() {
         Rearm(m_limits.AnswerTimeout);
     });
     // Queued, so the outcome never runs inside an abort of our own.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this] { OnFinished(); }, Qt::QueuedConnection);
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [this] { OnFinished(); }, Qt::QueuedConnection);
     Rearm(m_limits.AnswerTimeout);
     return true;
 }
 
-void QtHttpClient::Rearm(std::chrono::milliseconds timeout) { m_watchdog.start(timeout); }
+void QtHttpClient::Rearm(std::chrono::milliseconds timeout) {
+    m_watchdog.start(timeout);
+}
 
 void QtHttpClient::OnMetaData() {
     const int status = HttpStatus(*m_reply);
@@ -129,7 +140,9 @@ void QtHttpClient::OnReadyRead() {
     Rearm(m_limits.StallTimeout);
 }
 
-void QtHttpClient::OnWatchdog() { StopTransfer(m_answered ? Stop::Stalled : Stop::NoAnswer); }
+void QtHttpClient::OnWatchdog() {
+    StopTransfer(m_answered ? Stop::Stalled : Stop::NoAnswer);
+}
 
 void QtHttpClient::StopTransfer(Stop reason) {
     if (m_stop != Stop::None)
@@ -172,7 +185,8 @@ void QtHttpClient::Deliver(HttpListener& listener) {
         listener.OnDoneInterrupted();
         return listener.OnOutputFileError();
     case Stop::NoAnswer:
-    case Stop::None: break;
+    case Stop::None:
+        break;
     }
     if (status == 0)
         return listener.OnHostUnreachable();
@@ -180,7 +194,8 @@ void QtHttpClient::Deliver(HttpListener& listener) {
         listener.OnDoneInterrupted();
         return listener.OnConnLost();
     }
-    const std::string contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString().toStdString();
+    const std::string contentType =
+        m_reply->header(QNetworkRequest::ContentTypeHeader).toString().toStdString();
     const std::string_view body(m_body.constData(), static_cast<std::size_t>(m_body.size()));
     listener.OnDone(contentType, body.size(), body);
 }

@@ -24,7 +24,7 @@ struct QtHttpLimits {
 // The download component on QNetworkAccessManager. Events are raised on the
 // thread that created it, from its event loop.
 class QtHttpClient final : public HttpClient {
-public:
+  public:
     explicit QtHttpClient(QtHttpLimits limits = {});
     ~QtHttpClient() override;
     QtHttpClient(const QtHttpClient&) = delete;
@@ -33,7 +33,7 @@ public:
     bool Start() override;
     bool Busy() const override { return m_busy; }
 
-private:
+  private:
     // Why the client stopped a transfer itself.
     enum class Stop { None, NoAnswer, Stalled, TooLarge, NoRoom };
 

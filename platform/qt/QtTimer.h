@@ -14,7 +14,7 @@ namespace nimbrel {
 // restart neither loses nor doubles time. Ticks come on the creating
 // thread's event loop.
 class QtTimer final : public Timer {
-public:
+  public:
     QtTimer();
     QtTimer(const QtTimer&) = delete;
     QtTimer& operator=(const QtTimer&) = delete;
@@ -27,7 +27,7 @@ public:
     void Reset() override;
     void SetOnTick(std::function<void()> handler) override { m_onTick = std::move(handler); }
 
-private:
+  private:
     // Moves the time run since the last start into m_elapsedMs.
     void Pause();
     void Resume();

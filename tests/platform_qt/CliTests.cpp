@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // nimbrel-cli as a separate process, inside the test's isolated folders and
 // store, talking to the server of this process.
 class CliDownloadTest : public DownloadFixture {
-protected:
+  protected:
     CliDownloadTest() {
         const fs::path templates = h.AppDirPath() / "templates";
         WriteFile(templates / "nb_text.txt", "%WEATHER%\r\n");
@@ -88,7 +88,8 @@ TEST_F(CliDownloadTest, RunDoesTheStartupDownloadAndEndsCleanlyOnSigterm) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"); }));
     cli.terminate(); // SIGTERM
     EXPECT_EQ(WaitForExit(), 0) << err;
-    EXPECT_EQ(out.find("New Sig Created!"), std::string::npos) << "the start-up signature comes without the notice";
+    EXPECT_EQ(out.find("New Sig Created!"), std::string::npos)
+        << "the start-up signature comes without the notice";
 }
 
 TEST_F(CliDownloadTest, RunEndsCleanlyOnSigint) {

@@ -30,7 +30,7 @@ inline QtHttpLimits ShortLimits() {
 // The real download component and handlers against a server on 127.0.0.1
 // named by the WeatherServiceAddress setting.
 class DownloadFixture : public ::testing::Test {
-protected:
+  protected:
     DownloadFixture() {
         h.store.WriteString(kSettingsKey, "WeatherServiceAddress", server.ServiceAddress());
         LoadSettings(h.ctx);
@@ -48,7 +48,9 @@ protected:
         h.ctx.Requests.SignatureRequested = true;
         download.StartWeatherDownload();
     }
-    std::filesystem::path ReportFile() const { return std::filesystem::path(h.ctx.TempFolder) / "weather.dat"; }
+    std::filesystem::path ReportFile() const {
+        return std::filesystem::path(h.ctx.TempFolder) / "weather.dat";
+    }
 
     QtAppFirst app;
     CoreHarness h;

@@ -53,10 +53,12 @@ struct Failure {
     Texts statusTexts;
 };
 
-void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const Failure& failure, std::ostream* out) {
+    *out << failure.name;
+}
 
 class FailureTest : public DownloadFixture, public ::testing::WithParamInterface<Failure> {
-protected:
+  protected:
     void Arrange() { GetParam().arrange(server, h.ctx); }
 };
 
@@ -90,25 +92,29 @@ std::function<void(FakeHttpServer&, AppContext&)> Answer(int status) {
 INSTANTIATE_TEST_SUITE_P(
     Server, FailureTest,
     ::testing::Values(
-        Failure{"NotFound", Answer(404),
-                {"HTTP Error #404: Document not found"}},
-        Failure{"ScriptFailed", Answer(500),
-                {"HTTP Error #500: CGI script failed"}},
+        Failure{"NotFound", Answer(404), {"HTTP Error #404: Document not found"}},
+        Failure{"ScriptFailed", Answer(500), {"HTTP Error #500: CGI script failed"}},
         Failure{"Unavailable", Answer(503), {"HTTP Error #503"}},
         Failure{"Refused",
                 [](FakeHttpServer&, AppContext& c) {
-                    c.Service.WeatherServiceAddress = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/";
+                    c.Service.WeatherServiceAddress =
+                        "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/";
                 },
                 {"Host Unreachable"}},
-        Failure{"NoAnswer", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::NoAnswer); },
+        Failure{"NoAnswer",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::NoAnswer); },
                 {"Host Unreachable"}},
-        Failure{"Stalled", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StallAfterHeaders); },
+        Failure{"Stalled",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StallAfterHeaders); },
                 {"On Done Interrupted", "Connection Lost"}},
-        Failure{"CutOff", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::CutBody); },
+        Failure{"CutOff",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::CutBody); },
                 {"On Done Interrupted", "Connection Lost"}},
-        Failure{"DeclaredTooLarge", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::DeclareHuge); },
+        Failure{"DeclaredTooLarge",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::DeclareHuge); },
                 {"On Done Interrupted", "Transfer Aborted"}},
-        Failure{"StreamedTooLarge", [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly); },
+        Failure{"StreamedTooLarge",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly); },
                 {"On Done Interrupted", "Transfer Aborted"}},
         Failure{"EndlessErrorPage",
                 [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly, 404); },
@@ -155,7 +161,7 @@ namespace nimbrel::test {
 namespace {
 
 class CountingListener final : public HttpListener {
-public:
+  public:
     void OnDone(std::string_view, std::size_t, std::string_view) override { ++events; }
     void OnHttpError(int) override { ++events; }
     void OnHostUnreachable() override { ++events; }

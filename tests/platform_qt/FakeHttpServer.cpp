@@ -14,12 +14,18 @@ constexpr std::size_t kStreamCap = 8 * 1024 * 1024;
 
 std::string Reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 407: return "Proxy Authentication Required";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 407:
+        return "Proxy Authentication Required";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -65,7 +71,9 @@ std::string Head(int status, const std::string& extraHeaders) {
            extraHeaders + "Connection: close\r\n\r\n";
 }
 
-std::string Length(std::size_t bytes) { return "Content-Length: " + std::to_string(bytes) + "\r\n"; }
+std::string Length(std::size_t bytes) {
+    return "Content-Length: " + std::to_string(bytes) + "\r\n";
+}
 
 } // namespace
 
@@ -81,8 +89,7 @@ std::string FakeHttpServer::ServiceAddress() const {
 
 void FakeHttpServer::RequireProxyCredentials(const std::string& user, const std::string& password) {
     const std::string pair = user + ":" + password;
-    m_expectedProxyAuthorization =
-        "Basic " + QByteArray::fromStdString(pair).toBase64().toStdString();
+    m_expectedProxyAuthorization = "Basic " + QByteArray::fromStdString(pair).toBase64().toStdString();
 }
 
 void FakeHttpServer::OnConnection() {
@@ -119,13 +126,18 @@ void FakeHttpServer::Serve(QTcpSocket* socket, const ReceivedRequest& request) {
         Send(socket, Head(m_status, Length(m_body.size())) + m_body);
         socket->disconnectFromHost();
         break;
-    case Behaviour::NoAnswer: break;
-    case Behaviour::StallAfterHeaders: Send(socket, Head(m_status, Length(m_body.size() + 1000)) + m_body); break;
+    case Behaviour::NoAnswer:
+        break;
+    case Behaviour::StallAfterHeaders:
+        Send(socket, Head(m_status, Length(m_body.size() + 1000)) + m_body);
+        break;
     case Behaviour::CutBody:
         Send(socket, Head(m_status, Length(m_body.size() + 1000)) + m_body);
         socket->disconnectFromHost();
         break;
-    case Behaviour::DeclareHuge: Send(socket, Head(m_status, Length(2 * 1024 * 1024)) + m_body); break;
+    case Behaviour::DeclareHuge:
+        Send(socket, Head(m_status, Length(2 * 1024 * 1024)) + m_body);
+        break;
     case Behaviour::StreamEndlessly:
         Send(socket, Head(m_status, ""));
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { StreamMore(socket); });

@@ -29,7 +29,7 @@ struct ReceivedRequest {
 // A small HTTP/1.1 server on 127.0.0.1. As a proxy it answers requests for
 // any URL itself, demanding Basic credentials first when asked to.
 class FakeHttpServer {
-public:
+  public:
     FakeHttpServer();
     FakeHttpServer(const FakeHttpServer&) = delete;
     FakeHttpServer& operator=(const FakeHttpServer&) = delete;
@@ -53,7 +53,7 @@ public:
     std::vector<ReceivedRequest> requests;
     std::size_t bytesStreamed = 0;
 
-private:
+  private:
     void OnConnection();
     void OnData(QTcpSocket* socket);
     void Serve(QTcpSocket* socket, const ReceivedRequest& request);

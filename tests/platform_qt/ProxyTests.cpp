@@ -7,7 +7,7 @@ namespace nimbrel::test {
 namespace {
 
 class ProxyTest : public DownloadFixture {
-protected:
+  protected:
     ProxyTest() {
         proxy.RequireProxyCredentials("ann", "s3cret");
         proxy.Answer(200, keet);

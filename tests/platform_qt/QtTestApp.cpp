@@ -39,6 +39,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-void RunEventsFor(std::chrono::milliseconds duration) { RunSlice(duration); }
+void RunEventsFor(std::chrono::milliseconds duration) {
+    RunSlice(duration);
+}
 
 } // namespace nimbrel::test

@@ -15,7 +15,7 @@ namespace {
 using std::chrono::milliseconds;
 
 class QtTimerTest : public ::testing::Test {
-protected:
+  protected:
     QtTimerTest() {
         EnsureQtApp();
         timer.SetOnTick([this] {

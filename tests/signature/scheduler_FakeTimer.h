@@ -9,7 +9,7 @@ namespace nimbrel::test {
 
 // A timer whose time passes only when a test says so.
 class FakeTimer final : public Timer {
-public:
+  public:
     void SetInterval(std::uint32_t ms) override { m_interval = ms; }
     std::uint32_t Interval() const override { return m_interval; }
     void SetActive(bool active) override { m_active = active; }
@@ -34,7 +34,7 @@ public:
         }
     }
 
-private:
+  private:
     std::uint32_t m_interval = 0;
     bool m_active = false;
     std::uint32_t m_ticks = 0;

@@ -17,7 +17,7 @@ namespace nimbrel::test {
 namespace {
 
 class PanelView final : public MainView {
-public:
+  public:
     void SetStatusText(const std::string& text) override { status.push_back(text); }
     void SetClockText(const std::string& text) override { clock.push_back(text); }
     void ShowWeather(const std::string&, const TWeather&) override {}
@@ -28,26 +28,26 @@ public:
 };
 
 class FakeUpdater final : public Updater {
-public:
+  public:
     void SetAutoCheck(bool on) override { m_autoCheck = on; }
     bool AutoCheck() const override { return m_autoCheck; }
     void StartCheck() override { ++checks; }
 
     int checks = 0;
 
-private:
+  private:
     bool m_autoCheck = false;
 };
 
 std::string Line(int interval, int next) {
-    return "Auto Weather:True Interval:" + std::to_string(interval) + " minute(s) Next update:" +
-           std::to_string(next) + " minute(s)";
+    return "Auto Weather:True Interval:" + std::to_string(interval) +
+           " minute(s) Next update:" + std::to_string(next) + " minute(s)";
 }
 
 // Seconds of test time drive the fake clock and the three fake timers
 // together; a download the scheduler starts is answered a second later.
 class SchedulerTest : public ::testing::Test {
-protected:
+  protected:
     SchedulerTest() {
         ctx.AppDir = h.ctx.AppDir;
         ctx.TempFolder = h.ctx.TempFolder;
@@ -91,7 +91,8 @@ protected:
         duringSignature();
     };
     WeatherDownload download{ctx, http, makeSignatures};
-    Scheduler scheduler{ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater, makeSignatures};
+    Scheduler scheduler{ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,
+                        makeSignatures};
     const std::string report = ReadFile(DataFile("dl_KEET.TXT"));
 };
 

@@ -12,7 +12,7 @@ namespace nimbrel::test {
 // A download component whose transfers a test ends by hand. Busy from a
 // start until the listener has handled the outcome, as the real one is.
 class FakeHttpClient final : public HttpClient {
-public:
+  public:
     bool Start() override {
         if (m_busy) {
             ++dropped;
@@ -37,7 +37,7 @@ public:
     std::vector<HttpRequestSettings> started;
     int dropped = 0;
 
-private:
+  private:
     bool m_busy = false;
 };
 

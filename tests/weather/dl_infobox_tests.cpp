@@ -19,8 +19,10 @@ TEST(InfoBoxTest, StoredValueDecidesWhetherTheBoxComesUp) {
         bool shown;
     };
     const Case cases[] = {
-        {"missing", std::nullopt, nullptr, true}, {"zero", 0, nullptr, true},
-        {"one", 1, nullptr, false},               {"other", -7, nullptr, false},
+        {"missing", std::nullopt, nullptr, true},
+        {"zero", 0, nullptr, true},
+        {"one", 1, nullptr, false},
+        {"other", -7, nullptr, false},
         {"string kind", std::nullopt, "1", true},
     };
     for (const Case& c : cases) {
@@ -52,7 +54,7 @@ TEST(InfoBoxTest, TickedOkIsRememberedPerValueAndUntickedIsNot) {
 
 // A Ui whose box, while open, lets another part of the program ask for a box.
 class ReentrantUi final : public Ui {
-public:
+  public:
     MsgAnswer MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
         return MsgAnswer::Ok;
     }

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class WeatherDownloadTest : public ::testing::Test {
-protected:
+  protected:
     WeatherDownloadTest() {
         LoadSettings(h.ctx);
         download.SetOnOutcome([this](bool completed) { outcomes.push_back(completed); });
@@ -47,7 +47,8 @@ TEST_F(WeatherDownloadTest, RequestAddressAgentAndReferrerComeFromTheSettings) {
     EXPECT_EQ(http.started[0].Referrer, "https://velmaro.net/nimbrel/");
     http.End([](HttpListener&) {});
 
-    h.store.WriteString(kSettingsKey, "WeatherServiceAddress", "http://127.0.0.1:8080/pub/data/observations/metar/decoded/");
+    h.store.WriteString(kSettingsKey, "WeatherServiceAddress",
+                        "http://127.0.0.1:8080/pub/data/observations/metar/decoded/");
     h.store.WriteString(kSettingsKey, "HomePageAddress", "http://home.test/");
     h.store.WriteString(kSettingsKey, "StationID", "kxyz");
     LoadSettings(h.ctx);
@@ -134,7 +135,8 @@ struct FlagCase {
 };
 
 void PrintTo(const FlagCase& c, std::ostream* out) {
-    *out << "startup " << c.startupPending << ", requested " << c.signatureRequested << ", SigOnStart " << c.sigOnStart;
+    *out << "startup " << c.startupPending << ", requested " << c.signatureRequested << ", SigOnStart "
+         << c.sigOnStart;
 }
 
 class RequestFlagsTest : public WeatherDownloadTest, public ::testing::WithParamInterface<FlagCase> {};
@@ -170,7 +172,9 @@ struct FailureCase {
     bool endsTransfer;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FailureEventTest : public WeatherDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -195,14 +199,17 @@ TEST_P(FailureEventTest, WritesItsTextAndChangesNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Events, FailureEventTest,
     ::testing::Values(
-        FailureCase{"NotFound", [](HttpListener& l) { l.OnHttpError(404); }, "HTTP Error #404: Document not found", true},
-        FailureCase{"ServerError", [](HttpListener& l) { l.OnHttpError(500); }, "HTTP Error #500: CGI script failed",
-                    true},
+        FailureCase{"NotFound", [](HttpListener& l) { l.OnHttpError(404); },
+                    "HTTP Error #404: Document not found", true},
+        FailureCase{"ServerError", [](HttpListener& l) { l.OnHttpError(500); },
+                    "HTTP Error #500: CGI script failed", true},
         FailureCase{"Unavailable", [](HttpListener& l) { l.OnHttpError(503); }, "HTTP Error #503", true},
         FailureCase{"Unreachable", [](HttpListener& l) { l.OnHostUnreachable(); }, "Host Unreachable", true},
         FailureCase{"ConnLost", [](HttpListener& l) { l.OnConnLost(); }, "Connection Lost", true},
-        FailureCase{"OutputFile", [](HttpListener& l) { l.OnOutputFileError(); }, "Error writing weather.dat", true},
-        FailureCase{"Interrupted", [](HttpListener& l) { l.OnDoneInterrupted(); }, "On Done Interrupted", false},
+        FailureCase{"OutputFile", [](HttpListener& l) { l.OnOutputFileError(); }, "Error writing weather.dat",
+                    true},
+        FailureCase{"Interrupted", [](HttpListener& l) { l.OnDoneInterrupted(); }, "On Done Interrupted",
+                    false},
         FailureCase{"Aborted", [](HttpListener& l) { l.OnAborted(); }, "Transfer Aborted", true},
         FailureCase{"WaitTimeout", [](HttpListener& l) { l.OnWaitTimeoutExpired(); }, "Timed Out", true}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
@@ -276,7 +283,8 @@ TEST_F(WeatherDownloadTest, EmptyBodyDoesNothing) {
 TEST_F(WeatherDownloadTest, TrayHintFallsBackToTheSkyWhenTheReportHasNoWeather) {
     download.StartWeatherDownload();
     http.Complete(ReadFile(DataFile("dl_KYIP_no_weather.TXT")));
-    EXPECT_EQ(TrayHint(h.view.shownCity, h.view.shownReport), "Partly Cloudy, 90F\u00B0(32.2C\u00B0)\r\nAlabaster, Alabama");
+    EXPECT_EQ(TrayHint(h.view.shownCity, h.view.shownReport),
+              "Partly Cloudy, 90F\u00B0(32.2C\u00B0)\r\nAlabaster, Alabama");
 
     download.StartWeatherDownload();
     http.Complete(keet);
