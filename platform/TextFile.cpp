@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,22 +40,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::runtime_error FileError(const char* what, const fs::path& path, int err) {
     return std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
     while (!bytes.empty()) {
@@ -162,27 +147,85 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
     return SplitLines(DecodeText(ReadFileBytes(path)));
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(tmpl.data()));
-    if (fd.get() < 0)
-        throw FileError("Cannot write", path, errno);
-    const fs::path tmp(tmpl);
-    try {
-        // mkstemp makes the file private; a signature is an ordinary file.
-        struct stat st{};
-        const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        ::fchmod(fd.get(), mode);
-        WriteAll(fd.get(), bytes, path);
-        if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
-            throw FileError("Cannot write", path, errno);
-        if (::rename(tmp.c_str(), path.c_str()) != 0)
-            throw FileError("Cannot replace", path, errno);
-    } catch (...) {
-        ::unlink(tmp.c_str());
-        throw;
+namespace {
+
+// A temporary file beside its target, renamed over the target on Commit and
+// removed again when the replacement does not complete.
+class PendingReplacement {
+public:
+    PendingReplacement(const fs::path& target, std::string_view bytes) : m_target(target) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        m_fd = ::mkstemp(tmpl.data());
+        if (m_fd < 0)
+            throw FileError("Cannot write", target, errno);
+        m_temp = tmpl;
+        try {
+            // mkstemp makes the file private; a replacement keeps the target's rights.
+            struct stat st{};
+            ::fchmod(m_fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+            WriteAll(m_fd, bytes, target);
+            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        } catch (...) {
+            Discard();
+            throw;
+        }
     }
+    ~PendingReplacement() { Discard(); }
+    PendingReplacement(const PendingReplacement&) = delete;
+    PendingReplacement& operator=(const PendingReplacement&) = delete;
+
+    // The data reaches the disk before the rename, so a crash leaves the old
+    // or the new file, never a truncated one.
+    void Commit() {
+        const int fd = std::exchange(m_fd, -1);
+        if (::fdatasync(fd) != 0 || ::close(fd) != 0)
+            throw FileError("Cannot write", m_target, errno);
+        if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+            throw FileError("Cannot replace", m_target, errno);
+        m_temp.clear();
+    }
+
+private:
+    void Discard() {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (!m_temp.empty())
+            ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+
+    fs::path m_target;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
+} // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    PendingReplacement(path, bytes).Commit();
+}
+
+std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
+    std::vector<std::unique_ptr<PendingReplacement>> pending(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            pending[i] = std::make_unique<PendingReplacement>(files[i].Target, files[i].Bytes);
+        } catch (const std::exception&) {
+            // Left empty: reported as not replaced below.
+        }
+    }
+    std::vector<bool> replaced(files.size(), false);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!pending[i])
+            continue;
+        try {
+            pending[i]->Commit();
+            replaced[i] = true;
+        } catch (const std::exception&) {
+        }
+    }
+    return replaced;
 }
 
 void CopyFileAtomic(const fs::path& from, const fs::path& to) { WriteFileAtomic(to, ReadFileBytes(from)); }

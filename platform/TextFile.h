@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,16 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 // leaves a truncated file. Throws std::runtime_error on failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
+
+struct PendingFile {
+    std::filesystem::path Target;
+    std::string Bytes;
+};
+
+// Replaces many files as WriteFileAtomic does each, but starts the write-back
+// of all of them before waiting for any, so the waits for the disk overlap.
+// Answers, per file in the same order, whether it was replaced; a failed
+// file does not stop the others.
+std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files);
 
 } // namespace nimbrel

@@ -5,7 +5,6 @@
 
 #include "core/Settings.h"
 #include "platform/TextFile.h"
-#include "signature/ParallelWrite.h"
 #include "signature/TextReplace.h"
 
 namespace nimbrel {
@@ -47,7 +46,7 @@ fs::path InSigFolder(const TOptions& o, std::string_view name) {
 
 // Writes the pending signatures and records the outcome in listing order.
 void WritePending(std::vector<PendingFile>& pending, SignatureRun& run) {
-    const std::vector<bool> written = WriteFilesAtomic(pending);
+    const std::vector<bool> written = ReplaceFilesAtomic(pending);
     for (std::size_t i = 0; i < pending.size(); ++i)
         (written[i] ? run.Written : run.NotWritten).push_back(std::move(pending[i].Target));
     pending.clear();
