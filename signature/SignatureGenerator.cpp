@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "platform/TextFile.h"
+#include "signature/RtfEncode.h"
 #include "signature/TextReplace.h"
 
 namespace nimbrel {
@@ -85,7 +86,10 @@ void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRu
                 continue;
             }
             const PlaceholderList& pairs = IsHtmlFileName(name) ? htmlPairs : plainPairs;
-            pending.push_back({std::move(target), FillTemplate(lines, pairs, o.CreatedBy)});
+            std::string text = FillTemplate(lines, pairs, o.CreatedBy);
+            if (LowerExtension(name) == ".rtf")
+                text = RtfEncodeNonAscii(text);
+            pending.push_back({std::move(target), std::move(text)});
             if (pending.size() == kWriteBatch)
                 WritePending(pending, run);
         }

@@ -29,7 +29,7 @@ TEST_F(GeneratorTest, ShippedTemplatesGiveTheirSignaturesAndTheDefaultFile) {
     EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\r\n" + kLinkCreatedBy + "\r\n");
     // The rtf template lacks the placeholder: the line comes last.
     EXPECT_EQ(Sig("SIG_nb_rtf.rtf"),
-              std::string("{\\rtf1 ") + kSummary + "\\par}\r\n" + kLinkCreatedBy + "\r\n");
+              std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n" + kRtfLinkCreatedBy + "\r\n");
     EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig("SIG_nb_html.htm"));
     EXPECT_FALSE(HasSig("SIG_nb_default.txt"));
     // The window shows the plain form.
@@ -53,7 +53,7 @@ TEST_F(GeneratorTest, CreatedByOffEmptiesThePlaceholderAndAppendsNothing) {
     ctx().AppSettings.CreatedBy = false;
     Generate();
     EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\r\n\r\n");
-    EXPECT_EQ(Sig("SIG_nb_rtf.rtf"), std::string("{\\rtf1 ") + kSummary + "\\par}\r\n");
+    EXPECT_EQ(Sig("SIG_nb_rtf.rtf"), std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n");
     EXPECT_EQ(h.view.signatureLines, (std::vector<std::string>{kSummary, ""}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "signature/HtmlEscape.h"
+#include "signature/RtfEncode.h"
 #include "signature/SignaturePlaceholders.h"
 #include "signature/TextReplace.h"
 #include "tests/TestSupport.h"
@@ -93,6 +94,23 @@ TEST(DateTimeText, TimeLeftOutOnlyAtMidnightSharp) {
 
 TEST(HtmlEscape, EscapesTheFourCharacters) {
     EXPECT_EQ(HtmlEscape("a&b<c>d\"e'f\u00B0"), "a&amp;b&lt;c&gt;d&quot;e'f\u00B0");
+}
+
+TEST(RtfEncodeNonAscii, EscapesEveryCharacterBeyondAscii) {
+    struct Case {
+        const char* utf8;
+        const char* rtf;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\b plain}", "{\\rtf1\\b plain}"},
+        {"46F\u00B0", "46F\\u176?"},
+        {"a \u2022 b", "a \\u8226? b"},
+        {"\u20AC", "\\u8364?"},
+        {"\uFFFD", "\\u-3?"},                // above 0x7FFF: signed 16-bit
+        {"\U0001F600", "\\u-10179?\\u-8704?"}, // beyond the first plane: surrogate pair
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RtfEncodeNonAscii(c.utf8), c.rtf) << c.utf8;
 }
 
 } // namespace
