@@ -165,21 +165,23 @@ public:
             struct stat st{};
             ::fchmod(m_fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
             WriteAll(m_fd, bytes, target);
-            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         } catch (...) {
             Discard();
             throw;
         }
     }
     ~PendingReplacement() { Discard(); }
+
+    int Descriptor() const { return m_fd; }
     PendingReplacement(const PendingReplacement&) = delete;
     PendingReplacement& operator=(const PendingReplacement&) = delete;
 
-    // The data reaches the disk before the rename, so a crash leaves the old
-    // or the new file, never a truncated one.
-    void Commit() {
+    // The data must reach the disk before the rename, so a crash leaves the
+    // old or the new file, never a truncated one: with `flushed` the caller
+    // has already flushed the whole file system.
+    void Commit(bool flushed = false) {
         const int fd = std::exchange(m_fd, -1);
-        if (::fdatasync(fd) != 0 || ::close(fd) != 0)
+        if ((!flushed && ::fdatasync(fd) != 0) || ::close(fd) != 0)
             throw FileError("Cannot write", m_target, errno);
         if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
             throw FileError("Cannot replace", m_target, errno);
@@ -200,6 +202,21 @@ private:
     int m_fd = -1;
 };
 
+bool SameFileSystem(const std::vector<std::unique_ptr<PendingReplacement>>& pending) {
+    dev_t device = 0;
+    bool first = true;
+    for (const auto& p : pending) {
+        struct stat st{};
+        if (!p || ::fstat(p->Descriptor(), &st) != 0)
+            continue;
+        if (!first && st.st_dev != device)
+            return false;
+        device = st.st_dev;
+        first = false;
+    }
+    return true;
+}
+
 } // namespace
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
@@ -208,19 +225,24 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 
 std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
     std::vector<std::unique_ptr<PendingReplacement>> pending(files.size());
+    int anyDescriptor = -1;
     for (std::size_t i = 0; i < files.size(); ++i) {
         try {
             pending[i] = std::make_unique<PendingReplacement>(files[i].Target, files[i].Bytes);
+            anyDescriptor = pending[i]->Descriptor();
         } catch (const std::exception&) {
             // Left empty: reported as not replaced below.
         }
     }
+    // One flush of the file system for the whole batch instead of one per
+    // file; a batch spread over several file systems flushes file by file.
+    const bool flushed = anyDescriptor >= 0 && SameFileSystem(pending) && ::syncfs(anyDescriptor) == 0;
     std::vector<bool> replaced(files.size(), false);
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!pending[i])
             continue;
         try {
-            pending[i]->Commit();
+            pending[i]->Commit(flushed);
             replaced[i] = true;
         } catch (const std::exception&) {
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "signature/RtfEncode.h"
 #include "tests/TestSupport.h"
 
 namespace nimbrel::test {
@@ -81,12 +82,13 @@ TEST_F(CliTest, GenerateFromAReportFilePrintsEveryFileWrittenAndLeavesTheStoredR
 TEST_F(CliTest, GenerateWithoutAReportUsesTheStoredOneOrNone) {
     ASSERT_EQ(Run("generate").status, 0);
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
-              std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") + kCreatedBy + "\r\n");
+              RtfEncodeNonAscii(std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") + kCreatedBy +
+                                "\r\n"));
 
     fs::copy_file(DataFile("sig_keet_report.txt"), StoredReport());
     ASSERT_EQ(Run("generate").status, 0);
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
-              std::string("{\\rtf1 ") + kKeetSummary + "}\r\n" + kCreatedBy + "\r\n");
+              RtfEncodeNonAscii(std::string("{\\rtf1 ") + kKeetSummary + "}\r\n" + kCreatedBy + "\r\n"));
 }
 
 TEST_F(CliTest, GenerateWithAMissingTemplateSaysSoAndWritesNothing) {
