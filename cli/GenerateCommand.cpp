@@ -1,9 +1,8 @@
-#include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
+#include "cli/SignatureOutput.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "platform/TextFile.h"
@@ -11,28 +10,6 @@
 #include "weather/ReportParser.h"
 
 namespace nimbrel {
-namespace {
-
-// The stored report when a download left one, else an empty report, as the
-// signature timer would use it.
-TWeather StoredReport(AppContext& ctx) {
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(ctx.TempFolder) / kReportFileName, ec)) {
-        ReadWeatherReport(ctx);
-        return ctx.WeatherReport;
-    }
-    return TWeather{};
-}
-
-int PrintWrittenFiles(const SignatureRun& run) {
-    for (const auto& path : run.Written)
-        std::cout << path.string() << '\n';
-    for (const auto& path : run.NotWritten)
-        std::cerr << "Not written: " << path.string() << '\n';
-    return run.Completed && run.NotWritten.empty() ? kExitOk : kExitFailure;
-}
-
-} // namespace
 
 int RunGenerateCommand(const Args& args) {
     std::optional<std::string> reportFile;
@@ -50,8 +27,11 @@ int RunGenerateCommand(const Args& args) {
     LoadSettings(ctx);
     SeedCatalogue(ctx);
     CreateSigsFolder(ctx);
-    ctx.WeatherReport = given ? *given : StoredReport(ctx);
-    return PrintWrittenFiles(GenerateSignatures(ctx));
+    if (given)
+        ctx.WeatherReport = *given;
+    else
+        ReadStoredReportIfAny(ctx);
+    return PrintSignatureRun(GenerateSignatures(ctx));
 }
 
 } // namespace nimbrel

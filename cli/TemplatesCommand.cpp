@@ -1,13 +1,12 @@
-#include <filesystem>
 #include <iostream>
 
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
+#include "cli/SignatureOutput.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "mailclients/TraySignatureMenu.h"
 #include "signature/SignatureGenerator.h"
-#include "weather/ReportParser.h"
 
 namespace nimbrel {
 namespace {
@@ -19,21 +18,6 @@ AppContext& StartLikeTheTray(CliApp& app) {
     LoadSettings(ctx);
     SeedCatalogue(ctx);
     return ctx;
-}
-
-// The last downloaded report when there is one, as the signature timer uses it.
-void LoadLastReport(AppContext& ctx) {
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(ctx.TempFolder) / kReportFileName, ec))
-        ReadWeatherReport(ctx);
-}
-
-int PrintRun(const SignatureRun& run) {
-    for (const auto& path : run.Written)
-        std::cout << path.string() << '\n';
-    for (const auto& path : run.NotWritten)
-        std::cerr << "Not written: " << path.string() << '\n';
-    return run.Completed && run.NotWritten.empty() ? kExitOk : kExitFailure;
 }
 
 } // namespace
@@ -69,11 +53,11 @@ int RunUseCommand(const Args& args) {
     ChooseActiveTemplate(ctx, displayName);
     SignatureRun run;
     RequestSignature(ctx, [&] {
-        LoadLastReport(ctx);
+        ReadStoredReportIfAny(ctx);
         run = GenerateSignatures(ctx);
         ctx.Requests.SignatureRequested = false;
     });
-    return PrintRun(run);
+    return PrintSignatureRun(run);
 }
 
 } // namespace nimbrel
