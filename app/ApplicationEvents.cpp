@@ -15,9 +15,10 @@ bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Claimed here so that no shortcut of a window takes the key first;
-        // the KeyPress that follows is then handled below.
+        // the KeyPress that follows is then handled below. F1 is known by its
+        // key alone: a modifier held with it still asks for the help.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_F1) {
             event->accept();
             return true;
         }
@@ -25,7 +26,7 @@ bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+        if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
             if (m_onHelpKey)
                 m_onHelpKey();
             return true;

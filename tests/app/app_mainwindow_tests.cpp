@@ -240,13 +240,21 @@ private slots:
         QCOMPARE(recorder.opened[2].toLocalFile(), appDir + "history.txt");
     }
 
+    // F1 is known by its key alone, whatever modifier is held with it.
+    void helpKeyWorksInsideTheSettingsDialog_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("F1") << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("Shift+F1") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+F1") << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
     void helpKeyWorksInsideTheSettingsDialog() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         AppHarness h;
         StartConfigured(h);
         UrlRecorder recorder({QStringLiteral("file")});
         TSettingsFrm dialog(h.Ctx(), h.Frm(), &h.Frm());
         dialog.show();
-        QTest::keyClick(&dialog, Qt::Key_F1);
+        QTest::keyClick(&dialog, Qt::Key_F1, modifiers);
         QCOMPARE(recorder.opened.size(), std::size_t{1});
         QVERIFY(recorder.opened[0].toLocalFile().endsWith(QStringLiteral("/NimbrelHelp.html")));
     }
