@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only the programs and their data: the tests are built by scripts/test.sh.
+NIMBREL_TARGETS="nimbrel nimbrel-cli nimbrel_data" "$root/scripts/build.sh"
 cli="${NIMBREL_BUILD_DIR:-$root/build}/bin/nimbrel-cli"
 sample="$root/data/samples/KEET.TXT"
 echo "== nimbrel-cli parse $sample"
