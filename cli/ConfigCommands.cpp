@@ -6,20 +6,12 @@
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
 #include "core/Settings.h"
+#include "platform/IniFile.h"
 
 namespace nimbrel {
 namespace {
 
 constexpr const char* kSecretValue = "ProxyPassword";
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 const char* YesNo(bool flag) { return flag ? "true" : "false"; }
 
@@ -72,7 +64,7 @@ std::string HexBytes(std::string_view bytes) {
 // The value as text; the proxy password is never shown, not even enciphered.
 std::string ValueText(Store& store, const std::string& name) {
     const auto kind = store.KindOf(kSettingsKey, name);
-    if (SameName(name, kSecretValue))
+    if (SameTextIgnoringCase(name, kSecretValue))
         return "(set)";
     switch (*kind) {
     case ValueKind::DWord: return std::to_string(store.ReadDWord(kSettingsKey, name));
