@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <vector>
 
 namespace nimbrel {
 namespace fs = std::filesystem;
@@ -116,48 +115,44 @@ bool FileExists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-using Write = std::function<void()>;
-
-std::vector<Write> SettingsWrites(Store& s, const SettingsForm& f, CipherKey cipher) {
+// Written in this order; a refused write raises and so stops the rest.
+void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     const char* key = kSettingsKey;
-    std::vector<Write> w;
-    w.push_back([&, key] { s.WriteDWord(key, "SigUpdateInterval", f.UpDown1Position); });
-    w.push_back([&, key] { s.WriteFlag(key, "PersonalSigOn", f.PersonalSigChk); });
-    w.push_back([&, key] { s.WriteFlag(key, "SigOnStart", f.SigOnStartChk); });
-    w.push_back([&, key] { s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox); });
-    w.push_back([&, key] { if (FolderExists(f.SigFolderEdit)) s.WriteString(key, "SigFolder", f.SigFolderEdit); });
-    w.push_back([&, key] { if (FileExists(f.CookieFileEdit)) s.WriteString(key, "CookieFile", f.CookieFileEdit); });
-    w.push_back([&, key] { s.WriteFlag(key, "Cookies", f.CookiesChk); });
-    w.push_back([&, key] { s.WriteString(key, "PersonSig1", f.PersonSig1Edit); });
-    w.push_back([&, key] { s.WriteString(key, "PersonSig2", f.PersonSig2Edit); });
-    w.push_back([&, key] { s.WriteString(key, "PersonSig3", f.PersonSig3Edit); });
-    w.push_back([&, key] { s.WriteFlag(key, "Html", f.HtmlCheckbox); });
-    w.push_back([&, key] { s.WriteString(key, "CityState", f.CityState); });
-    w.push_back([&, key] { if (f.Font) s.WriteBinary(key, "Font", *f.Font); });
-    w.push_back([&, key] { s.WriteFlag(key, "WeatherAutoUpdate", f.AutoDownload); });
-    w.push_back([&, key] {
-        if (IsNumberText(f.UpdateBox) && std::stoi(f.UpdateBox) > 0)
-            s.WriteDWord(key, "UpdateInterval", std::stoi(f.UpdateBox));
-    });
-    w.push_back([&, key] { s.WriteDWord(key, "ConnectType", f.ConnectionComboIndex); });
-    w.push_back([&, key] {
-        if (IsNumberText(f.ProxyPortEdit))
-            s.WriteDWord(key, "ProxyPort", std::stoi(f.ProxyPortEdit));
-    });
-    w.push_back([&, key, cipher] { s.WriteString(key, "ProxyPassword", EncipherValue(f.ProxyPass, cipher)); });
-    w.push_back([&, key] { s.WriteString(key, "ProxyUser", f.ProxyUserEdit); });
-    w.push_back([&, key] { s.WriteString(key, "ProxyServer", f.ProxyServerEdit); });
-    w.push_back([&, key] { s.WriteDWord(key, "StateIdx", f.CityBox1Index); });
-    w.push_back([&, key] { s.WriteDWord(key, "CityIdx", f.CityBox2Index); });
-    w.push_back([&, key] { s.WriteFlag(key, "International", f.IntRadioBut); });
-    w.push_back([&, key] { s.WriteString(key, "StationID", f.StationID); });
-    w.push_back([&, key] { s.WriteFlag(key, "StartMin", f.StartMinChk); });
-    w.push_back([&, key] { s.WriteFlag(key, "LaunchStartUp", f.LaunchAtStartChk); });
-    w.push_back([&, key] { s.WriteFlag(key, "AutoUpdate", f.AutoUpdateChk); });
-    w.push_back([&, key] { s.WriteFlag(key, "CreatedBy", f.CreatedByChk); });
-    w.push_back([&, key] { s.WriteDWord(key, "MailProgram", f.MailProgBoxIndex); });
-    w.push_back([&, key] { s.WriteString(key, "PreText", f.PreText); });
-    return w;
+    s.WriteDWord(key, "SigUpdateInterval", f.UpDown1Position);
+    s.WriteFlag(key, "PersonalSigOn", f.PersonalSigChk);
+    s.WriteFlag(key, "SigOnStart", f.SigOnStartChk);
+    s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox);
+    if (FolderExists(f.SigFolderEdit))
+        s.WriteString(key, "SigFolder", f.SigFolderEdit);
+    if (FileExists(f.CookieFileEdit))
+        s.WriteString(key, "CookieFile", f.CookieFileEdit);
+    s.WriteFlag(key, "Cookies", f.CookiesChk);
+    s.WriteString(key, "PersonSig1", f.PersonSig1Edit);
+    s.WriteString(key, "PersonSig2", f.PersonSig2Edit);
+    s.WriteString(key, "PersonSig3", f.PersonSig3Edit);
+    s.WriteFlag(key, "Html", f.HtmlCheckbox);
+    s.WriteString(key, "CityState", f.CityState);
+    if (f.Font)
+        s.WriteBinary(key, "Font", *f.Font);
+    s.WriteFlag(key, "WeatherAutoUpdate", f.AutoDownload);
+    if (IsNumberText(f.UpdateBox) && std::stoi(f.UpdateBox) > 0)
+        s.WriteDWord(key, "UpdateInterval", std::stoi(f.UpdateBox));
+    s.WriteDWord(key, "ConnectType", f.ConnectionComboIndex);
+    if (IsNumberText(f.ProxyPortEdit))
+        s.WriteDWord(key, "ProxyPort", std::stoi(f.ProxyPortEdit));
+    s.WriteString(key, "ProxyPassword", EncipherValue(f.ProxyPass, cipher));
+    s.WriteString(key, "ProxyUser", f.ProxyUserEdit);
+    s.WriteString(key, "ProxyServer", f.ProxyServerEdit);
+    s.WriteDWord(key, "StateIdx", f.CityBox1Index);
+    s.WriteDWord(key, "CityIdx", f.CityBox2Index);
+    s.WriteFlag(key, "International", f.IntRadioBut);
+    s.WriteString(key, "StationID", f.StationID);
+    s.WriteFlag(key, "StartMin", f.StartMinChk);
+    s.WriteFlag(key, "LaunchStartUp", f.LaunchAtStartChk);
+    s.WriteFlag(key, "AutoUpdate", f.AutoUpdateChk);
+    s.WriteFlag(key, "CreatedBy", f.CreatedByChk);
+    s.WriteDWord(key, "MailProgram", f.MailProgBoxIndex);
+    s.WriteString(key, "PreText", f.PreText);
 }
 
 // The start-up entry is touched only when the user changed the option, so an
@@ -206,8 +201,7 @@ void SaveSettings(AppContext& ctx, const SettingsForm& form) {
     std::exception_ptr failure;
     try {
         store.CreateKey(kSettingsKey);
-        for (const Write& write : SettingsWrites(store, form, ctx.Service.Cipher))
-            write();
+        WriteSettings(store, form, ctx.Service.Cipher);
     } catch (const std::exception&) {
         failure = std::current_exception();
     }
