@@ -83,14 +83,14 @@ public:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
         SetText(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
         SetText(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass);
-        xcb_flush(m_c.get());
+        Sync();
         return w;
     }
 
     void SetClientList(const std::vector<xcb_window_t>& windows) {
         xcb_change_property(m_c.get(), XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_CLIENT_LIST"),
                             XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(windows.size()), windows.data());
-        xcb_flush(m_c.get());
+        Sync();
     }
 
     // The windows a WM_DELETE_WINDOW message arrived for, within a second.
@@ -114,6 +114,10 @@ public:
     }
 
 private:
+    // A flush only sends the requests; another connection may still be served first. A round trip
+    // makes sure the server has applied them before the code under test looks.
+    void Sync() { std::free(xcb_get_input_focus_reply(m_c.get(), xcb_get_input_focus(m_c.get()), nullptr)); }
+
     void SetText(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
         xcb_change_property(m_c.get(), XCB_PROP_MODE_REPLACE, w, property, type, 8,
                             static_cast<std::uint32_t>(text.size()), text.data());
