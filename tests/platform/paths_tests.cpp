@@ -32,7 +32,7 @@ TEST(Paths, ExecutableFolderWithTemplatesIsTheProgramFolder) {
 // An installation under a temporary prefix: prefix/bin holds the program,
 // prefix/share/nimbrel its data.
 class InstalledLayout : public ::testing::Test {
-  protected:
+protected:
     InstalledLayout() {
         unsetenv("NIMBREL_APPDIR");
         std::filesystem::create_directories(prefix / "bin");
