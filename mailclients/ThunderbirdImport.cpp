@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
-#include <stdexcept>
 #include <fcntl.h>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
