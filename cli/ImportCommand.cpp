@@ -52,7 +52,10 @@ int ExitFor(MailImportOutcome outcome, const std::string& notFound) {
     case MailImportOutcome::Cancelled:
         std::cerr << "Nothing imported: pass --yes to confirm.\n";
         return kExitFailure;
-    case MailImportOutcome::NotFound: std::cerr << notFound << '\n'; return kExitFailure;
+    case MailImportOutcome::NotFound:
+        if (!notFound.empty())
+            std::cerr << notFound << '\n';
+        return kExitFailure;
     case MailImportOutcome::ProfileInUse:
     case MailImportOutcome::Failed: return kExitFailure; // the reason is printed already
     }
@@ -60,9 +63,8 @@ int ExitFor(MailImportOutcome outcome, const std::string& notFound) {
 }
 
 int ImportThunderbird(AppContext& ctx, const MailImportForm& form) {
-    return ExitFor(ImportToThunderbird(ctx, form),
-                   "Nothing imported: no Thunderbird profile with a non-empty prefs.js was found in "
-                   "~/.thunderbird or the Snap or Flatpak Thunderbird folders.");
+    // The import itself says where it looked for a profile.
+    return ExitFor(ImportToThunderbird(ctx, form), "");
 }
 
 int ImportOutlookExpress(AppContext& ctx, const MailImportForm& form) {

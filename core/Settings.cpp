@@ -155,15 +155,17 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     s.WriteString(key, "PreText", f.PreText);
 }
 
-// The start-up entry is touched only when the user changed the option, so an
-// entry added or removed by other means is otherwise left alone.
+// The entry follows the box on every save: a ticked box whose entry is
+// missing (a fresh install, or one removed by other means) would otherwise
+// claim a start at log-on that never happens. An entry already present is
+// left as it is.
 void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
-    if (form.LaunchAtStartChk == ctx.AppSettings.LaunchStartUp)
-        return;
-    if (form.LaunchAtStartChk)
-        ctx.ports.startup.Set(kRunEntryName, ctx.ProgramFile);
-    else
-        ctx.ports.startup.Remove(kRunEntryName);
+    StartupEntry& startup = ctx.ports.startup;
+    const bool present = startup.Exists(kRunEntryName);
+    if (form.LaunchAtStartChk && !present)
+        startup.Set(kRunEntryName, ctx.ProgramFile);
+    else if (!form.LaunchAtStartChk && present)
+        startup.Remove(kRunEntryName);
 }
 
 } // namespace

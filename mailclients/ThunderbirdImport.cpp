@@ -5,6 +5,7 @@
 #include <charconv>
 #include <exception>
 #include <fcntl.h>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,9 @@ constexpr std::array<const char*, 4> kThunderbirdFolders{
     ".var/app/org.mozilla.Thunderbird/.thunderbird",
     ".var/app/net.thunderbird.Thunderbird/.thunderbird",
 };
+
+constexpr std::uintmax_t kMaxPrefsBytes = 64 * kMiB;
+constexpr std::string_view kNoProfile = "No Thunderbird profile was found";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -165,6 +169,38 @@ void WriteCopyLike(const fs::path& copy, const fs::path& original, std::string_v
     WriteFileAtomic(copy, bytes);
 }
 
+std::string NoFolderText(const fs::path& home) {
+    std::string text = std::string(kNoProfile) + ". Nimbrel looked for Thunderbird's folder in:";
+    for (const fs::path& candidate : ThunderbirdFolderCandidates(home))
+        text += "\n" + candidate.string() + "/";
+    return text;
+}
+
+std::string NoPrefsText(const fs::path& prefs) {
+    return std::string(kNoProfile) + ". Nimbrel looked for its preferences in:\n" + prefs.string();
+}
+
+std::string EmptyPrefsText(const fs::path& prefs) {
+    return std::string(kNoProfile) + ": the preferences file " + prefs.string() + " is empty.";
+}
+
+MailImportOutcome ReportNotFound(Ui& ui, const std::string& text) {
+    ui.MessageBox("Error", text, MsgIcon::Error, MsgButtons::Ok);
+    return MailImportOutcome::NotFound;
+}
+
+// A relative profile path stays inside the Thunderbird folder: "../" in it
+// would have the import rewrite a file elsewhere.
+fs::path RelativeProfileFolder(const fs::path& folder, const std::string& path) {
+    // Joined as text, so a leading "/" stays inside too.
+    const fs::path normal = fs::path(path).relative_path().lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..")
+        throw std::runtime_error("The profile path \"" + path + "\" in " +
+                                 (folder / "profiles.ini").string() +
+                                 " leaves the Thunderbird folder: nothing was imported.");
+    return fs::path(folder.string() + path);
+}
+
 enum class Step { Go, Stop };
 
 Step ConfirmClosed(Ui& ui) {
@@ -187,22 +223,22 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
         return MailImportOutcome::Cancelled;
     const auto folder = FindThunderbirdFolder(HomeFolder());
     if (!folder)
-        return MailImportOutcome::NotFound;
+        return ReportNotFound(ui, NoFolderText(HomeFolder()));
     fs::path prefs = PrefsFileOf(*folder);
     std::error_code ec;
-    if (!fs::is_regular_file(prefs, ec))
-        return MailImportOutcome::NotFound;
+    if (!fs::exists(prefs, ec))
+        return ReportNotFound(ui, NoPrefsText(prefs));
     if (ProfileInUse(prefs.parent_path())) {
         ui.MessageBox("Error", std::string(kInUseText), MsgIcon::Error, MsgButtons::Ok);
         return MailImportOutcome::ProfileInUse;
     }
     if (AcceptSignatureFolder(ui, *folder, form.SigFolderEdit) == Step::Stop)
         return MailImportOutcome::Cancelled;
+    const std::vector<std::string> lines = SplitLines(ReadRegularFile(prefs, kMaxPrefsBytes));
+    if (lines.empty())
+        return ReportNotFound(ui, EmptyPrefsText(prefs));
     if (fs::is_symlink(prefs, ec))
         prefs = fs::canonical(prefs); // keep the link, replace what it points at
-    const std::vector<std::string> lines = SplitLines(ReadFileBytes(prefs));
-    if (lines.empty())
-        return MailImportOutcome::NotFound;
     const std::string bytes = JoinLinesCrLf(RewritePrefsLines(lines, form));
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
     WriteFileAtomic(prefs, bytes);
@@ -212,12 +248,19 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
 
 } // namespace
 
+std::vector<fs::path> ThunderbirdFolderCandidates(const fs::path& home) {
+    std::vector<fs::path> candidates;
+    for (const char* folder : kThunderbirdFolders)
+        candidates.push_back(home / folder);
+    return candidates;
+}
+
 std::optional<ThunderbirdFolder> FindThunderbirdFolder(const fs::path& home) {
-    for (std::size_t i = 0; i < kThunderbirdFolders.size(); ++i) {
+    const std::vector<fs::path> candidates = ThunderbirdFolderCandidates(home);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
         std::error_code ec;
-        const fs::path candidate = home / kThunderbirdFolders[i];
-        if (fs::is_directory(candidate, ec))
-            return ThunderbirdFolder{candidate.string() + "/", i > 0};
+        if (fs::is_directory(candidates[i], ec))
+            return ThunderbirdFolder{candidates[i].string() + "/", i > 0};
     }
     return std::nullopt;
 }
@@ -238,10 +281,11 @@ fs::path PrefsFileOf(const ThunderbirdFolder& folder) {
     std::optional<ProfileEntry> profile;
     if (fs::exists(ini, ec))
         profile = ChooseProfile(IniFile::Load(ini));
-    if (profile && !profile->IsRelative)
+    if (!profile)
+        return folder.Path / "prefs.js";
+    if (!profile->IsRelative)
         return fs::path(profile->Path) / "prefs.js";
-    // Joined as text: a relative entry never leaves the Thunderbird folder.
-    return fs::path(folder.Path.string() + (profile ? profile->Path : "") + "/prefs.js");
+    return RelativeProfileFolder(folder.Path, profile->Path) / "prefs.js";
 }
 
 bool ProfileInUse(const fs::path& profileFolder) {

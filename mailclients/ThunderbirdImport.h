@@ -24,7 +24,11 @@ struct ProfileEntry {
     bool IsRelative = true; // relative to the Thunderbird folder
 };
 
-// The first that exists of ~/.thunderbird/, the Snap one and the two Flatpak ones.
+// Where Thunderbird keeps its folder, in the order they are looked at:
+// ~/.thunderbird/, the Snap one and the Flatpak ones.
+std::vector<std::filesystem::path> ThunderbirdFolderCandidates(const std::filesystem::path& home);
+
+// The first candidate that exists.
 std::optional<ThunderbirdFolder> FindThunderbirdFolder(const std::filesystem::path& home);
 
 // The [Install...] section's Default, else the profile marked Default=1, else
@@ -32,7 +36,9 @@ std::optional<ThunderbirdFolder> FindThunderbirdFolder(const std::filesystem::pa
 std::optional<ProfileEntry> ChooseProfile(const IniFile& profiles);
 
 // The profile's prefs.js; Thunderbird folder + "/prefs.js" when profiles.ini
-// is missing or names no profile.
+// is missing or names no profile. Throws std::runtime_error when profiles.ini
+// is not a regular file of at most 1 MiB, or names a relative path that
+// leaves the Thunderbird folder.
 std::filesystem::path PrefsFileOf(const ThunderbirdFolder& folder);
 
 // True when the profile's "lock" symlink ("IP:+PID") names a live process
@@ -56,7 +62,10 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
 // Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
 // replaces the profile's prefs.js atomically. Imported: the dialog sets
 // MailClientConfigured. NotFound: no folder, profile, prefs.js or an empty
-// one; nothing written, nothing shown. ProfileInUse: refused with a message.
+// one; nothing written, an "Error" box says where the profile was looked
+// for. ProfileInUse: refused with a message. Failed: the error report names
+// the file that could not be read or written (prefs.js must be a regular
+// file of at most 64 MiB).
 MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form);
 
 } // namespace nimbrel

@@ -17,6 +17,13 @@ std::string_view Trim(std::string_view text) {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
 } // namespace
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
@@ -28,7 +35,9 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-IniFile IniFile::Load(const std::filesystem::path& file) { return Parse(ReadFileBytes(file)); }
+IniFile IniFile::Load(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    return Parse(ReadRegularFile(file, maxBytes));
+}
 
 IniFile IniFile::Parse(std::string_view text) {
     if (text.starts_with(kUtf8Bom))
@@ -40,8 +49,10 @@ IniFile IniFile::Parse(std::string_view text) {
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            if (close != std::string_view::npos)
-                ini.m_sections.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
+            if (close == std::string_view::npos)
+                continue;
+            ini.m_sections.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
+            ini.m_index[LowerCase(ini.m_sections.back().Name)].push_back(ini.m_sections.size() - 1);
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -60,13 +71,13 @@ std::vector<std::string> IniFile::SectionNames() const {
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
-    for (const Section& s : m_sections) {
-        if (!SameTextIgnoringCase(s.Name, section))
-            continue;
-        for (const auto& [name, value] : s.Entries)
+    const auto found = m_index.find(LowerCase(section));
+    if (found == m_index.end())
+        return std::nullopt;
+    for (const std::size_t position : found->second)
+        for (const auto& [name, value] : m_sections[position].Entries)
             if (SameTextIgnoringCase(name, key))
                 return value;
-    }
     return std::nullopt;
 }
 

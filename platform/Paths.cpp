@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/InstalledData.h"
+
 #ifndef NIMBREL_INSTALLED_DATA_DIR
 #define NIMBREL_INSTALLED_DATA_DIR "share/nimbrel"
 #endif
@@ -31,13 +33,16 @@ std::string WithTrailingSlash(std::string s) {
     return s;
 }
 
-// The installed data folder: relative to the executable (bin/../share/nimbrel)
-// or the absolute install location.
+// The installed data folder: beside the executable's folder
+// (bin/../share/nimbrel), so a moved installation still finds its own data,
+// else the location the build was configured with.
 fs::path InstalledDataFolder(const fs::path& exeFolder) {
+    std::error_code ec;
+    const fs::path beside = exeFolder.parent_path() / "share" / "nimbrel";
+    if (fs::is_directory(beside, ec))
+        return beside;
     const fs::path configured(NIMBREL_INSTALLED_DATA_DIR);
-    if (configured.is_absolute())
-        return configured;
-    return exeFolder.parent_path() / configured;
+    return configured.is_absolute() ? configured : exeFolder.parent_path() / configured;
 }
 
 } // namespace
@@ -61,20 +66,6 @@ fs::path ExecutableFolder() {
     return ec ? fs::current_path() : exe.parent_path();
 }
 
-void FillMissingFiles(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::is_directory(from, ec))
-        return;
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        const fs::path target = to / fs::relative(it->path(), from);
-        if (it->is_directory())
-            fs::create_directories(target);
-        else if (it->is_regular_file() && !fs::exists(target))
-            fs::copy_file(it->path(), target);
-    }
-}
-
 std::string ResolveAppDir(const fs::path& exeFolder) {
     if (fs::path configured = EnvPath("NIMBREL_APPDIR"); !configured.empty()) {
         fs::create_directories(configured);
@@ -85,7 +76,7 @@ std::string ResolveAppDir(const fs::path& exeFolder) {
         return WithTrailingSlash(exeFolder.string());
     const fs::path userFolder = DataHome() / "nimbrel";
     fs::create_directories(userFolder);
-    FillMissingFiles(InstalledDataFolder(exeFolder), userFolder);
+    SyncInstalledData(InstalledDataFolder(exeFolder), userFolder);
     return WithTrailingSlash(userFolder.string());
 }
 

@@ -23,15 +23,12 @@ std::filesystem::path ExecutableFolder();
 
 // NIMBREL_APPDIR when set; else the executable's folder when it holds
 // templates/ (build tree, portable copy); else the per-user data folder,
-// filled from the installed share/nimbrel without overwriting user files.
+// brought up to date from the installed share/nimbrel (SyncInstalledData).
 std::string ResolveAppDir(const std::filesystem::path& exeFolder);
 
 // Creates the cache folder with mode 0700.
 std::string ResolveTempFolder();
 
 AppPaths ResolveAppPaths();
-
-// Copies every file of `from` into `to` that `to` does not have yet.
-void FillMissingFiles(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace nimbrel

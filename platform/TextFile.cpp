@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -140,6 +141,71 @@ std::string ReadFileBytes(const fs::path& path) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw FileError("Cannot read", path, errno);
+    return bytes;
+}
+
+namespace {
+
+// An open descriptor, closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string SizeText(std::uintmax_t bytes) {
+    if (bytes % kMiB == 0)
+        return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::runtime_error Refused(const fs::path& path, const std::string& reason) {
+    return std::runtime_error("Cannot read " + path.string() + ": " + reason);
+}
+
+} // namespace
+
+std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
+    // Non-blocking, so opening a FIFO without a writer returns at once.
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.Get() < 0)
+        throw FileError("Cannot open", path, errno);
+    struct stat st{};
+    if (::fstat(file.Get(), &st) != 0)
+        throw FileError("Cannot read", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw Refused(path, "it is not a regular file");
+    const std::string tooLarge = "it is larger than " + SizeText(maxBytes);
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        throw Refused(path, tooLarge);
+    // One byte more than the size found, to notice a file that grew since.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                throw Refused(path, tooLarge);
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError("Cannot read", path, errno);
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -22,6 +23,14 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+
+inline constexpr std::uintmax_t kMiB = 1024 * 1024;
+
+// Reads a file that must be a regular file of at most maxBytes bytes, for
+// files that someone else may have put in place: a FIFO, device or folder, or
+// a link to one, is refused without waiting on it, and a larger file without
+// reading it all. Throws std::runtime_error naming the file and the reason.
+std::string ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 // Writes a temporary file in the same folder and renames it over the target,
 // so a reader sees the old or the new content, never a mix, and a crash never

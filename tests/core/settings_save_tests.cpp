@@ -105,30 +105,39 @@ TEST_F(SaveSettingsTest, PasswordWithZeroByteComesBackWhole) {
     EXPECT_EQ(DecipherValue(h.ctx.AppSettings.ProxyPassword, h.ctx.Service.Cipher), plain);
 }
 
-TEST_F(SaveSettingsTest, StartupEntryFollowsOnlyChangesOfTheOption) {
+TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
     const auto entry = h.env.ConfigHome() / "autostart" / "nimbrel.desktop";
-    // Default LaunchStartUp is on, so an unchanged box touches nothing.
-    SaveAndReload();
-    EXPECT_FALSE(std::filesystem::exists(entry));
-
-    form.LaunchAtStartChk = false;
-    SaveAndReload();
-    EXPECT_FALSE(std::filesystem::exists(entry));
-
-    form.LaunchAtStartChk = true;
-    SaveAndReload();
-    ASSERT_TRUE(std::filesystem::exists(entry));
-    EXPECT_NE(test::ReadFile(entry).find("Exec=" + h.ctx.ProgramFile), std::string::npos);
-
-    // Saving again without a change does not write it again.
-    std::filesystem::remove(entry);
-    SaveAndReload();
-    EXPECT_FALSE(std::filesystem::exists(entry));
-
-    test::WriteFile(entry, "[Desktop Entry]\n");
-    form.LaunchAtStartChk = false;
-    SaveAndReload();
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    constexpr const char* kForeign = "[Desktop Entry]\nExec=other\n";
+    struct Case {
+        bool loaded; // LaunchStartUp as the last load found it
+        bool ticked;
+        bool entryBefore;
+        bool entryAfter;
+    };
+    // A fresh install loads the option ticked with no entry: the first save makes it.
+    const Case cases[] = {
+        {true, true, false, true},  {true, true, true, true},    {false, true, false, true},
+        {true, false, true, false}, {false, false, true, false}, {false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(entry);
+        if (c.entryBefore)
+            test::WriteFile(entry, kForeign);
+        h.ctx.AppSettings.LaunchStartUp = c.loaded;
+        form.LaunchAtStartChk = c.ticked;
+        SaveSettings(h.ctx, form);
+        const std::string where = std::string("loaded ") + (c.loaded ? "on" : "off") + ", ticked " +
+                                  (c.ticked ? "on" : "off") + ", entry before " +
+                                  (c.entryBefore ? "yes" : "no");
+        ASSERT_EQ(std::filesystem::exists(entry), c.entryAfter) << where;
+        if (!c.entryAfter)
+            continue;
+        if (c.entryBefore) {
+            EXPECT_EQ(test::ReadFile(entry), kForeign) << where << ": a present entry is not rewritten";
+        } else {
+            EXPECT_NE(test::ReadFile(entry).find("Exec=" + h.ctx.ProgramFile), std::string::npos) << where;
+        }
+    }
 }
 
 // A store that refuses writes after a number of them.

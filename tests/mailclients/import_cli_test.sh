@@ -15,7 +15,20 @@ expect_eq "--folder without DIR is a usage error" 2 $?
 
 "$cli" import thunderbird --yes >/dev/null 2>"$TEST_ROOT/err"
 expect_eq "no Thunderbird folder exits 1" 1 $?
-expect_eq "no Thunderbird folder says so" 1 "$(grep -c 'no Thunderbird profile' "$TEST_ROOT/err")"
+expect_eq "no Thunderbird folder says so" 1 "$(grep -c '^No Thunderbird profile was found' "$TEST_ROOT/err")"
+expect_eq "no Thunderbird folder names where it looked" 1 \
+  "$(grep -c -x -F "$HOME/.thunderbird/" "$TEST_ROOT/err")"
+
+mkdir -p "$HOME/.thunderbird"
+printf '[Profile0]\nIsRelative=1\nPath=../outside\n' >"$HOME/.thunderbird/profiles.ini"
+mkdir -p "$HOME/outside"
+printf 'user_pref("a", 1);\n' >"$HOME/outside/prefs.js"
+"$cli" import thunderbird --yes >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "a profile path leaving the Thunderbird folder exits 1" 1 $?
+expect_eq "a profile path leaving the Thunderbird folder is named" 1 \
+  "$(grep -c 'leaves the Thunderbird folder' "$TEST_ROOT/err")"
+expect_eq "the prefs.js outside is untouched" 'user_pref("a", 1);' "$(cat "$HOME/outside/prefs.js")"
+rm -rf "$HOME/.thunderbird" "$HOME/outside"
 
 profile="$HOME/.thunderbird/abcd.default-release"
 mkdir -p "$profile"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,27 +112,128 @@ TEST_F(ThunderbirdImportTest, SymlinkedPrefsKeepsItsLink) {
     EXPECT_EQ(ReadFile(real), CrLf({kHeader, kAttachTrue, kFullName, kAttachTrue, kSigFileHtm}));
 }
 
-TEST_F(ThunderbirdImportTest, NothingWrittenWhenCancelledMissingOrEmpty) {
+TEST_F(ThunderbirdImportTest, CancelWritesNothingAndShowsNothingMore) {
     UsePrefs("tb_prefs_in_place.js");
     const std::string before = ReadFile(Prefs());
-
     h.ui.SetNextAnswer(MsgAnswer::Cancel);
     EXPECT_EQ(Import(), MailImportOutcome::Cancelled);
     EXPECT_EQ(h.ui.boxes.size(), 1u);
     EXPECT_EQ(ReadFile(Prefs()), before);
+}
 
-    WriteFile(Prefs(), "");
-    EXPECT_EQ(Import(), MailImportOutcome::NotFound);
-    EXPECT_EQ(ReadFile(Prefs()), "");
-
-    fs::remove(Prefs());
-    EXPECT_EQ(Import(), MailImportOutcome::NotFound);
-
-    fs::remove_all(TbFolder());
-    EXPECT_EQ(Import(), MailImportOutcome::NotFound);
-
-    EXPECT_EQ(h.ui.boxes.size(), 4u); // the question each time, nothing else
+TEST_F(ThunderbirdImportTest, NoProfileSaysWhereItLooked) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> named; // paths the message must name
+    };
+    const Case cases[] = {
+        {"empty prefs.js", [&] { WriteFile(Prefs(), ""); }, {Prefs().string(), "is empty"}},
+        {"no prefs.js", [&] { fs::remove(Prefs()); }, {Prefs().string()}},
+        {"no Thunderbird folder",
+         [&] { fs::remove_all(TbFolder()); },
+         {TbFolder().string() + "/", (Home() / "snap/thunderbird/common/.thunderbird/").string(),
+          (Home() / ".var/app/org.mozilla.Thunderbird/.thunderbird/").string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        h.ui.boxes.clear();
+        EXPECT_EQ(Import(), MailImportOutcome::NotFound);
+        ASSERT_EQ(h.ui.boxes.size(), 2u); // the question, then the error
+        const auto& box = h.ui.boxes.back();
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.icon, MsgIcon::Error);
+        EXPECT_TRUE(box.text.starts_with("No Thunderbird profile was found")) << box.text;
+        for (const std::string& part : c.named)
+            EXPECT_NE(box.text.find(part), std::string::npos) << box.text;
+    }
     EXPECT_FALSE(fs::exists(Copy()));
+}
+
+// Files someone else may have put in place: each is refused with a message
+// naming it, before anything is written.
+TEST_F(ThunderbirdImportTest, RefusesFilesThatAreNotSmallRegularFiles) {
+    UsePrefs("tb_prefs_neither.js");
+    const std::string prefsBefore = ReadFile(Prefs());
+    const fs::path ini = TbFolder() / "profiles.ini";
+    const std::string iniBefore = ReadFile(ini);
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"profiles.ini is a FIFO", ini,
+         [&] {
+             fs::remove(ini);
+             ::mkfifo(ini.c_str(), 0600);
+         },
+         "it is not a regular file"},
+        {"profiles.ini links to /dev/zero", ini,
+         [&] {
+             fs::remove(ini);
+             fs::create_symlink("/dev/zero", ini);
+         },
+         "it is not a regular file"},
+        {"profiles.ini over 1 MiB", ini,
+         [&] { WriteFile(ini, iniBefore + "\n[Padding]\n" + std::string(1024 * 1024, ';') + "\n"); },
+         "it is larger than 1 MiB"},
+        {"prefs.js links to /dev/zero", Prefs(),
+         [&] {
+             fs::remove(Prefs());
+             fs::create_symlink("/dev/zero", Prefs());
+         },
+         "it is not a regular file"},
+        {"prefs.js over 64 MiB", Prefs(), [&] { fs::resize_file(Prefs(), 64 * 1024 * 1024 + 1); },
+         "it is larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(ini, iniBefore);
+        WriteFile(Prefs(), prefsBefore);
+        c.arrange();
+        h.ui.errors.clear();
+        EXPECT_EQ(Import(), MailImportOutcome::Failed);
+        ASSERT_EQ(h.ui.errors.size(), 1u);
+        EXPECT_NE(h.ui.errors[0].find(c.file.string()), std::string::npos) << h.ui.errors[0];
+        EXPECT_NE(h.ui.errors[0].find(c.reason), std::string::npos) << h.ui.errors[0];
+        EXPECT_FALSE(fs::exists(Copy()));
+        fs::remove(c.file);
+    }
+}
+
+TEST_F(ThunderbirdImportTest, RelativeProfilePathMustStayInTheThunderbirdFolder) {
+    const fs::path outside = h.env.Root() / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(DataFile("tb_prefs_neither.js"), outside / "prefs.js");
+    UsePrefs("tb_prefs_neither.js");
+    struct Case {
+        std::string ini;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"[Profile0]\nIsRelative=1\nPath=../../outside\n", false},
+        {"[Profile0]\nIsRelative=1\nPath=abcd.default-release/../../../outside\n", false},
+        {"[InstallAB]\nDefault=../../outside\n", false},
+        {"[Profile0]\nIsRelative=1\nPath=/../../outside\n", false},
+        {"[Profile0]\nIsRelative=1\nPath=./abcd.default-release\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteFile(TbFolder() / "profiles.ini", c.ini);
+        h.ui.errors.clear();
+        const MailImportOutcome outcome = Import();
+        EXPECT_EQ(ReadFile(outside / "prefs.js"), ReadFile(DataFile("tb_prefs_neither.js")));
+        if (c.imported) {
+            EXPECT_EQ(outcome, MailImportOutcome::Imported);
+            continue;
+        }
+        EXPECT_EQ(outcome, MailImportOutcome::Failed);
+        ASSERT_EQ(h.ui.errors.size(), 1u);
+        EXPECT_NE(h.ui.errors[0].find("leaves the Thunderbird folder"), std::string::npos) << h.ui.errors[0];
+    }
 }
 
 TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/stat.h>
 
 #include "platform/Paths.h"
@@ -28,18 +29,80 @@ TEST(Paths, ExecutableFolderWithTemplatesIsTheProgramFolder) {
     EXPECT_EQ(ResolveAppDir(exe.Path()), exe.Path().string() + "/");
 }
 
-TEST(Paths, InstalledCopyFillsUserFolderWithoutOverwriting) {
-    test::IsolatedEnvironment env;
-    unsetenv("NIMBREL_APPDIR");
-    test::TempDir installed;
-    test::WriteFile(installed / "templates" / "nb_html.htm", "shipped");
-    test::WriteFile(installed / "cookies.txt", "shipped cookies");
-    const auto user = env.Root() / "data" / "nimbrel";
-    test::WriteFile(user / "cookies.txt", "my own cookies");
+// An installation under a temporary prefix: prefix/bin holds the program,
+// prefix/share/nimbrel its data.
+class InstalledLayout : public ::testing::Test {
+protected:
+    InstalledLayout() {
+        unsetenv("NIMBREL_APPDIR");
+        std::filesystem::create_directories(prefix / "bin");
+        Ship("templates/nb_html.htm", "shipped html");
+        Ship("templates/nb_text.txt", "shipped text");
+        Ship("templates/images/nb_sun.png", "sun");
+        Ship("cookies.txt", "shipped cookies");
+        Ship("nws_us.txt", "stations v1");
+        Ship("readme.txt", "readme v1");
+    }
+    void Ship(const std::string& name, const std::string& bytes) {
+        test::WriteFile(Installed() / name, bytes);
+    }
+    std::filesystem::path Installed() const { return prefix / "share" / "nimbrel"; }
+    std::filesystem::path User() const { return env.Root() / "data" / "nimbrel"; }
+    std::string Start() { return ResolveAppDir(prefix / "bin"); }
+    bool Has(const std::string& name) const { return std::filesystem::exists(User() / name); }
+    std::string Read(const std::string& name) const { return test::ReadFile(User() / name); }
 
-    FillMissingFiles(installed.Path(), user);
-    EXPECT_EQ(test::ReadFile(user / "templates" / "nb_html.htm"), "shipped");
-    EXPECT_EQ(test::ReadFile(user / "cookies.txt"), "my own cookies");
+    test::IsolatedEnvironment env;
+    test::TempDir prefix;
+};
+
+TEST_F(InstalledLayout, UserFilesAreSeededOnceAndProgramFilesFollowTheInstalledVersion) {
+    ASSERT_EQ(Start(), User().string() + "/");
+    for (const char* name :
+         {"templates/nb_html.htm", "templates/images/nb_sun.png", "cookies.txt", "nws_us.txt"})
+        EXPECT_TRUE(Has(name)) << name;
+
+    // The user deletes a template, a picture and the cookie file, and edits a template.
+    std::filesystem::remove(User() / "templates" / "nb_text.txt");
+    std::filesystem::remove(User() / "templates" / "images" / "nb_sun.png");
+    std::filesystem::remove(User() / "cookies.txt");
+    test::WriteFile(User() / "templates" / "nb_html.htm", "my html");
+    Start();
+    EXPECT_FALSE(Has("templates/nb_text.txt"));
+    EXPECT_FALSE(Has("templates/images/nb_sun.png"));
+    EXPECT_FALSE(Has("cookies.txt"));
+    EXPECT_EQ(Read("templates/nb_html.htm"), "my html");
+
+    // A newer version: a new template, a changed shipped template, new station lists and readme.
+    Ship("templates/nb_new.htm", "new in v2");
+    Ship("templates/nb_html.htm", "shipped html v2");
+    Ship("nws_us.txt", "stations v2, longer");
+    Ship("readme.txt", "readme v2");
+    const auto later = std::filesystem::last_write_time(User() / "readme.txt") + std::chrono::seconds(5);
+    std::filesystem::last_write_time(Installed() / "readme.txt", later); // same size: the time tells
+    Start();
+    EXPECT_EQ(Read("templates/nb_new.htm"), "new in v2");
+    EXPECT_EQ(Read("templates/nb_html.htm"), "my html");
+    EXPECT_FALSE(Has("templates/nb_text.txt"));
+    EXPECT_EQ(Read("nws_us.txt"), "stations v2, longer");
+    EXPECT_EQ(Read("readme.txt"), "readme v2");
+
+    // A station list the user edited or deleted comes back from the installed copy.
+    test::WriteFile(User() / "nws_us.txt", "edited");
+    std::filesystem::remove(User() / "readme.txt");
+    Start();
+    EXPECT_EQ(Read("nws_us.txt"), "stations v2, longer");
+    EXPECT_EQ(Read("readme.txt"), "readme v2");
+}
+
+TEST_F(InstalledLayout, FolderFromAnEarlierVersionKeepsTheUsersFiles) {
+    // Filled by a version that kept no record: what the user has stays theirs.
+    test::WriteFile(User() / "cookies.txt", "my own cookies");
+    test::WriteFile(User() / "templates" / "nb_html.htm", "my html");
+    Start();
+    EXPECT_EQ(Read("cookies.txt"), "my own cookies");
+    EXPECT_EQ(Read("templates/nb_html.htm"), "my html");
+    EXPECT_EQ(Read("templates/nb_text.txt"), "shipped text");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 #include "platform/TextFile.h"
@@ -44,6 +45,43 @@ TEST(DecodeText, KeepsUtf8AndConvertsWindows1252) {
     EXPECT_EQ(DecodeText("\xC3"), "\u00C3");
     EXPECT_EQ(DecodeText("\xC0\xAF"), "\u00C0\u00AF"); // overlong '/'
     EXPECT_EQ(DecodeText("\xED\xA0\x80"), "\u00ED\u00A0\u20AC"); // surrogate
+}
+
+TEST(ReadRegularFile, ReadsSmallRegularFilesAndRefusesEverythingElse) {
+    test::TempDir dir;
+    constexpr std::uintmax_t kLimit = 8;
+    test::WriteFile(dir / "fits", "12345678");
+    test::WriteFile(dir / "empty", "");
+    test::WriteFile(dir / "too-large", "123456789");
+    std::filesystem::create_symlink(dir / "fits", dir / "link-to-fits");
+    std::filesystem::create_symlink("/dev/zero", dir / "link-to-zero");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* expected; // the bytes read, or the reason given
+    };
+    const Case cases[] = {
+        {"fits", "12345678"},
+        {"empty", ""},
+        {"link-to-fits", "12345678"},
+        {"too-large", "it is larger than 8 bytes"},
+        {"link-to-zero", "it is not a regular file"},
+        {"folder", "it is not a regular file"},
+        {"fifo", "it is not a regular file"}, // no writer: must not wait for one
+        {"missing", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / c.name;
+        try {
+            EXPECT_EQ(ReadRegularFile(file, kLimit), c.expected) << c.name;
+        } catch (const std::runtime_error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        }
+    }
+    EXPECT_THROW(ReadRegularFile(dir / "fits", 7), std::runtime_error);
 }
 
 TEST(WriteFileAtomic, ReplacesContentAndLeavesNoTemporaryFiles) {
