@@ -95,6 +95,7 @@ void ReadServiceSettings(SettingsReader& in, TServiceSettings& s) {
     in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
     in.Text("HomePageAddress", s.HomePageAddress);
     in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
+    in.Int("DownloadDeadline", s.DownloadDeadline);
     in.Word("CipherMultiplier", s.Cipher.Multiplier);
     in.Word("CipherAddend", s.Cipher.Addend);
     in.Word("CipherSeed", s.Cipher.Seed);
