@@ -137,10 +137,15 @@ std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw FileError("Cannot open", path, errno ? errno : ENOENT);
+    try {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw FileError("Cannot read", path, errno);
     return bytes;
+    } catch (const std::ios_base::failure&) {
+        // The library's own message of a failed read names no file.
+        throw FileError("Cannot read", path, errno ? errno : EIO);
+    }
 }
 
 std::vector<std::string> ReadTextLines(const fs::path& path) {
@@ -250,6 +255,8 @@ std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
     return replaced;
 }
 
-void CopyFileAtomic(const fs::path& from, const fs::path& to) { WriteFileAtomic(to, ReadFileBytes(from)); }
+void CopyFileAtomic(const fs::path& from, const fs::path& to) {
+    WriteFileAtomic(to, ReadFileBytes(from));
+}
 
 } // namespace nimbrel
