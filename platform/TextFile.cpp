@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/StaleTemporaries.h"
 
 namespace nimbrel {
 namespace fs = std::filesystem;
@@ -154,13 +157,16 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
 
 namespace {
 
+fs::path FolderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
 // A temporary file beside its target, renamed over the target on Commit and
 // removed again when the replacement does not complete.
 class PendingReplacement {
 public:
     PendingReplacement(const fs::path& target, std::string_view bytes) : m_target(target) {
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string tmpl = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
         m_fd = ::mkstemp(tmpl.data());
         if (m_fd < 0)
             throw FileError("Cannot write", target, errno);
@@ -222,13 +228,25 @@ bool SameFileSystem(const std::vector<std::unique_ptr<PendingReplacement>>& pend
     return true;
 }
 
+// Temporaries a crash left beside these targets go before new ones come.
+void TidyFoldersOf(std::span<const PendingFile> files) {
+    std::map<fs::path, std::vector<std::string>> targetsByFolder;
+    for (const PendingFile& file : files)
+        targetsByFolder[FolderOf(file.Target)].push_back(file.Target.filename().string());
+    for (const auto& [folder, targets] : targetsByFolder)
+        TidyFolderBeforeWriting(folder, targets);
+}
+
 } // namespace
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    const std::string name = path.filename().string();
+    TidyFolderBeforeWriting(FolderOf(path), std::span(&name, 1));
     PendingReplacement(path, bytes).Commit();
 }
 
 std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
+    TidyFoldersOf(files);
     std::vector<std::unique_ptr<PendingReplacement>> pending(files.size());
     int anyDescriptor = -1;
     for (std::size_t i = 0; i < files.size(); ++i) {
