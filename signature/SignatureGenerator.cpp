@@ -93,10 +93,6 @@ struct FillPass {
     std::vector<std::string> problems; // for the error report
 };
 
-std::string ReadProblem(const std::exception& error) {
-    return std::string(error.what()) + " (skipped)";
-}
-
 // One template's signature into the pending batch. A template that cannot
 // be read is skipped and named; the run goes on with the rest.
 void FillOne(FillPass& pass, const fs::path& templates, const std::string& name, SignatureRun& run) {
@@ -106,7 +102,7 @@ void FillOne(FillPass& pass, const fs::path& templates, const std::string& name,
     try {
         lines = ReadTextLines(templates / name);
     } catch (const std::exception& error) {
-        pass.problems.push_back(ReadProblem(error));
+        pass.problems.push_back(std::string(error.what()) + " (skipped)");
         run.NotWritten.push_back(std::move(target));
         return;
     }

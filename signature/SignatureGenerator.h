@@ -28,7 +28,8 @@ struct SignatureRun {
     // Signature files in listing order, then the default copies.
     std::vector<std::filesystem::path> Written;
     // Files the run meant to write but could not (no folder, a refused
-    // write, a copy without its source); each keeps its old content.
+    // write, an unreadable template, a default without its source); each
+    // keeps its old content.
     std::vector<std::filesystem::path> NotWritten;
 };
 
