@@ -57,7 +57,7 @@ QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
 
 MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
     MainFrmParts parts;
-    parts.Http = std::make_unique<QtHttpClient>();
+    parts.Http = std::make_unique<QtHttpClient>(HttpLimitsFor(ctx.Service));
     parts.WeatherTimer = std::make_unique<QtTimer>();
     parts.SigTimer = std::make_unique<QtTimer>();
     parts.ClockTimer = std::make_unique<QtTimer>();

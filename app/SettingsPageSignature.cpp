@@ -16,6 +16,7 @@
 #include "app/Settings.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
+#include "core/Settings.h"
 #include "mailclients/TraySignatureMenu.h"
 
 namespace nimbrel {
@@ -192,8 +193,10 @@ void SettingsPageSignature::CopyTo(SettingsForm& form) const {
     form.CookieFileEdit = FromQt(m_cookieFile->text());
 }
 
+// A folder typed without its trailing '/' still names that folder, as it
+// will once saved.
 MailImportForm SettingsPageSignature::ImportForm() const {
-    return MailImportForm{FromQt(m_sigFolder->text()), m_html->isChecked()};
+    return MailImportForm{SigFolderPath(FromQt(m_sigFolder->text())), m_html->isChecked()};
 }
 
 void SettingsPageSignature::HIGButton1Click() {

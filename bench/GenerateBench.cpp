@@ -56,7 +56,7 @@ void BM_CopyTemplatesAtomically(benchmark::State& state) {
 void BM_FillTemplatesInMemory(benchmark::State& state) {
     BenchWorld world(3, kTemplateBytes);
     const SignatureValues values = CollectSignatureValues(world.Context());
-    const PlaceholderList pairs = SignaturePlaceholders(values, true);
+    const PlaceholderList pairs = SignaturePlaceholders(values, SignatureKind::Html);
     const std::vector<std::string> lines = SplitLines(SampleTemplate(kTemplateBytes));
     for (auto _ : state)
         for (std::size_t i = 0; i < kTemplates; ++i)

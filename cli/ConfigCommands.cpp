@@ -136,7 +136,9 @@ int RunConfigCommand(const Args& args) {
     if (verb == "get" && n == 2)
         return ConfigGet(app, args[1]);
     if (verb == "set" && n == 3) {
-        app.StorePort().WriteString(kSettingsKey, args[1], args[2]);
+        // A signature folder typed without its trailing '/' still names that folder.
+        const bool sigFolder = SameTextIgnoringCase(args[1], "SigFolder");
+        app.StorePort().WriteString(kSettingsKey, args[1], sigFolder ? SigFolderPath(args[2]) : args[2]);
         return kExitOk;
     }
     if (verb == "set-dword" && n == 3)

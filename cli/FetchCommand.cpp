@@ -22,7 +22,7 @@ int RunFetchCommand(const Args& args) {
     if (sign)
         CreateSigsFolder(ctx);
 
-    QtHttpClient http;
+    QtHttpClient http(HttpLimitsFor(ctx.Service));
     WeatherDownload download(ctx, http, [](AppContext& c) { GenerateSignatures(c); });
     QEventLoop loop;
     bool finished = false;
@@ -38,10 +38,14 @@ int RunFetchCommand(const Args& args) {
         loop.exec();
 
     const std::string& status = app.View().Status();
-    completed = completed && app.UiPort().ErrorCount() == 0;
-    if (status.empty())
-        std::cerr << "The weather service sent an empty report\n";
-    else
+    const bool errorShown = app.UiPort().ErrorCount() != 0;
+    completed = completed && !errorShown;
+    if (status.empty()) {
+        // An error already on stderr (the report file could not be stored)
+        // says what went wrong.
+        if (!errorShown)
+            std::cerr << "The weather service sent an empty report\n";
+    } else
         (completed ? std::cout : std::cerr) << status << '\n';
     return completed ? kExitOk : kExitFailure;
 }

@@ -10,7 +10,8 @@
 namespace nimbrel {
 
 // For mail clients that run a command for their signature: the bytes exactly
-// as the generator wrote them, CR LF line ends included.
+// as the generator wrote them. The text default is made at every run, so
+// only a signature folder that no run has written to yet has none.
 int RunPrintCommand(const Args& args) {
     const bool html = args.size() == 1 && args[0] == "--html";
     if (!args.empty() && !html)
@@ -18,14 +19,16 @@ int RunPrintCommand(const Args& args) {
     CliApp app;
     AppContext& ctx = app.Context();
     LoadSettings(ctx);
-    const std::filesystem::path file(ctx.AppSettings.SigFolder +
+    const std::filesystem::path file(SigFolderPath(ctx.AppSettings.SigFolder) +
                                      std::string(html ? kDefaultHtmlSignature : kDefaultTextSignature));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        std::cerr << "No default signature file " << file.string() << ": "
-                  << (html ? "nimbrel-cli generate makes it when the active template is an HTML or text one"
-                           : "nimbrel-cli generate makes it when the active template is a text one")
-                  << " (active template: " << ctx.AppSettings.Sig_File << ")\n";
+        std::cerr << "No signature has been made yet (" << file.string()
+                  << " is missing): nimbrel-cli generate makes it";
+        if (html)
+            std::cerr << " when the active template is an HTML or text one (active template: "
+                      << ctx.AppSettings.Sig_File << ")";
+        std::cerr << '\n';
         return kExitFailure;
     }
     std::cout << ReadFileBytes(file) << std::flush;

@@ -83,7 +83,7 @@ int RunRunCommand(const Args& args) {
     SeedCatalogue(ctx);
 
     const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
-    QtHttpClient http;
+    QtHttpClient http(HttpLimitsFor(ctx.Service));
     QtTimer weatherTimer;
     QtTimer sigTimer;
     QtTimer clockTimer;

@@ -63,6 +63,8 @@ struct TServiceSettings {
     std::string HomePageAddress = "https://velmaro.net/nimbrel/";
     std::string UpdateInfoAddress = "https://velmaro.net/nimbrel/update.ini";
     CipherKey Cipher = kDefaultCipherKey;
+    // Seconds a download may run in all before it ends as "Connection Lost".
+    std::int32_t DownloadDeadline = 120;
 };
 
 // The decoded observation, one text per report line of interest.

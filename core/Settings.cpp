@@ -95,6 +95,7 @@ void ReadServiceSettings(SettingsReader& in, TServiceSettings& s) {
     in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
     in.Text("HomePageAddress", s.HomePageAddress);
     in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
+    in.Int("DownloadDeadline", s.DownloadDeadline);
     in.Word("CipherMultiplier", s.Cipher.Multiplier);
     in.Word("CipherAddend", s.Cipher.Addend);
     in.Word("CipherSeed", s.Cipher.Seed);
@@ -123,7 +124,7 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     s.WriteFlag(key, "SigOnStart", f.SigOnStartChk);
     s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox);
     if (FolderExists(f.SigFolderEdit))
-        s.WriteString(key, "SigFolder", f.SigFolderEdit);
+        s.WriteString(key, "SigFolder", SigFolderPath(f.SigFolderEdit));
     if (FileExists(f.CookieFileEdit))
         s.WriteString(key, "CookieFile", f.CookieFileEdit);
     s.WriteFlag(key, "Cookies", f.CookiesChk);
@@ -265,6 +266,13 @@ bool IsNumberText(std::string_view text) {
             return false;
     }
     return true;
+}
+
+std::string SigFolderPath(std::string_view text) {
+    std::string path(text);
+    if (!path.empty() && path.back() != '/' && FolderExists(path))
+        path += '/';
+    return path;
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -61,6 +61,11 @@ SettingsForm FormFromSettings(const AppContext& ctx);
 
 bool IsNumberText(std::string_view text);
 
+// The signature folder as file names are formed from it, by putting it
+// directly before the name: a text naming an existing folder gets its
+// trailing '/', anything else stays as it is (a prefix of the names).
+std::string SigFolderPath(std::string_view text);
+
 // A name without folder parts: no '/' or '\', not "." or "..", not empty.
 bool IsPlainFileName(std::string_view name);
 

@@ -7,11 +7,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "platform/StaleTemporaries.h"
 
 namespace nimbrel {
 namespace fs = std::filesystem;
@@ -138,10 +141,15 @@ std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw FileError("Cannot open", path, errno ? errno : ENOENT);
+    try {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw FileError("Cannot read", path, errno);
     return bytes;
+    } catch (const std::ios_base::failure&) {
+        // The library's own message of a failed read names no file.
+        throw FileError("Cannot read", path, errno ? errno : EIO);
+    }
 }
 
 namespace {
@@ -215,13 +223,16 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
 
 namespace {
 
+fs::path FolderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
 // A temporary file beside its target, renamed over the target on Commit and
 // removed again when the replacement does not complete.
 class PendingReplacement {
 public:
     PendingReplacement(const fs::path& target, std::string_view bytes) : m_target(target) {
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string tmpl = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
         m_fd = ::mkstemp(tmpl.data());
         if (m_fd < 0)
             throw FileError("Cannot write", target, errno);
@@ -283,13 +294,25 @@ bool SameFileSystem(const std::vector<std::unique_ptr<PendingReplacement>>& pend
     return true;
 }
 
+// Temporaries a crash left beside these targets go before new ones come.
+void TidyFoldersOf(std::span<const PendingFile> files) {
+    std::map<fs::path, std::vector<std::string>> targetsByFolder;
+    for (const PendingFile& file : files)
+        targetsByFolder[FolderOf(file.Target)].push_back(file.Target.filename().string());
+    for (const auto& [folder, targets] : targetsByFolder)
+        TidyFolderBeforeWriting(folder, targets);
+}
+
 } // namespace
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    const std::string name = path.filename().string();
+    TidyFolderBeforeWriting(FolderOf(path), std::span(&name, 1));
     PendingReplacement(path, bytes).Commit();
 }
 
 std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
+    TidyFoldersOf(files);
     std::vector<std::unique_ptr<PendingReplacement>> pending(files.size());
     int anyDescriptor = -1;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -316,6 +339,8 @@ std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
     return replaced;
 }
 
-void CopyFileAtomic(const fs::path& from, const fs::path& to) { WriteFileAtomic(to, ReadFileBytes(from)); }
+void CopyFileAtomic(const fs::path& from, const fs::path& to) {
+    WriteFileAtomic(to, ReadFileBytes(from));
+}
 
 } // namespace nimbrel

@@ -8,7 +8,10 @@ namespace {
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(s[i++]);
     const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 3 ? (lead & 0x07u) : extra == 2 ? (lead & 0x0Fu) : extra == 1 ? (lead & 0x1Fu) : lead;
+    char32_t cp = extra == 3   ? (lead & 0x07u)
+                  : extra == 2 ? (lead & 0x0Fu)
+                  : extra == 1 ? (lead & 0x1Fu)
+                               : lead;
     for (int k = 0; k < extra && i < s.size(); ++k)
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3Fu);
     return cp;
@@ -37,6 +40,17 @@ std::string RtfEncodeNonAscii(std::string_view utf8) {
         } else {
             AppendUnit(out, static_cast<unsigned>(cp));
         }
+    }
+    return out;
+}
+
+std::string RtfEscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\' || c == '{' || c == '}')
+            out += '\\';
+        out += c;
     }
     return out;
 }

@@ -12,4 +12,8 @@ namespace nimbrel {
 // ASCII, control words included, passes unchanged.
 std::string RtfEncodeNonAscii(std::string_view utf8);
 
+// Text that goes into a rich-text file as text: \ { and } escaped, so it can
+// neither close a group of the document nor start a control word.
+std::string RtfEscapeText(std::string_view text);
+
 } // namespace nimbrel

@@ -1,10 +1,13 @@
 #include "signature/SignatureGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <optional>
 
 #include "core/Settings.h"
 #include "platform/TextFile.h"
+#include "signature/HtmlEscape.h"
 #include "signature/RtfEncode.h"
 #include "signature/TextReplace.h"
 
@@ -40,9 +43,10 @@ const char* MissingTemplatesMessage(const fs::path& templates) {
 }
 
 // SigFolder is a prefix rather than a folder: the mail-client imports form
-// the same names by putting it directly before the file name.
-fs::path InSigFolder(const TOptions& o, std::string_view name) {
-    return fs::path(o.SigFolder + std::string(name));
+// the same names by putting it directly before the file name. A folder typed
+// without its trailing '/' still counts as that folder.
+fs::path InSigFolder(const std::string& folder, std::string_view name) {
+    return fs::path(folder + std::string(name));
 }
 
 // Writes the pending signatures and records the outcome in listing order.
@@ -53,73 +57,147 @@ void WritePending(std::vector<PendingFile>& pending, SignatureRun& run) {
     pending.clear();
 }
 
-void CopySignature(const fs::path& from, const fs::path& to, SignatureRun& run) {
-    try {
-        CopyFileAtomic(from, to);
-        run.Written.push_back(to);
-    } catch (const std::exception&) {
-        run.NotWritten.push_back(to);
-    }
-}
-
 // Templates are read and filled in listing order; their signatures are
 // written a batch at a time, so a run over many templates overlaps the disk
 // waits without holding every signature in memory at once.
 constexpr std::size_t kWriteBatch = 64;
 
-void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRun& run) {
-    const TOptions& o = ctx.AppSettings;
-    const SignatureValues values = CollectSignatureValues(ctx);
-    const PlaceholderList plainPairs = SignaturePlaceholders(values, false);
-    const PlaceholderList htmlPairs = SignaturePlaceholders(values, true);
-    std::error_code ec;
-    const bool haveSigFolder = !o.SigFolder.empty() && fs::is_directory(o.SigFolder, ec);
-    std::vector<PendingFile> pending;
-    try {
-        for (const std::string& name : ListTemplateFiles(templates)) {
-            const std::vector<std::string> lines = ReadTextLines(templates / name);
-            fs::path target = InSigFolder(o, std::string(kSignaturePrefix) + name);
-            if (lines.empty())
-                continue;
-            if (!haveSigFolder) {
-                run.NotWritten.push_back(std::move(target));
-                continue;
-            }
-            const PlaceholderList& pairs = IsHtmlFileName(name) ? htmlPairs : plainPairs;
-            std::string text = FillTemplate(lines, pairs, o.CreatedBy);
-            if (LowerExtension(name) == ".rtf")
-                text = RtfEncodeNonAscii(text);
-            pending.push_back({std::move(target), std::move(text)});
-            if (pending.size() == kWriteBatch)
-                WritePending(pending, run);
-        }
-    } catch (...) {
-        // The run stops at the unreadable template; the ones before it are written.
-        WritePending(pending, run);
-        throw;
-    }
-    WritePending(pending, run);
+constexpr std::string_view kTextTemplate = "nb_text.txt";
+
+bool IsTextFileName(std::string_view name) {
+    return LowerExtension(name).find(".txt") != std::string::npos;
 }
 
-// A Sig_File that is not a plain name came from a damaged store: ignored, so
-// it can never copy a file from elsewhere.
-void CopyDefaultSignatures(const TOptions& o, SignatureRun& run) {
-    if (!IsPlainFileName(o.Sig_File))
+SignatureKind KindOf(std::string_view name) {
+    if (IsTextFileName(name))
+        return SignatureKind::Text;
+    if (IsHtmlFileName(name))
+        return SignatureKind::Html;
+    return LowerExtension(name) == ".rtf" ? SignatureKind::Rtf : SignatureKind::Other;
+}
+
+// The filled texts the default signatures are made from, kept as they were
+// written in this run: an output left from an earlier run never serves.
+struct DefaultSources {
+    std::optional<std::string> Active;       // Sig_File's
+    std::optional<std::string> TextTemplate; // nb_text.txt's
+};
+
+// Everything one pass over the templates needs besides the settings.
+struct FillPass {
+    const AppContext& ctx;
+    std::string folder;                   // SigFolder as a prefix of names
+    std::array<PlaceholderList, 4> pairs; // by SignatureKind
+    std::vector<PendingFile> pending;
+    DefaultSources sources;
+    std::vector<std::string> problems; // for the error report
+};
+
+// One template's signature into the pending batch. A template that cannot
+// be read is skipped and named; the run goes on with the rest.
+void FillOne(FillPass& pass, const fs::path& templates, const std::string& name, SignatureRun& run) {
+    const TOptions& o = pass.ctx.AppSettings;
+    fs::path target = InSigFolder(pass.folder, std::string(kSignaturePrefix) + name);
+    std::vector<std::string> lines;
+    try {
+        lines = ReadTextLines(templates / name);
+    } catch (const std::exception& error) {
+        pass.problems.push_back(std::string(error.what()) + " (skipped)");
+        run.NotWritten.push_back(std::move(target));
         return;
-    const std::string ext = LowerExtension(o.Sig_File);
-    const fs::path source = InSigFolder(o, std::string(kSignaturePrefix) + o.Sig_File);
-    if (ext.find(".txt") != std::string::npos) {
-        CopySignature(source, InSigFolder(o, kDefaultTextSignature), run);
-        CopySignature(source, InSigFolder(o, kDefaultHtmlSignature), run);
-    } else if (ext.find(".htm") != std::string::npos) {
-        CopySignature(source, InSigFolder(o, kDefaultHtmlSignature), run);
     }
+    if (lines.empty())
+        return;
+    const SignatureKind kind = KindOf(name);
+    // Plain-text readers pass a stray CR into the mail.
+    std::string text = FillTemplate(lines, pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy,
+                                    kind == SignatureKind::Text ? "\n" : "\r\n");
+    if (kind == SignatureKind::Rtf)
+        text = RtfEncodeNonAscii(text);
+    if (name == o.Sig_File)
+        pass.sources.Active = text;
+    if (name == kTextTemplate)
+        pass.sources.TextTemplate = text;
+    pass.pending.push_back({std::move(target), std::move(text)});
+}
+
+// Fills every template; the last batch stays pending for the defaults.
+FillPass FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRun& run) {
+    const TOptions& o = ctx.AppSettings;
+    const SignatureValues values = CollectSignatureValues(ctx);
+    FillPass pass{ctx,
+                  SigFolderPath(o.SigFolder),
+                  {SignaturePlaceholders(values, SignatureKind::Text),
+                   SignaturePlaceholders(values, SignatureKind::Html),
+                   SignaturePlaceholders(values, SignatureKind::Rtf),
+                   SignaturePlaceholders(values, SignatureKind::Other)},
+                  {},
+                  {},
+                  {}};
+    if (!values.CookieError.empty())
+        pass.problems.push_back(values.CookieError + " (no cookie this time)");
+    std::error_code ec;
+    const bool haveSigFolder = !o.SigFolder.empty() && fs::is_directory(o.SigFolder, ec);
+    for (const std::string& name : ListTemplateFiles(templates)) {
+        if (!haveSigFolder) {
+            run.NotWritten.push_back(InSigFolder(pass.folder, std::string(kSignaturePrefix) + name));
+            continue;
+        }
+        FillOne(pass, templates, name, run);
+        if (pass.pending.size() == kWriteBatch)
+            WritePending(pass.pending, run);
+    }
+    return pass;
+}
+
+// The HTML default made from a text signature: the text escaped, its lines
+// kept, in a minimal UTF-8 document.
+std::string HtmlFromText(std::string_view text) {
+    std::string html = "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"></head><body>\r\n";
+    for (const std::string& line : SplitLines(text))
+        html.append(HtmlEscape(line)).append("<br>\r\n");
+    return html.append("</body></html>\r\n");
+}
+
+void AddDefault(std::string_view name, std::optional<std::string> bytes, FillPass& pass, SignatureRun& run) {
+    fs::path target = InSigFolder(pass.folder, name);
+    if (bytes)
+        pass.pending.push_back({std::move(target), std::move(*bytes)});
+    else
+        run.NotWritten.push_back(std::move(target));
+}
+
+// The plain-text default always follows the weather: from the active
+// template when it is a text one, else from the shipped text template. The
+// HTML default comes from an active HTML template, or from an active text
+// one as escaped HTML. A Sig_File that is not a plain name came from a
+// damaged store and chooses nothing.
+void AddDefaultSignatures(const TOptions& o, FillPass& pass, SignatureRun& run) {
+    const bool plainName = IsPlainFileName(o.Sig_File);
+    const bool activeIsText = plainName && IsTextFileName(o.Sig_File);
+    const bool activeIsHtml = plainName && LowerExtension(o.Sig_File).find(".htm") != std::string::npos;
+    DefaultSources& src = pass.sources;
+    AddDefault(kDefaultTextSignature, activeIsText ? src.Active : src.TextTemplate, pass, run);
+    if (activeIsText)
+        AddDefault(kDefaultHtmlSignature,
+                   src.Active ? std::optional(HtmlFromText(*src.Active)) : std::nullopt, pass, run);
+    else if (activeIsHtml)
+        AddDefault(kDefaultHtmlSignature, src.Active, pass, run);
+}
+
+void ReportProblems(const AppContext& ctx, const std::vector<std::string>& problems) {
+    if (problems.empty())
+        return;
+    std::string text;
+    for (const std::string& problem : problems)
+        text.append(text.empty() ? "" : "\n").append(problem);
+    ctx.ports.ui.ReportError(text);
 }
 
 // The window always shows the plain "Created by" form, also when the file
 // holds the link.
 void ShowTextSignature(AppContext& ctx) {
-    const fs::path file = InSigFolder(ctx.AppSettings, kTextSignature);
+    const fs::path file = InSigFolder(SigFolderPath(ctx.AppSettings.SigFolder), kTextSignature);
     if (!IsFile(file))
         return;
     std::vector<std::string> lines = ReadTextLines(file);
@@ -155,10 +233,12 @@ bool IsHtmlFileName(std::string_view name) {
 }
 
 std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
-                         bool appendCreatedBy) {
-    std::string text = JoinLinesCrLf(lines);
+                         bool appendCreatedBy, std::string_view lineEnd) {
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).append(lineEnd);
     if (appendCreatedBy && text.find(kSignNimbrelTag) == std::string::npos)
-        text.append(kSignNimbrelTag).append("\r\n");
+        text.append(kSignNimbrelTag).append(lineEnd);
     for (const Placeholder& pair : pairs)
         text = ReplaceAllIgnoreCase(text, pair.Find, pair.Value);
     return text;
@@ -171,9 +251,11 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
         ctx.ports.ui.ShowError(missing);
         return run;
     }
-    FillTemplates(ctx, templates, run);
-    CopyDefaultSignatures(ctx.AppSettings, run);
+    FillPass pass = FillTemplates(ctx, templates, run);
+    AddDefaultSignatures(ctx.AppSettings, pass, run);
+    WritePending(pass.pending, run);
     ShowTextSignature(ctx);
+    ReportProblems(ctx, pass.problems);
     run.Completed = true;
     return run;
 }

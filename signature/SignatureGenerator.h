@@ -28,15 +28,16 @@ struct SignatureRun {
     // Signature files in listing order, then the default copies.
     std::vector<std::filesystem::path> Written;
     // Files the run meant to write but could not (no folder, a refused
-    // write, a copy without its source); each keeps its old content.
+    // write, an unreadable template, a default without its source); each
+    // keeps its old content.
     std::vector<std::filesystem::path> NotWritten;
 };
 
-// Fills every template of AppDir/templates into SigFolder, replaces the
-// default signature files from the active template's output and shows the
-// text signature. Missing templates are told through the Ui port. A template
-// that cannot be read throws: the run stops there and the caller reports it;
-// files written before it stay.
+// Fills every template of AppDir/templates into SigFolder, writes the
+// default signature files (the text one at every run) and shows the text
+// signature. Missing templates are told through the Ui port. A template or
+// cookie file that cannot be read is skipped and named in the error report;
+// the rest of the run, the default signatures included, goes on.
 SignatureRun GenerateSignatures(AppContext& ctx);
 
 // True when the folder exists and holds no entry; false when it cannot be listed.
@@ -47,9 +48,9 @@ std::vector<std::string> ListTemplateFiles(const std::filesystem::path& folder);
 
 // One template's signature text: the "%SIGN_NIMBREL%" line appended when
 // `appendCreatedBy` is set and the template lacks it, every line ended by
-// CR LF, then the pairs applied in list order, letter case ignored.
+// `lineEnd`, then the pairs applied in list order, letter case ignored.
 std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
-                         bool appendCreatedBy);
+                         bool appendCreatedBy, std::string_view lineEnd = "\r\n");
 
 // Whether a file name's extension marks an HTML signature (.htm, .html).
 bool IsHtmlFileName(std::string_view name);

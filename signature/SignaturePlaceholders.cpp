@@ -4,6 +4,7 @@
 
 #include "signature/CookiePicker.h"
 #include "signature/HtmlEscape.h"
+#include "signature/RtfEncode.h"
 #include "weather/ReportParser.h"
 
 namespace nimbrel {
@@ -29,13 +30,19 @@ std::string CreatedByPrefix() {
     return std::string("Created by ") + kProductTitle + " " + std::string(kBullet) + " ";
 }
 
-std::optional<std::string> RunCookie(const TOptions& o) {
-    if (!o.Cookies)
-        return std::string();
+void PickRunCookie(const TOptions& o, SignatureValues& v) {
+    if (!o.Cookies) {
+        v.Cookie = std::string();
+        return;
+    }
     std::error_code ec;
     if (o.CookieFile.empty() || !std::filesystem::is_regular_file(o.CookieFile, ec))
-        return std::nullopt;
-    return PickCookie(o.CookieFile);
+        return;
+    try {
+        v.Cookie = PickCookie(o.CookieFile);
+    } catch (const std::exception& error) {
+        v.CookieError = error.what();
+    }
 }
 
 } // namespace
@@ -87,30 +94,34 @@ SignatureValues CollectSignatureValues(const AppContext& ctx) {
     v.HtmlWeather = WeatherSummary(o.PreText, o.CityState, HtmlEscaped(ctx.WeatherReport));
     v.ImagePath = ImagePathValue(ctx.AppDir);
     v.DateTime = DateTimeText(ctx.ports.clock);
-    if (o.CreatedBy)
-        v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress)
-                               : CreatedByLine(ctx.Service.HomePageAddress);
+    if (o.CreatedBy) {
+        v.PlainSignNimbrel = CreatedByLine(ctx.Service.HomePageAddress);
+        v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress) : v.PlainSignNimbrel;
+    }
     if (o.PersonalSigOn) {
         v.Personal[0] = o.PersonSig1;
         v.Personal[1] = o.PersonSig2;
         v.Personal[2] = o.PersonSig3;
     }
-    v.Cookie = RunCookie(o);
+    PickRunCookie(o, v);
     return v;
 }
 
-PlaceholderList SignaturePlaceholders(const SignatureValues& v, bool htmlOutput) {
+PlaceholderList SignaturePlaceholders(const SignatureValues& v, SignatureKind kind) {
     PlaceholderList list{
-        {kWeatherTag, htmlOutput ? v.HtmlWeather : v.Weather},
+        {kWeatherTag, kind == SignatureKind::Html ? v.HtmlWeather : v.Weather},
         {kImagePathTag, v.ImagePath},
         {kDateTimeTag, v.DateTime},
-        {kSignNimbrelTag, v.SignNimbrel},
+        {kSignNimbrelTag, kind == SignatureKind::Text ? v.PlainSignNimbrel : v.SignNimbrel},
         {kPersonal1Tag, v.Personal[0]},
         {kPersonal2Tag, v.Personal[1]},
         {kPersonal3Tag, v.Personal[2]},
     };
     if (v.Cookie)
         list.push_back({kCookieTag, *v.Cookie});
+    if (kind == SignatureKind::Rtf)
+        for (Placeholder& pair : list)
+            pair.Value = RtfEscapeText(pair.Value);
     return list;
 }
 

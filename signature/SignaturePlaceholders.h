@@ -40,6 +40,11 @@ std::string ImagePathValue(std::string_view appDir);
 // Short date, a blank and the long time; only the date at midnight sharp.
 std::string DateTimeText(const Clock& clock);
 
+// The form of a signature file, by the extension of its name: a text
+// signature gets the plain "Created by" line, a rich-text one escaped values,
+// an HTML one the report's values HTML-escaped.
+enum class SignatureKind { Text, Html, Rtf, Other };
+
 // What one run puts into its signatures. `cookie` is the run's cookie, or
 // nothing when the cookie file is missing (then "%COOKIE%" stays).
 struct SignatureValues {
@@ -47,15 +52,19 @@ struct SignatureValues {
     std::string HtmlWeather; // the summary with the report's values escaped
     std::string ImagePath;
     std::string DateTime;
-    std::string SignNimbrel;
+    std::string SignNimbrel;      // the form the Html setting chooses
+    std::string PlainSignNimbrel; // always the plain form
     std::string Personal[3];
     std::optional<std::string> Cookie;
+    // Why the cookie file could not be read; empty when it could.
+    std::string CookieError;
 };
 
-// Reads the settings, the report and the clock, and picks the cookie.
+// Reads the settings, the report and the clock, and picks the cookie. A
+// cookie file that cannot be read counts as missing; CookieError says why.
 SignatureValues CollectSignatureValues(const AppContext& ctx);
 
-// The pairs in their fixed order; `htmlOutput` chooses the escaped weather.
-PlaceholderList SignaturePlaceholders(const SignatureValues& values, bool htmlOutput);
+// The pairs in their fixed order, with the values in the form `kind` needs.
+PlaceholderList SignaturePlaceholders(const SignatureValues& values, SignatureKind kind);
 
 } // namespace nimbrel

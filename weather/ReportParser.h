@@ -20,6 +20,11 @@ TWeather ParseWeatherReport(const std::vector<std::string>& lines);
 // The report of a file's text; a zero byte ends the text.
 TWeather ParseWeatherReportText(std::string_view text);
 
+// Whether a downloaded body is a decoded report at all: five lines or more,
+// one of them holding a label the parser knows. Anything else (an error page
+// sent as a success, binary garbage) must not replace the stored report.
+bool IsDecodedReport(std::string_view text);
+
 std::string CapitalizeWords(std::string_view text);
 
 // The one-line summary from a pre-text, the location name and a report.

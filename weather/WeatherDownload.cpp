@@ -53,10 +53,16 @@ bool WeatherDownload::acHTTP1Done(std::string_view contentType, std::size_t size
     (void)contentType;
     if (body.empty())
         return false;
+    // A success status says nothing about the body: an error page or garbage
+    // must not replace the last good report.
+    if (!IsDecodedReport(body)) {
+        m_ctx.ports.view.SetStatusText(kNoReportText);
+        return false;
+    }
+    StoreReport(body);
     const Clock& clock = m_ctx.ports.clock;
     m_ctx.ports.view.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
                                    " bytes at:" + clock.LongTime(clock.Now()));
-    StoreReport(body);
     m_ctx.ports.view.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.WeatherReport);
     ServeRequests();
     return true;

@@ -12,6 +12,7 @@ namespace nimbrel {
 
 inline constexpr const char* kSigCreatedText = "New Sig Created!";
 inline constexpr const char* kSigCreatedValue = "ShowSigCreated";
+inline constexpr const char* kNoReportText = "The weather service sent no weather report";
 
 // Writes every signature file; GenerateSignatures in the program. Injected
 // because the signature subsystem sits above this one.
@@ -44,7 +45,7 @@ class WeatherDownload final : private HttpListener {
 
     // The component's events. Failures of the report file raise; the
     // component's events reach the error report through the listener.
-    // Answers whether there was a body to handle.
+    // Answers whether a report came and was stored.
     bool acHTTP1Done(std::string_view contentType, std::size_t size, std::string_view body);
     void acHTTP1HTTPError(int status);
     void acHTTP1HostUnreachable();

@@ -37,9 +37,18 @@ QString Text(const std::string& text) {
 
 } // namespace
 
+QtHttpLimits HttpLimitsFor(const TServiceSettings& service) {
+    QtHttpLimits limits;
+    if (service.DownloadDeadline > 0)
+        limits.Deadline = std::chrono::seconds(service.DownloadDeadline);
+    return limits;
+}
+
 QtHttpClient::QtHttpClient(QtHttpLimits limits) : m_limits(limits) {
     m_watchdog.setSingleShot(true);
+    m_deadline.setSingleShot(true);
     QObject::connect(&m_watchdog, &QTimer::timeout, &m_watchdog, [this] { OnWatchdog(); });
+    QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] { OnWatchdog(); });
 }
 
 QtHttpClient::~QtHttpClient() {
@@ -102,6 +111,7 @@ bool QtHttpClient::Start() {
     QObject::connect(
         reply, &QNetworkReply::finished, reply, [this] { OnFinished(); }, Qt::QueuedConnection);
     Rearm(m_limits.AnswerTimeout);
+    m_deadline.start(m_limits.Deadline);
     return true;
 }
 
@@ -140,6 +150,8 @@ void QtHttpClient::OnReadyRead() {
     Rearm(m_limits.StallTimeout);
 }
 
+// The stall watchdog or the deadline: before any answer the host counts as
+// unreachable, after it the connection as lost.
 void QtHttpClient::OnWatchdog() {
     StopTransfer(m_answered ? Stop::Stalled : Stop::NoAnswer);
 }
@@ -149,12 +161,14 @@ void QtHttpClient::StopTransfer(Stop reason) {
         return;
     m_stop = reason;
     m_watchdog.stop();
+    m_deadline.stop();
     if (m_reply)
         m_reply->abort();
 }
 
 void QtHttpClient::OnFinished() {
     m_watchdog.stop();
+    m_deadline.stop();
     QPointer<QNetworkReply> reply = m_reply;
     // Still busy while the listener runs: a start from inside an outcome
     // handler (or a modal box it opens) is dropped like any other.

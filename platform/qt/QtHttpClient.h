@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "core/Data.h"
 #include "core/HttpClient.h"
 
 class QNetworkReply;
@@ -18,8 +19,15 @@ namespace nimbrel {
 struct QtHttpLimits {
     std::chrono::milliseconds AnswerTimeout{60000}; // until the response headers
     std::chrono::milliseconds StallTimeout{60000};  // between two pieces of the body
+    // The whole transfer, so a server that drips its body never times out
+    // as a stall yet still cannot hold the slot for long.
+    std::chrono::milliseconds Deadline{120000};
     std::size_t MaxBodyBytes = std::size_t{1} << 20;
 };
+
+// The program's limits with the deadline of the settings; a deadline that is
+// not positive keeps the built-in one.
+QtHttpLimits HttpLimitsFor(const TServiceSettings& service);
 
 // The download component on QNetworkAccessManager. Events are raised on the
 // thread that created it, from its event loop.
@@ -49,6 +57,7 @@ class QtHttpClient final : public HttpClient {
     QtHttpLimits m_limits;
     QNetworkAccessManager m_manager;
     QTimer m_watchdog;
+    QTimer m_deadline;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     std::size_t m_received = 0; // body bytes, kept or dropped

@@ -59,6 +59,19 @@ class SettingsMailTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void importOfAFolderTypedWithoutItsSlashPointsIntoIt() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 0);
+        const fs::path prefs = MakeThunderbirdProfile(rig);
+        const fs::path folder = rig.h.env.Root() / "typed sigs";
+        fs::create_directories(folder);
+        const auto dialog = rig.Open();
+        Control<QLineEdit>(*dialog, "SigFolderEdit")->setText(QString::fromStdString(folder.string()));
+        PickMailProgram(*dialog, 1);
+        QVERIFY(ReadFile(prefs).find(SigFileLine({folder.string() + "/", true}) + "\r\n") !=
+                std::string::npos);
+    }
+
     void choosingThunderbirdImportsTheUnsavedFields() {
         SettingsRig rig;
         SaveMailProgram(rig, 0);

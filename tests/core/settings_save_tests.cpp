@@ -48,7 +48,7 @@ TEST_F(SaveSettingsTest, ProxyPortWrittenWhenNumberTextIncludingZero) {
 TEST_F(SaveSettingsTest, MissingFolderOrCookieFileKeepsOldValue) {
     const auto folder = h.env.Root() / "sigs-here";
     std::filesystem::create_directories(folder);
-    form.SigFolderEdit = folder.string() + "/";
+    form.SigFolderEdit = folder.string(); // typed without its trailing '/'
     SaveAndReload();
     EXPECT_EQ(h.ctx.AppSettings.SigFolder, folder.string() + "/");
 

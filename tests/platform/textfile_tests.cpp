@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
+#include "platform/StaleTemporaries.h"
 #include "platform/TextFile.h"
 #include "tests/TestSupport.h"
 
@@ -43,7 +47,7 @@ TEST(DecodeText, KeepsUtf8AndConvertsWindows1252) {
     EXPECT_EQ(DecodeText("caf\xE9"), "caf\u00E9");
     // Invalid UTF-8 shapes fall back to Windows-1252 as a whole.
     EXPECT_EQ(DecodeText("\xC3"), "\u00C3");
-    EXPECT_EQ(DecodeText("\xC0\xAF"), "\u00C0\u00AF"); // overlong '/'
+    EXPECT_EQ(DecodeText("\xC0\xAF"), "\u00C0\u00AF");           // overlong '/'
     EXPECT_EQ(DecodeText("\xED\xA0\x80"), "\u00ED\u00A0\u20AC"); // surrogate
 }
 
@@ -122,6 +126,59 @@ TEST(WriteFileAtomic, ReaderNeverSeesPartialContent) {
     done = true;
     reader.join();
     EXPECT_EQ(bad, 0);
+}
+
+// What a crash between writing a temporary and renaming it leaves behind is
+// removed the next time the folder is written; nothing else is.
+TEST(RemoveStaleTemporaries, RemovesOnlyOldTemporariesOfOurs) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".SIG_nb_html.htm.a1B2c3", true, true},   // its file exists
+        {".SIG_new.txt.Zz9xY8", true, true},       // its file is being written now
+        {".SIG_nb_text.txt.q1w2e3", false, false}, // fresh: another process may be writing it
+        {".config.backup", true, false},           // a dot file of someone else's
+        {".SIG_nb_html.htm.a1B2c", true, false},   // five letters: not mkstemp's
+        {".SIG_nb_html.htm.a1-2c3", true, false},  {"SIG_nb_html.htm.a1B2c3", true, false}, // not hidden
+    };
+    test::WriteFile(dir / "SIG_nb_html.htm", "x");
+    test::WriteFile(dir / "SIG_nb_text.txt", "x");
+    for (const Case& c : cases) {
+        test::WriteFile(dir / c.name, "tmp");
+        if (c.old)
+            fs::last_write_time(dir / c.name, old);
+    }
+    fs::create_symlink(dir / "SIG_nb_html.htm", dir / ".SIG_nb_html.htm.L1nk00");
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        test::WriteFile(dir / ".SIG_nb_text.txt.Other1", "another user's");
+        fs::last_write_time(dir / ".SIG_nb_text.txt.Other1", old);
+        ASSERT_EQ(::chown((dir / ".SIG_nb_text.txt.Other1").c_str(), 65534, 65534), 0);
+    }
+
+    const std::string targets[] = {"SIG_new.txt"};
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), targets), 2u);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir / ".SIG_nb_html.htm.L1nk00"));
+    if (asRoot)
+        EXPECT_TRUE(fs::exists(dir / ".SIG_nb_text.txt.Other1"));
+}
+
+TEST(WriteFileAtomic, RemovesTemporariesACrashLeftBeside) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    test::WriteFile(dir / ".prefs.js.k1LLed", "copy of the account settings");
+    fs::last_write_time(dir / ".prefs.js.k1LLed", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    WriteFileAtomic(dir / "prefs.js", "new");
+    EXPECT_FALSE(fs::exists(dir / ".prefs.js.k1LLed"));
+    EXPECT_EQ(test::ReadFile(dir / "prefs.js"), "new");
 }
 
 } // namespace

@@ -74,6 +74,29 @@ TEST_F(CliDownloadTest, FetchFailureGoesToStderrWithExitOne) {
     EXPECT_TRUE(out.empty()) << out;
 }
 
+TEST_F(CliDownloadTest, FetchOfADrippingServerEndsAtTheDeadline) {
+    h.store.WriteDWord(kSettingsKey, "DownloadDeadline", 3);
+    server.Behave(Behaviour::Drip);
+    server.DripEvery(std::chrono::seconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    StartCli({"fetch"});
+    EXPECT_EQ(WaitForExit(), 1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(3));
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(err, "Connection Lost\n");
+}
+
+TEST_F(CliDownloadTest, FetchOfGarbageKeepsTheStoredReportByteForByte) {
+    WriteFile(ReportFile(), keet);
+    server.Answer(200, std::string("\0\x89PNG\r\n\x1A\n\xFF\xD8\xFF\xE0", 13));
+    StartCli({"fetch", "--sign"});
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "The weather service sent no weather report\n");
+    EXPECT_EQ(ReadFile(ReportFile()), keet);
+    EXPECT_FALSE(fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"));
+}
+
 TEST_F(CliDownloadTest, FetchRejectsUnknownArguments) {
     StartCli({"fetch", "--now"});
     EXPECT_EQ(WaitForExit(), 2);

@@ -20,11 +20,14 @@ struct QtAppFirst {
     QtAppFirst() { EnsureQtApp(); }
 };
 
-// The 60-second limits of the program, shortened so a hung server costs a
-// test a fraction of a second.
+// The limits of the program (60 s, 120 s in all), shortened so a hung
+// server costs a test a fraction of a second.
 inline QtHttpLimits ShortLimits() {
     using std::chrono::milliseconds;
-    return QtHttpLimits{milliseconds(300), milliseconds(300), std::size_t{1} << 20};
+    return QtHttpLimits{.AnswerTimeout = milliseconds(300),
+                        .StallTimeout = milliseconds(300),
+                        .Deadline = milliseconds(1500),
+                        .MaxBodyBytes = std::size_t{1} << 20};
 }
 
 // The real download component and handlers against a server on 127.0.0.1

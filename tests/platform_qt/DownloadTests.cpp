@@ -119,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"EndlessErrorPage",
                 [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly, 404); },
                 {"HTTP Error #404: Document not found"}},
+        Failure{"DrippingPastTheDeadline",
+                [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::Drip); },
+                {"On Done Interrupted", "Connection Lost"}},
+        Failure{"HtmlPageAsSuccess", Answer(200), {"The weather service sent no weather report"}},
+        Failure{"GarbageAsSuccess",
+                [](FakeHttpServer& s, AppContext&) {
+                    s.Answer(200, std::string("\x89PNG\r\n\x1A\n\0\xFF\xFE\x01", 12));
+                },
+                {"The weather service sent no weather report"}},
+        Failure{"ReportAfterAZeroByte",
+                [](FakeHttpServer& s, AppContext&) {
+                    s.Answer(200, std::string(1, '\0') + ReadFile(DataFile("dl_KEET.TXT")));
+                },
+                {"The weather service sent no weather report"}},
         Failure{"StalledErrorPage",
                 [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StallAfterHeaders, 503); },
                 {"HTTP Error #503"}}),

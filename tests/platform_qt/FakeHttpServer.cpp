@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QTcpSocket>
+#include <QTimer>
 #include <stdexcept>
 
 namespace nimbrel::test {
@@ -138,6 +139,13 @@ void FakeHttpServer::Serve(QTcpSocket* socket, const ReceivedRequest& request) {
     case Behaviour::DeclareHuge:
         Send(socket, Head(m_status, Length(2 * 1024 * 1024)) + m_body);
         break;
+    case Behaviour::Drip: {
+        Send(socket, Head(m_status, Length(1000000)));
+        auto* timer = new QTimer(socket); // ends with the connection
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] { Send(socket, "x"); });
+        timer->start(m_dripPause);
+        break;
+    }
     case Behaviour::StreamEndlessly:
         Send(socket, Head(m_status, ""));
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { StreamMore(socket); });

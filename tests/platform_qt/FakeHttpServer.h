@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTcpServer>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@ enum class Behaviour {
     CutBody,           // announcing more than it sends, then close
     DeclareHuge,       // announcing a body of 2 MiB
     StreamEndlessly,   // no length, data until the client leaves
+    Drip,              // announcing more than it sends, one byte at a time
 };
 
 struct ReceivedRequest {
@@ -48,6 +50,8 @@ class FakeHttpServer {
         m_status = status;
         m_body = std::move(body);
     }
+    // With Behaviour::Drip: the pause before each byte.
+    void DripEvery(std::chrono::milliseconds pause) { m_dripPause = pause; }
     void RequireProxyCredentials(const std::string& user, const std::string& password);
 
     std::vector<ReceivedRequest> requests;
@@ -63,6 +67,7 @@ class FakeHttpServer {
     Behaviour m_behaviour = Behaviour::Respond;
     int m_status = 200;
     std::string m_body;
+    std::chrono::milliseconds m_dripPause{100};
     std::string m_expectedProxyAuthorization; // empty: no proxy check
 };
 

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 constexpr const char* kKeetSummary =
     "Currently in Alabaster, Alabama Overcast, Light Rain; Mist 51.1F\u00B0(10.6C\u00B0) "
     "Wind:SSW (210') at 9mph (8KT) gusting to 17mph (15KT) (direction variable)";
+constexpr const char* kPlainCreatedBy = "Created by Nimbrel v1.00 \u2022 https://velmaro.net/nimbrel/";
 constexpr const char* kCreatedBy = "Created by Nimbrel v1.00 \u2022 <a href=\"https://velmaro.net/nimbrel/\">"
                                    "https://velmaro.net/nimbrel/</a>";
 
@@ -69,11 +70,11 @@ TEST_F(CliTest, GenerateFromAReportFilePrintsEveryFileWrittenAndLeavesTheStoredR
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string sigs = Sigs().string() + "/";
     EXPECT_EQ(r.out, sigs + "SIG_nb_html.htm\n" + sigs + "SIG_nb_rtf.rtf\n" + sigs + "SIG_nb_text.txt\n" +
-                         sigs + "SIG_nb_default.htm\n");
+                         sigs + "SIG_nb_default.txt\n" + sigs + "SIG_nb_default.htm\n");
     EXPECT_EQ(r.err, "");
     // No cookie file in the program folder: the placeholder stays.
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_text.txt"),
-              std::string(kKeetSummary) + "\r\n%COOKIE%\r\n" + kCreatedBy + "\r\n");
+              std::string(kKeetSummary) + "\n%COOKIE%\n" + kPlainCreatedBy + "\n");
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_default.htm"),
               std::string("<P>") + kKeetSummary + "<BR>" + kCreatedBy + "</P>\r\n");
     EXPECT_EQ(ReadFile(StoredReport()), "the last download");
@@ -82,8 +83,8 @@ TEST_F(CliTest, GenerateFromAReportFilePrintsEveryFileWrittenAndLeavesTheStoredR
 TEST_F(CliTest, GenerateWithoutAReportUsesTheStoredOneOrNone) {
     ASSERT_EQ(Run("generate").status, 0);
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
-              RtfEncodeNonAscii(std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") + kCreatedBy +
-                                "\r\n"));
+              RtfEncodeNonAscii(std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") +
+                                kCreatedBy + "\r\n"));
 
     fs::copy_file(DataFile("sig_keet_report.txt"), StoredReport());
     ASSERT_EQ(Run("generate").status, 0);
@@ -122,23 +123,46 @@ TEST_F(CliTest, ImagePathOfAProgramFolderWithABlank) {
 }
 
 TEST_F(CliTest, PrintGivesTheDefaultSignatureBytes) {
-    EXPECT_EQ(Run("print --html").status, 1);
-    const CliResult missing = Run("print");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("SIG_nb_default.txt"), std::string::npos) << missing.err;
+    for (const char* args : {"print", "print --html"}) {
+        const CliResult none = Run(args);
+        EXPECT_EQ(none.status, 1) << args;
+        EXPECT_NE(none.err.find("No signature has been made yet"), std::string::npos) << none.err;
+    }
 
-    ASSERT_EQ(Run("config set Sig_File nb_text.txt").status, 0);
+    // The default HTML template is active: the text default follows the
+    // weather all the same, in plain text with LF line ends.
     ASSERT_EQ(Run("generate --report " + Sample()).status, 0);
     const CliResult text = Run("print");
-    EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, ReadFile(Sigs() / "SIG_nb_text.txt"));
-    // A text template feeds the HTML default as well.
-    EXPECT_EQ(Run("print --html").out, text.out);
-
-    ASSERT_EQ(Run("config set Sig_File nb_html.htm").status, 0);
-    ASSERT_EQ(Run("generate --report " + Sample()).status, 0);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, std::string(kKeetSummary) + "\n%COOKIE%\n" + kPlainCreatedBy + "\n");
     EXPECT_EQ(Run("print --html").out, ReadFile(Sigs() / "SIG_nb_html.htm"));
+
+    // A text template feeds the HTML default as escaped HTML.
+    ASSERT_EQ(Run("config set Sig_File nb_text.txt").status, 0);
+    ASSERT_EQ(Run("generate --report " + Sample()).status, 0);
+    EXPECT_EQ(Run("print").out, text.out);
+    EXPECT_EQ(Run("print --html").out.rfind("<!DOCTYPE html>", 0), 0u);
+
+    // Back to HTML: the text default does not stay behind with old weather.
+    ASSERT_EQ(Run("config set Sig_File nb_html.htm").status, 0);
+    ASSERT_EQ(Run("generate").status, 0);
+    EXPECT_EQ(Run("print").out,
+              std::string("Currently in Alabaster, Alabama ,   Wind:\n%COOKIE%\n") + kPlainCreatedBy + "\n");
     EXPECT_EQ(Run("print --text").status, 2);
+}
+
+// A folder typed without its trailing '/' is saved as that folder.
+TEST_F(CliTest, ConfigSetOfAnExistingSigFolderAddsTheSlash) {
+    const fs::path folder = env.Root() / "my sigs";
+    fs::create_directories(folder);
+    ASSERT_EQ(Run("config set SigFolder " + Quoted(folder.string())).status, 0);
+    EXPECT_EQ(Run("config get SigFolder").out, folder.string() + "/\n");
+    ASSERT_EQ(Run("config set SigFolder " + Quoted(folder.string() + "/pre_")).status, 0);
+    EXPECT_EQ(Run("config get SigFolder").out, folder.string() + "/pre_\n") << "a prefix stays as typed";
+    ASSERT_EQ(Run("config set SigFolder " + Quoted(folder.string())).status, 0);
+    ASSERT_EQ(Run("generate").status, 0);
+    EXPECT_TRUE(fs::exists(folder / "SIG_nb_html.htm"));
+    EXPECT_EQ(Run("print").status, 0);
 }
 
 } // namespace

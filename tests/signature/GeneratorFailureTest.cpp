@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,7 +64,7 @@ TEST_F(GeneratorTest, MissingSignatureFolderWritesNothingAndSaysNothing) {
     EXPECT_TRUE(run.Completed);
     EXPECT_TRUE(h.ui.boxes.empty());
     EXPECT_TRUE(run.Written.empty());
-    EXPECT_EQ(run.NotWritten.size(), 4u); // three signatures and the default copy
+    EXPECT_EQ(run.NotWritten.size(), 5u); // three signatures and the two defaults
     EXPECT_FALSE(fs::exists(SigFolder()));
     EXPECT_TRUE(h.view.signatureLines.empty());
 }
@@ -78,42 +79,59 @@ TEST_F(GeneratorTest, RefusedWriteIsSkippedAndTheRestGoesOn) {
     EXPECT_TRUE(HasSig("SIG_nb_text.txt"));
     EXPECT_TRUE(HasSig("SIG_nb_default.htm"));
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 5);
 }
 
 // Runs the generator in a child process that cannot read a file with no
 // permissions (root can, so the child drops to the unprivileged "nobody").
-// The exit status tells: 0 the run threw, 1 it returned, 2 anything else.
-int GenerateInUnprivilegedChild(AppContext& ctx) {
+// The child exits with what `check` makes of the run.
+int GenerateInUnprivilegedChild(CoreHarness& h, const std::function<bool(const SignatureRun&)>& check) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
         try {
-            GenerateSignatures(ctx);
-            ::_exit(1);
-        } catch (const std::runtime_error&) {
-            ::_exit(0);
+            ::_exit(check(GenerateSignatures(h.ctx)) ? 0 : 1);
         } catch (...) {
-            ::_exit(2);
+            ::_exit(3);
         }
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
 }
 
-TEST_F(GeneratorTest, UnreadableTemplateStopsTheRunWithAnError) {
-    Template("zz_locked.htm", "x\r\n");
-    fs::permissions(Templates() / "zz_locked.htm", fs::perms::none);
+// An unreadable template or cookie file is skipped and named; every other
+// signature and both defaults are still refreshed.
+TEST_F(GeneratorTest, UnreadableTemplateAndCookieFileAreSkippedAndNamed) {
+    Template("aa_locked.htm", "x\r\n");
+    fs::permissions(Templates() / "aa_locked.htm", fs::perms::none);
+    // A link to a file nobody can read to its end, root included.
+    fs::create_symlink("/proc/self/mem", Templates() / "ab_link.htm");
+    fs::create_symlink("/proc/self/mem", h.env.Root() / "cookies.txt");
+    ctx().AppSettings.CookieFile = (h.env.Root() / "cookies.txt").string();
+    Template("nb_text.txt", "%WEATHER% %COOKIE%\r\n");
+    ctx().AppSettings.CreatedBy = false;
+    WriteFile(SigFolder() / "SIG_nb_default.txt", "stale");
+    WriteFile(SigFolder() / "SIG_nb_default.htm", "stale");
     for (fs::path p = Templates(); p != h.env.Root().parent_path(); p = p.parent_path())
         fs::permissions(p, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     fs::permissions(SigFolder(), fs::perms::all);
 
-    EXPECT_EQ(GenerateInUnprivilegedChild(ctx()), 0);
-    // Templates listed before it were written; the default copy was not made.
-    EXPECT_TRUE(HasSig("SIG_nb_text.txt"));
-    EXPECT_FALSE(HasSig("SIG_nb_default.htm"));
+    const int status = GenerateInUnprivilegedChild(h, [&](const SignatureRun& run) {
+        const std::string& report = h.ui.errors.size() == 1 ? h.ui.errors[0] : "";
+        return run.Completed && h.ui.boxes.empty() &&
+               run.NotWritten == std::vector<fs::path>{SigFolder() / "SIG_aa_locked.htm",
+                                                       SigFolder() / "SIG_ab_link.htm"} &&
+               report.find("aa_locked.htm") != std::string::npos &&
+               report.find("ab_link.htm") != std::string::npos &&
+               report.find("cookies.txt") != std::string::npos;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + " %COOKIE%\n");
+    EXPECT_EQ(Sig("SIG_nb_default.txt"), Sig("SIG_nb_text.txt"));
+    EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig("SIG_nb_html.htm"));
+    EXPECT_FALSE(HasSig("SIG_aa_locked.htm"));
 }
 
 TEST(FolderIsEmpty, OnlyAnExistingFolderWithoutEntries) {

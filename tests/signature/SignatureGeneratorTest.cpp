@@ -20,18 +20,19 @@ TEST_F(GeneratorTest, ShippedTemplatesGiveTheirSignaturesAndTheDefaultFile) {
 
     EXPECT_TRUE(run.Completed);
     EXPECT_TRUE(h.ui.boxes.empty());
-    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf",
-                                                            "SIG_nb_text.txt", "SIG_nb_default.htm"}));
+    EXPECT_EQ(Names(run.Written),
+              (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt",
+                                        "SIG_nb_default.txt", "SIG_nb_default.htm"}));
     EXPECT_TRUE(run.NotWritten.empty());
     EXPECT_EQ(Sig("SIG_nb_html.htm"),
               std::string("<HTML>\r\n<P>") + kSummary + "<BR>\r\n" + kLinkCreatedBy + "</P>\r\n</HTML>\r\n");
-    // Html on: the link form goes into the text signature too.
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\r\n" + kLinkCreatedBy + "\r\n");
+    // A text signature has the plain form and LF line ends, also with Html on.
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\n" + kPlainCreatedBy + "\n");
     // The rtf template lacks the placeholder: the line comes last.
     EXPECT_EQ(Sig("SIG_nb_rtf.rtf"),
               std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n" + kRtfLinkCreatedBy + "\r\n");
     EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig("SIG_nb_html.htm"));
-    EXPECT_FALSE(HasSig("SIG_nb_default.txt"));
+    EXPECT_EQ(Sig("SIG_nb_default.txt"), Sig("SIG_nb_text.txt")) << "from nb_text.txt at every run";
     // The window shows the plain form.
     EXPECT_EQ(h.view.signatureLines, (std::vector<std::string>{kSummary, kPlainCreatedBy}));
 }
@@ -46,13 +47,13 @@ TEST_F(GeneratorTest, CreatedByLineIsAppendedAfterClosingTags) {
 TEST_F(GeneratorTest, LowerCasePlaceholderGetsTheLineAppendedAndBothFilled) {
     Template("lower.txt", "by %sign_nimbrel%\r\n");
     Generate();
-    EXPECT_EQ(Sig("SIG_lower.txt"), std::string("by ") + kLinkCreatedBy + "\r\n" + kLinkCreatedBy + "\r\n");
+    EXPECT_EQ(Sig("SIG_lower.txt"), std::string("by ") + kPlainCreatedBy + "\n" + kPlainCreatedBy + "\n");
 }
 
 TEST_F(GeneratorTest, CreatedByOffEmptiesThePlaceholderAndAppendsNothing) {
     ctx().AppSettings.CreatedBy = false;
     Generate();
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\r\n\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\n\n");
     EXPECT_EQ(Sig("SIG_nb_rtf.rtf"), std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n");
     EXPECT_EQ(h.view.signatureLines, (std::vector<std::string>{kSummary, ""}));
 }
@@ -62,20 +63,21 @@ TEST_F(GeneratorTest, HtmlOffPutsThePlainFormIntoEveryOutput) {
     Generate();
     EXPECT_EQ(Sig("SIG_nb_html.htm"),
               std::string("<HTML>\r\n<P>") + kSummary + "<BR>\r\n" + kPlainCreatedBy + "</P>\r\n</HTML>\r\n");
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\r\n" + kPlainCreatedBy + "\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\n" + kPlainCreatedBy + "\n");
 }
 
 struct DefaultCase {
     const char* name;
     const char* sigFile;
-    const char* expectedTxt; // output copied to SIG_nb_default.txt, or "old"
-    const char* expectedHtm; // output copied to SIG_nb_default.htm, or "old"
+    const char* expectedTxt; // output written to SIG_nb_default.txt
+    const char* expectedHtm; // output written to SIG_nb_default.htm, "old", or "html of" the text one
 };
 
 class DefaultFilesTest : public GeneratorTest, public ::testing::WithParamInterface<DefaultCase> {};
 
 TEST_P(DefaultFilesTest, ChosenByTheExtensionOfSigFile) {
     Template("Mine.HTML", "mine %WEATHER%\r\n");
+    Template("mine.txt", "mine %WEATHER%\r\n");
     WriteFile(SigFolder() / "SIG_nb_default.txt", "old");
     WriteFile(SigFolder() / "SIG_nb_default.htm", "old");
     // A name that is not plain must never reach a file outside the folder:
@@ -86,27 +88,34 @@ TEST_P(DefaultFilesTest, ChosenByTheExtensionOfSigFile) {
 
     Generate();
 
-    auto expected = [&](const std::string& source) { return source == "old" ? source : Sig(source); };
-    EXPECT_EQ(Sig("SIG_nb_default.txt"), expected(GetParam().expectedTxt));
-    EXPECT_EQ(Sig("SIG_nb_default.htm"), expected(GetParam().expectedHtm));
+    EXPECT_EQ(Sig("SIG_nb_default.txt"), Sig(GetParam().expectedTxt));
+    const std::string htm = GetParam().expectedHtm;
+    if (htm == "old")
+        EXPECT_EQ(Sig("SIG_nb_default.htm"), "old");
+    else if (htm == "html of")
+        EXPECT_EQ(Sig("SIG_nb_default.htm").rfind("<!DOCTYPE html>", 0), 0u);
+    else
+        EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig(htm));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultFilesTest,
-                         ::testing::Values(DefaultCase{"Text", "nb_text.txt", "SIG_nb_text.txt",
-                                                       "SIG_nb_text.txt"},
-                                           DefaultCase{"Html", "nb_html.htm", "old", "SIG_nb_html.htm"},
-                                           DefaultCase{"UpperCaseHtml", "Mine.HTML", "old", "SIG_Mine.HTML"},
-                                           DefaultCase{"Rtf", "nb_rtf.rtf", "old", "old"},
-                                           DefaultCase{"NotAPlainName", "x/../../SIG_evil.txt", "old", "old"},
-                                           DefaultCase{"NoExtension", "noextension", "old", "old"}),
-                         [](const auto& param) { return std::string(param.param.name); });
+// The text default follows the weather whatever template is active.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultFilesTest,
+    ::testing::Values(DefaultCase{"Text", "nb_text.txt", "SIG_nb_text.txt", "html of"},
+                      DefaultCase{"OtherText", "mine.txt", "SIG_mine.txt", "html of"},
+                      DefaultCase{"Html", "nb_html.htm", "SIG_nb_text.txt", "SIG_nb_html.htm"},
+                      DefaultCase{"UpperCaseHtml", "Mine.HTML", "SIG_nb_text.txt", "SIG_Mine.HTML"},
+                      DefaultCase{"Rtf", "nb_rtf.rtf", "SIG_nb_text.txt", "old"},
+                      DefaultCase{"NotAPlainName", "x/../../SIG_evil.txt", "SIG_nb_text.txt", "old"},
+                      DefaultCase{"NoExtension", "noextension", "SIG_nb_text.txt", "old"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GeneratorTest, MissingCookieFileLeavesThePlaceholder) {
     Template("nb_text.txt", "%COOKIE%\r\n");
     ctx().AppSettings.CreatedBy = false;
     ctx().AppSettings.CookieFile = (h.env.Root() / "absent.txt").string();
     Generate();
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), "%COOKIE%\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), "%COOKIE%\n");
 }
 
 TEST_F(GeneratorTest, CookiesOffEmptiesThePlaceholder) {
@@ -115,7 +124,7 @@ TEST_F(GeneratorTest, CookiesOffEmptiesThePlaceholder) {
     ctx().AppSettings.Cookies = false;
     WriteFile(ctx().AppSettings.CookieFile, "never\r\n");
     Generate();
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), "[]\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), "[]\n");
 }
 
 TEST_F(GeneratorTest, OneCookieServesEverySignatureOfARun) {
@@ -126,9 +135,9 @@ TEST_F(GeneratorTest, OneCookieServesEverySignatureOfARun) {
     ctx().AppSettings.CreatedBy = false;
     for (int run = 0; run < 10; ++run) {
         Generate();
-        const std::string cookie = Sig("SIG_nb_text.txt");
-        ASSERT_NE(cookie, "%COOKIE%\r\n");
-        ASSERT_EQ(Sig("SIG_nb_html.htm"), cookie);
+        const std::string cookie = Sig("SIG_nb_html.htm");
+        ASSERT_NE(cookie, "%cookie%\r\n");
+        ASSERT_EQ(Sig("SIG_nb_text.txt"), cookie.substr(0, cookie.size() - 2) + "\n");
         ASSERT_EQ(Sig("SIG_nb_rtf.rtf"), cookie);
     }
 }
@@ -138,7 +147,7 @@ TEST_F(GeneratorTest, PersonalLinesOffVanishAndLeaveEmptyLines) {
     ctx().AppSettings.CreatedBy = false;
     ctx().AppSettings.PersonalSigOn = false;
     Generate();
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), "a\r\n\r\n\r\nb\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), "a\n\n\nb\n");
 }
 
 TEST_F(GeneratorTest, PersonalLineGetsLaterPlaceholdersFilledButKeepsEarlierOnes) {
@@ -151,7 +160,7 @@ TEST_F(GeneratorTest, PersonalLineGetsLaterPlaceholdersFilledButKeepsEarlierOnes
     WriteFile(o.CookieFile, "yum %WEATHER%\r\n");
     Generate();
     // The cookie comes last, so its own text is never searched.
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), "1 yum %WEATHER% three %DATETIME% %WEATHER% %PERSONAL_MSG1%\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), "1 yum %WEATHER% three %DATETIME% %WEATHER% %PERSONAL_MSG1%\n");
 }
 
 TEST_F(GeneratorTest, LaterPairsFillWhatTheWeatherBroughtIn) {
@@ -160,17 +169,17 @@ TEST_F(GeneratorTest, LaterPairsFillWhatTheWeatherBroughtIn) {
     ctx().AppSettings.PreText = "At %datetime% in";
     Generate();
     EXPECT_EQ(Sig("SIG_nb_text.txt"),
-              "At 12/15/2026 09:30:15 in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm\r\n");
+              "At 12/15/2026 09:30:15 in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm\n");
 }
 
-TEST_F(GeneratorTest, EveryOutputEndsWithCrLf) {
+TEST_F(GeneratorTest, EveryOutputEndsWithItsLineBreakTextOnesWithLf) {
     Template("nb_text.txt", "no break at the end");
     Template("lf.txt", "one\ntwo");
     Template("cr.htm", "one\rtwo\r");
     ctx().AppSettings.CreatedBy = false;
     Generate();
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), "no break at the end\r\n");
-    EXPECT_EQ(Sig("SIG_lf.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), "no break at the end\n");
+    EXPECT_EQ(Sig("SIG_lf.txt"), "one\ntwo\n");
     EXPECT_EQ(Sig("SIG_cr.htm"), "one\r\ntwo\r\n");
 }
 
@@ -217,7 +226,56 @@ TEST_F(GeneratorTest, WeatherIsEscapedInHtmlOutputsOnly) {
                             "46F\u00B0(7.8C\u00B0) Wind:<img src=x onerror=\"alert(1)\">";
     EXPECT_EQ(Sig("SIG_nb_html.htm"), escaped + " <i>me</i>\r\n");
     EXPECT_EQ(Sig("SIG_other.HTML"), escaped + "\r\n");
-    EXPECT_EQ(Sig("SIG_nb_text.txt"), raw + " <i>me</i>\r\n");
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), raw + " <i>me</i>\n");
+}
+
+// Report text must neither close a group of a rich-text signature nor start
+// a control word there: a live link planted this way would reach the mail.
+TEST_F(GeneratorTest, ValuesAreRtfEscapedInRichTextOutputs) {
+    ctx().WeatherReport.SkyConditions = "}} {\\field{\\*\\fldinst HYPERLINK \"http://evil/\"}}";
+    TOptions& o = ctx().AppSettings;
+    o.CreatedBy = false;
+    o.PersonalSigOn = true;
+    o.PersonSig1 = "a\\b {c}";
+    WriteFile(o.CookieFile, "{\\b cookie}\r\n");
+    Template("nb_rtf.rtf", "{\\rtf1 %WEATHER%\\par %PERSONAL_MSG1% %COOKIE% \u00B0}\r\n");
+    Generate();
+    EXPECT_EQ(
+        Sig("SIG_nb_rtf.rtf"),
+        "{\\rtf1 Currently in Alabaster, Alabama \\}\\} \\{\\\\field\\{\\\\*\\\\fldinst HYPERLINK "
+        "\"http://evil/\"\\}\\}, 46F\\u176?(7.8C\\u176?) Wind:Calm\\par a\\\\b \\{c\\} \\{\\\\b cookie\\} "
+        "\\u176?}\r\n");
+    // Other outputs keep the values as they are.
+    EXPECT_NE(Sig("SIG_nb_text.txt").find("}} {\\field"), std::string::npos);
+}
+
+// With a text template active, the HTML default is the text signature as
+// safe HTML: report text cannot become markup there.
+TEST_F(GeneratorTest, HtmlDefaultFromATextTemplateIsEscapedWithItsLinesKept) {
+    ctx().WeatherReport.Weather = "<script>x()</script>";
+    ctx().WeatherReport.Wind = "<img src=http://tracker.example/p.gif>";
+    ctx().AppSettings.Sig_File = "nb_text.txt";
+    Template("nb_text.txt", "%WEATHER%\r\n  & more\r\n%SIGN_NIMBREL%\r\n");
+    Generate();
+    EXPECT_EQ(Sig("SIG_nb_default.htm"),
+              "<!DOCTYPE html>\r\n<html><head><meta charset=\"UTF-8\"></head><body>\r\n"
+              "Currently in Alabaster, Alabama Clear, &lt;script&gt;x()&lt;/script&gt; 46F\u00B0(7.8C\u00B0) "
+              "Wind:&lt;img src=http://tracker.example/p.gif&gt;<br>\r\n"
+              "  &amp; more<br>\r\n" +
+                  std::string(kPlainCreatedBy) + "<br>\r\n</body></html>\r\n");
+}
+
+// A folder typed without its trailing '/' is still that folder.
+TEST_F(GeneratorTest, SigFolderWithoutTrailingSlashIsUsedAsTheFolder) {
+    std::string folder = ctx().AppSettings.SigFolder;
+    folder.pop_back();
+    ctx().AppSettings.SigFolder = folder;
+    const SignatureRun run = Generate();
+    EXPECT_TRUE(run.NotWritten.empty());
+    EXPECT_TRUE(HasSig("SIG_nb_html.htm"));
+    EXPECT_TRUE(HasSig("SIG_nb_default.txt"));
+    EXPECT_FALSE(fs::exists(folder + "SIG_nb_html.htm"));
+    EXPECT_EQ(h.view.signatureLines, (std::vector<std::string>{kSummary, kPlainCreatedBy}));
 }
 
 TEST_F(GeneratorTest, HiddenFilesAndFoldersAreNotTemplates) {
@@ -225,9 +283,10 @@ TEST_F(GeneratorTest, HiddenFilesAndFoldersAreNotTemplates) {
     fs::create_directories(Templates() / "images");
     fs::create_directories(Templates() / "folder.htm");
     const SignatureRun run = Generate();
-    EXPECT_EQ(Names(run.Written), (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf",
-                                                            "SIG_nb_text.txt", "SIG_nb_default.htm"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 4);
+    EXPECT_EQ(Names(run.Written),
+              (std::vector<std::string>{"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt",
+                                        "SIG_nb_default.txt", "SIG_nb_default.htm"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 5);
 }
 
 TEST_F(GeneratorTest, EmptyTemplateKeepsItsOldOutput) {
@@ -261,12 +320,12 @@ TEST_F(GeneratorTest, ManyTemplatesAreAllWrittenInListingOrder) {
 
     expected.erase(std::find(expected.begin(), expected.end(), "SIG_t200.txt"));
     expected.insert(expected.begin(), {"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt"});
+    expected.push_back("SIG_nb_default.txt");
     expected.push_back("SIG_nb_default.htm");
     EXPECT_EQ(Names(run.Written), expected);
     EXPECT_EQ(run.NotWritten, std::vector<fs::path>{SigFolder() / "SIG_t200.txt"});
     for (int i : {100, 163, 164, 199, 201, 249})
-        EXPECT_EQ(Sig("SIG_t" + std::to_string(i) + ".txt"),
-                  "#" + std::to_string(i) + " " + kSummary + "\r\n");
+        EXPECT_EQ(Sig("SIG_t" + std::to_string(i) + ".txt"), "#" + std::to_string(i) + " " + kSummary + "\n");
 }
 
 } // namespace

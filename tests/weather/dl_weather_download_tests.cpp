@@ -253,6 +253,7 @@ TEST_F(WeatherDownloadTest, UnwritableReportFileGoesToTheErrorReportAndKeepsTheF
 
     ASSERT_EQ(h.ui.errors.size(), 1u);
     EXPECT_NE(h.ui.errors[0].find("weather.dat"), std::string::npos);
+    EXPECT_TRUE(h.view.statusTexts.empty()) << "no success before the report is stored";
     EXPECT_EQ(h.view.weatherShown, 0);
     EXPECT_EQ(signatures, 0);
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);

@@ -155,6 +155,51 @@ TEST(ReportParser, ReadWeatherReportFromTempFolder) {
     EXPECT_EQ(h.ctx.WeatherReport.Location, "N/A");
 }
 
+// Odd characters after a label, or text before it that a rewrite changes,
+// must neither split a character nor shift the value.
+TEST(ReportParser, EveryValueIsValidUtf8AndStartsAfterTheLabel) {
+    struct Case {
+        const char* line;
+        std::string TWeather::*field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Wind:\u00DF", &TWeather::Wind, ""},
+        {"Wind:\u00DFcalm", &TWeather::Wind, "calm"},
+        {"Visibility:\u20AC2 miles:0", &TWeather::Visibility, "2 miles"},
+        {"Sky conditions:\U0001F600clear", &TWeather::SkyConditions, "Clear"},
+        {"Temperature: F (8 C)", &TWeather::Temperature, "\u00B0(8C\u00B0)"},
+        {"x:0:0 Visibility: 3 miles:0", &TWeather::Visibility, "3 miles"},
+        {"a F b Temperature: 46 F (8 C)", &TWeather::Temperature, "46F\u00B0(8C\u00B0)"},
+        {"from the from the Wind: from the N (10 degrees) at 5 MPH (4 KT)", &TWeather::Wind,
+         "N (10') at 5mph (4KT)"},
+    };
+    for (const Case& c : cases) {
+        const TWeather w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
+        EXPECT_EQ(w.*c.field, c.expected) << c.line;
+        EXPECT_TRUE(IsValidUtf8(w.*c.field)) << c.line;
+    }
+}
+
+TEST(ReportParser, OnlyADecodedReportCountsAsOne) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool report;
+    };
+    const Case cases[] = {
+        {"twelve lines", TwelveLineReport(), true},
+        {"five lines, one label", "a\nb\nc\nd\nWind: Calm:0\n", true},
+        {"four lines", "a\nb\nWind: Calm:0\nTemperature: 1 F (0 C)\n", false},
+        {"no label", "<html>\n<head>\n<title>Error</title>\n</head>\n<body>busy</body>\n</html>\n", false},
+        {"zero byte first", std::string(1, '\0') + TwelveLineReport(), false},
+        {"binary", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE", 18), false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDecodedReport(c.body), c.report) << c.name;
+}
+
 TEST(CapitalizeWords, OnlyAsciiLettersChangeCase) {
     EXPECT_EQ(CapitalizeWords("partly cloudy"), "Partly Cloudy");
     EXPECT_EQ(CapitalizeWords("MOSTLY  CLOUDY"), "Mostly  Cloudy");
