@@ -69,10 +69,9 @@ std::optional<PreviewValues> TemplateDesigner::PreviewValuesOrReport(bool html) 
 }
 
 void TemplateDesigner::SigBoxChange(const std::optional<std::string>& selected) {
-    if (selected) {
-        m_state.SigBoxSelected = selected;
+    m_state.SigBoxSelected = selected;
+    if (selected)
         m_state.SigBoxText = *selected;
-    }
     m_design.PicturePath.clear();
     EnableDesigner(false);
     m_state.SigHtml.Checked = true;
