@@ -93,7 +93,7 @@ class TemplateDesigner {
   private:
     void EnableDesigner(bool on);
     void EndEditing();
-    bool LoadSelected(const std::string& selected, const PreviewValues& values);
+    void LoadSelected(const std::string& selected, const PreviewValues& values);
     bool PresetColorDialog(ColorDialogId dialog, const std::string& hex);
     std::optional<Rgb> RunColorDialog(ColorDialogId dialog);
     std::optional<PreviewValues> PreviewValuesOrReport(bool html);
