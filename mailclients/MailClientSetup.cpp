@@ -126,6 +126,9 @@ SetupResult SetUpMailClient(const MailClientSpec& client, const MailImportForm& 
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
+    } catch (const std::exception& e) {
+        // Files changed before the failure stay in the journal, so undo still covers them.
+        return {MailImportOutcome::Failed, "Nothing more set up in " + client.Name + ": " + e.what()};
     }
 }
 
@@ -135,10 +138,14 @@ SetupResult UndoMailClient(const MailClientSpec& client) {
         return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
     if (UserProcessRunning(client.ProcessNames))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
-    std::string text;
-    for (const std::string& line : journal.Undo())
-        text += (text.empty() ? "" : "\n") + line;
-    return {MailImportOutcome::Imported, text};
+    try {
+        std::string text;
+        for (const std::string& line : journal.Undo())
+            text += (text.empty() ? "" : "\n") + line;
+        return {MailImportOutcome::Imported, text};
+    } catch (const std::exception& e) {
+        return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
+    }
 }
 
 MailClientStatus StatusOf(const MailClientSpec& client) {
