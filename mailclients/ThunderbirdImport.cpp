@@ -29,11 +29,12 @@ constexpr std::string_view kInUseText =
     "its preferences back when it exits and would undo the import.";
 
 // Relative to home; all but the first belong to sandboxed packages.
-constexpr std::array<const char*, 4> kThunderbirdFolders{
+constexpr std::array<const char*, 5> kThunderbirdFolders{
     ".thunderbird",
     "snap/thunderbird/common/.thunderbird",
     ".var/app/org.mozilla.Thunderbird/.thunderbird",
     ".var/app/net.thunderbird.Thunderbird/.thunderbird",
+    ".var/app/eu.betterbird.Betterbird/.thunderbird",
 };
 
 bool Contains(std::string_view text, std::string_view part) {

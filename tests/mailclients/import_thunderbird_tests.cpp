@@ -248,10 +248,13 @@ TEST_F(ThunderbirdImportTest, SandboxedThunderbirdWarnsAboutHiddenSignatureFolde
 TEST(ThunderbirdFolders, FirstExistingFolderWinsAndSandboxesAreKnown) {
     test::TempDir home;
     EXPECT_FALSE(FindThunderbirdFolder(home.Path()));
-    fs::create_directories(home / ".var/app/net.thunderbird.Thunderbird/.thunderbird");
+    fs::create_directories(home / ".var/app/eu.betterbird.Betterbird/.thunderbird");
     auto found = FindThunderbirdFolder(home.Path());
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->Sandboxed);
+    fs::create_directories(home / ".var/app/net.thunderbird.Thunderbird/.thunderbird");
+    found = FindThunderbirdFolder(home.Path());
+    EXPECT_EQ(found->Path, (home / ".var/app/net.thunderbird.Thunderbird/.thunderbird").string() + "/");
     fs::create_directories(home / ".var/app/org.mozilla.Thunderbird/.thunderbird");
     EXPECT_EQ(FindThunderbirdFolder(home.Path())->Path,
               (home / ".var/app/org.mozilla.Thunderbird/.thunderbird").string() + "/");
