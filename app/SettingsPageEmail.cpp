@@ -132,16 +132,16 @@ void SettingsPageEmail::MailProgBoxChange(int position) {
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
-    if (const MailClientSpec* client = ConfigFileClientAt(m_mailProgram->currentIndex()))
+    if (const MailClientSpec* client = UndoableClientAt(m_mailProgram->currentIndex()))
         Guarded(m_ctx.ports.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
-// Undo and the choice of identities belong to the clients set up through
-// their configuration files.
+// Undo belongs to the set-ups that keep a copy of what they change; the
+// choice of identities to the clients set up through their configuration files.
 void SettingsPageEmail::ShowUndoFor(int position) {
-    const bool configFileClient = ConfigFileClientAt(position) != nullptr;
-    m_undoSetup->setEnabled(configFileClient);
-    m_allIdentities->setEnabled(configFileClient);
+    const MailClientSpec* client = UndoableClientAt(position);
+    m_undoSetup->setEnabled(client != nullptr);
+    m_allIdentities->setEnabled(client != nullptr && client->Apply);
 }
 
 void SettingsPageEmail::HIGButton2Click() {

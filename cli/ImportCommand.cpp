@@ -112,6 +112,8 @@ int RunImportCommand(const Args& args) {
         return RunConfigFileClient(*client, *options);
     if (options->program != "thunderbird" && options->program != "outlook-express")
         return UsageError(kImportUsage);
+    if (options->program == "thunderbird" && options->undo)
+        return RunConfigFileClient(ThunderbirdClient(), *options);
     if (options->all || options->undo) {
         std::cerr << "--all and --undo are not available for " << options->program << ".\n";
         return kExitUsage;

@@ -110,6 +110,12 @@ const MailClientSpec* FindConfigFileClient(std::string_view id) {
     return nullptr;
 }
 
+const MailClientSpec& ThunderbirdClient() {
+    static const MailClientSpec client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
+                                       false};
+    return client;
+}
+
 SetupResult SetUpMailClient(const MailClientSpec& client, const MailImportForm& form, bool all) {
     if (auto problem = FolderProblem(form.SigFolderEdit))
         return {MailImportOutcome::Failed, "Nothing set up: " + *problem};

@@ -13,6 +13,8 @@ namespace nimbrel {
 // nimbrel-cli and the Email Tools page list them.
 const std::vector<MailClientSpec>& ConfigFileClients();
 const MailClientSpec* FindConfigFileClient(std::string_view id);
+// Thunderbird and Betterbird, for undo only: ImportToThunderbird sets them up.
+const MailClientSpec& ThunderbirdClient();
 
 struct SetupResult {
     MailImportOutcome Outcome = MailImportOutcome::Failed;

@@ -25,7 +25,9 @@ std::vector<std::string> MailProgramNames() {
     return names;
 }
 
-const MailClientSpec* ConfigFileClientAt(std::int32_t position) {
+const MailClientSpec* UndoableClientAt(std::int32_t position) {
+    if (position == static_cast<std::int32_t>(MailProgram::Thunderbird))
+        return &ThunderbirdClient();
     const std::int32_t index = position - kFirstClientPosition;
     if (index < 0 || index >= static_cast<std::int32_t>(std::size(kClientIds)))
         return nullptr;
@@ -45,7 +47,8 @@ std::int32_t FirstFoundMailProgram() {
 
 MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, const MailImportForm& form,
                                     const OutlookExpressPorts& outlookExpress, bool all) {
-    if (const MailClientSpec* client = ConfigFileClientAt(position))
+    const MailClientSpec* client = UndoableClientAt(position);
+    if (client && client->Apply)
         return SetUpClientWithMessage(ctx, *client, form, all);
     switch (static_cast<MailProgram>(position)) {
     case MailProgram::OutlookExpress:

@@ -29,8 +29,9 @@ enum class MailProgram : std::int32_t {
 // The entries of MailProgBox, by position.
 std::vector<std::string> MailProgramNames();
 
-// The client set up through its configuration files at `position`, if any.
-const MailClientSpec* ConfigFileClientAt(std::int32_t position);
+// The client whose set-up can be undone at `position`, if any: Thunderbird
+// and the clients set up through their configuration files.
+const MailClientSpec* UndoableClientAt(std::int32_t position);
 
 // The position of the first client found on this machine (Thunderbird, then
 // the configuration-file clients in list order); Other when none is.

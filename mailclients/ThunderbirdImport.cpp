@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mailclients/SetupJournal.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -214,9 +216,15 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
     const std::vector<std::string> lines = SplitLines(ReadFileBytes(prefs));
     if (lines.empty())
         return MailImportOutcome::NotFound;
-    const std::string bytes = JoinLinesCrLf(RewritePrefsLines(lines, form));
+    std::vector<std::string> rewritten = RewritePrefsLines(lines, form);
+    if (folder->Sandboxed) {
+        rewritten = PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form));
+        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+    }
+    const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
-    WriteFileAtomic(prefs, bytes);
+    SetupJournal::ForClient("thunderbird")
+        .ReplaceFile(prefs, bytes); // undo: nimbrel-cli import thunderbird --undo
     ui.MessageBox("Information", "Signature imported to Thunderbird..", MsgIcon::Information, MsgButtons::Ok);
     return MailImportOutcome::Imported;
 }

@@ -38,6 +38,6 @@ expect_line "clients shows mutt no longer set up" \
 "$cli" import aerc 2>"$TEST_ROOT/err"
 expect_eq "a client without configuration exits 1" 1 $?
 expect_eq "and names where it looked" 1 "$(grep -c "$XDG_CONFIG_HOME/aerc/accounts.conf" "$TEST_ROOT/err")"
-"$cli" import thunderbird --undo >/dev/null 2>&1
-expect_eq "undo is not offered for thunderbird" 2 $?
+"$cli" import outlook-express --undo >/dev/null 2>&1
+expect_eq "undo is not offered for outlook-express" 2 $?
 finish
