@@ -47,9 +47,15 @@ using Command = int (*)(const Args&);
 
 const std::map<std::string, Command>& CommandTable() {
     static const std::map<std::string, Command> table{
-        {"parse", RunParseCommand}, {"config", RunConfigCommand}, {"generate", RunGenerateCommand},
-        {"print", RunPrintCommand}, {"import", RunImportCommand}, {"clients", RunClientsCommand},
-        {"fetch", RunFetchCommand}, {"run", RunRunCommand},       {"templates", RunTemplatesCommand},
+        {"parse", RunParseCommand},
+        {"config", RunConfigCommand},
+        {"generate", RunGenerateCommand},
+        {"print", RunPrintCommand},
+        {"import", RunImportCommand},
+        {"clients", RunClientsCommand},
+        {"fetch", RunFetchCommand},
+        {"run", RunRunCommand},
+        {"templates", RunTemplatesCommand},
         {"use", RunUseCommand},
     };
     return table;

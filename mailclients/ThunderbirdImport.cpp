@@ -39,9 +39,7 @@ constexpr std::array<const char*, 5> kThunderbirdFolders{
     ".var/app/eu.betterbird.Betterbird/.thunderbird",
 };
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
@@ -138,20 +136,11 @@ std::string EscapeForPrefs(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -160,13 +149,14 @@ std::string EscapeForPrefs(std::string_view text) {
 std::string HiddenFolderWarning(const std::string& folder) {
     return "Thunderbird installed as a Snap or Flatpak cannot read files in hidden folders of your home "
            "folder, and the signature folder " +
-           folder + " is in one. Choose a signature folder outside hidden folders, or import anyway?";
+           folder +
+           " is in one. Choose a signature folder outside hidden folders, or import anyway?";
 }
 
 // The copy holds the user's account settings: it gets the access rights of
 // the profile's own file, not the default ones.
 void WriteCopyLike(const fs::path& copy, const fs::path& original, std::string_view bytes) {
-    struct stat st {};
+    struct stat st{};
     if (::stat(original.c_str(), &st) == 0) {
         const mode_t mode = st.st_mode & 0777;
         if (::chmod(copy.c_str(), mode) != 0) {
@@ -181,8 +171,8 @@ void WriteCopyLike(const fs::path& copy, const fs::path& original, std::string_v
 enum class Step { Go, Stop };
 
 Step ConfirmClosed(Ui& ui) {
-    const MsgAnswer answer =
-        ui.MessageBox("Confirm", std::string(kConfirmText), MsgIcon::Warning, MsgButtons::OkCancel);
+    const MsgAnswer answer = ui.MessageBox("Confirm", std::string(kConfirmText), MsgIcon::Warning,
+                                           MsgButtons::OkCancel);
     return answer == MsgAnswer::Ok ? Step::Go : Step::Stop;
 }
 
@@ -223,8 +213,8 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
-    SetupJournal::ForClient("thunderbird")
-        .ReplaceFile(prefs, bytes); // undo: nimbrel-cli import thunderbird --undo
+    // Through the journal, so nimbrel-cli import thunderbird --undo can restore it.
+    SetupJournal::ForClient("thunderbird").ReplaceFile(prefs, bytes);
     ui.MessageBox("Information", "Signature imported to Thunderbird..", MsgIcon::Information, MsgButtons::Ok);
     return MailImportOutcome::Imported;
 }
@@ -283,12 +273,11 @@ bool InHiddenFolderOfHome(const std::string& folder, const fs::path& home) {
 }
 
 std::string SigFileLine(const MailImportForm& form) {
-    return std::string(kSigFileText) + " \"" +
-           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
+    return std::string(kSigFileText) + " \"" + EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) +
+           "\");";
 }
 
-std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines,
-                                           const MailImportForm& form) {
+std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form) {
     std::vector<std::string> out;
     out.reserve(lines.size() + 2);
     bool sigFileSeen = false;

@@ -12,9 +12,7 @@
 namespace nimbrel {
 namespace {
 
-char FoldCase(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -22,8 +20,8 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 // The last template showing exactly this name, as a click would pick it.
@@ -40,8 +38,7 @@ std::string LastFileNamed(const std::vector<CatalogueEntry>& entries, std::strin
 std::string RemoveChar(std::string_view text, char character) {
     std::string result;
     result.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result),
-                 [&](char c) { return c != character; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(result), [&](char c) { return c != character; });
     return result;
 }
 
@@ -54,9 +51,8 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     std::vector<std::string> captions;
     std::optional<std::string> current;
     for (const CatalogueEntry& e : entries) {
-        const bool seen = std::any_of(captions.begin(), captions.end(), [&](const std::string& c) {
-            return EqualIgnoringCase(c, e.DisplayName);
-        });
+        const bool seen = std::any_of(captions.begin(), captions.end(),
+                                      [&](const std::string& c) { return EqualIgnoringCase(c, e.DisplayName); });
         if (!seen)
             captions.push_back(e.DisplayName);
         if (e.FileName == ctx.AppSettings.Sig_File)
@@ -91,8 +87,7 @@ void RequestSignature(AppContext& ctx, const StartSignatureFn& startSignature) {
 // inserts accelerator markers (the Qt tray escapes "&" when it mirrors the
 // items), and stripping would leave every display name holding an "&"
 // checked in the menu but never chosen.
-void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index,
-                  const StartSignatureFn& startSignature) {
+void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index, const StartSignatureFn& startSignature) {
     if (index >= menu.size())
         throw std::out_of_range("no signature menu item at position " + std::to_string(index + 1));
     ChooseActiveTemplate(ctx, menu[index].Caption);

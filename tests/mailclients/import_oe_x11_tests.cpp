@@ -22,7 +22,7 @@ namespace {
 
 // A private X server for the test; skipped where Xvfb is not installed.
 class VirtualDisplay {
-  public:
+public:
     VirtualDisplay() {
         int fds[2];
         if (!std::filesystem::exists("/usr/bin/Xvfb") || ::pipe(fds) != 0)
@@ -50,7 +50,7 @@ class VirtualDisplay {
 
     const std::optional<std::string>& Name() const { return m_name; }
 
-  private:
+private:
     static std::optional<std::string> ReadDisplayNumber(int fd) {
         std::string number;
         pollfd p{fd, POLLIN, 0};
@@ -72,7 +72,7 @@ struct Disconnect {
 
 // A client that owns windows, as Outlook Express would.
 class Client {
-  public:
+public:
     explicit Client(const std::string& display) : m_c(xcb_connect(display.c_str(), nullptr)) {
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c.get())).data;
     }
@@ -99,8 +99,7 @@ class Client {
         const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (got.size() < expected && std::chrono::steady_clock::now() < until) {
-            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(m_c.get()),
-                                                                         &std::free);
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(m_c.get()), &std::free);
             if (!e) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
@@ -114,15 +113,14 @@ class Client {
         return got;
     }
 
-  private:
+private:
     void SetText(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::string_view text) {
         xcb_change_property(m_c.get(), XCB_PROP_MODE_REPLACE, w, property, type, 8,
                             static_cast<std::uint32_t>(text.size()), text.data());
     }
     xcb_atom_t Atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
-            m_c.get(), xcb_intern_atom(m_c.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
+            m_c.get(), xcb_intern_atom(m_c.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
         const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
@@ -139,8 +137,7 @@ TEST(X11WindowCloser, ClosesOutlookExpressWindowsOfARealDisplay) {
     if (!display.Name())
         GTEST_SKIP() << "Xvfb is not available";
     Client client(*display.Name());
-    const xcb_window_t byClass =
-        client.Window("Inbox - Outlook Express", "msimn\0Outlook Express Browser Class\0"sv);
+    const xcb_window_t byClass = client.Window("Inbox - Outlook Express", "msimn\0Outlook Express Browser Class\0"sv);
     const xcb_window_t other = client.Window("Editor", "xterm\0XTerm\0"sv);
     const xcb_window_t byTitle = client.Window("outlook express browser class", "x\0y\0"sv);
 

@@ -23,21 +23,17 @@ using test::ReadFile;
 using test::WriteFile;
 
 constexpr const char* kAttachTrue = R"(user_pref("mail.identity.id1.attach_signature", true);)";
-constexpr const char* kSigFileHtm =
-    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)";
-constexpr const char* kSigFileTxt =
-    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
+constexpr const char* kSigFileHtm = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)";
+constexpr const char* kSigFileTxt = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
 constexpr const char* kFullName = R"(user_pref("mail.identity.id1.fullName", "Ann Example");)";
 constexpr const char* kHeader = "// Mozilla User Preferences";
 
-std::string CrLf(const std::vector<std::string>& lines) {
-    return JoinLinesCrLf(lines);
-}
+std::string CrLf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
 
 // A profile in the isolated home, found through the fixture profiles.ini,
 // whose [Install...] section names abcd.default-release.
 class ThunderbirdImportTest : public ::testing::Test {
-  protected:
+protected:
     ThunderbirdImportTest() {
         fs::create_directories(ProfileDir());
         fs::copy_file(DataFile("tb_profiles.ini"), TbFolder() / "profiles.ini");
@@ -50,9 +46,7 @@ class ThunderbirdImportTest : public ::testing::Test {
     fs::path Copy() const { return h.AppDirPath() / "prefs.js"; }
 
     void UsePrefs(const std::string& fixture) { fs::copy_file(DataFile(fixture), Prefs()); }
-    MailImportOutcome Import(bool html = true) {
-        return ImportToThunderbird(h.ctx, {"/home/ann/sigs/", html});
-    }
+    MailImportOutcome Import(bool html = true) { return ImportToThunderbird(h.ctx, {"/home/ann/sigs/", html}); }
 
     CoreHarness h;
 };
@@ -71,11 +65,11 @@ TEST_F(ThunderbirdImportTest, RewritesPrefsAsDescribed) {
                R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)"})},
         // Neither line: both appended; line-feed ends come back as CR LF.
         {"tb_prefs_neither.js", true,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
-               kAttachTrue, kSigFileHtm})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
+               kSigFileHtm})},
         {"tb_prefs_neither.js", false,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
-               kAttachTrue, kSigFileTxt})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
+               kSigFileTxt})},
         // Only sig_file: replaced, no attach_signature added.
         {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName})},
         // attach_signature already true, no sig_file: a second attach line.
@@ -101,8 +95,7 @@ TEST_F(ThunderbirdImportTest, CopyKeepsTheProfileFilesAccessRights) {
     UsePrefs("tb_prefs_neither.js");
     fs::permissions(Prefs(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
-    struct stat copy {
-    }, prefs{};
+    struct stat copy{}, prefs{};
     ASSERT_EQ(::stat(Copy().c_str(), &copy), 0);
     ASSERT_EQ(::stat(Prefs().c_str(), &prefs), 0);
     EXPECT_EQ(copy.st_mode & 0777, 0600u);
@@ -154,7 +147,7 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
 
 // A copy of sleep named thunderbird stands in for a running Thunderbird.
 class RunningProgram {
-  public:
+public:
     RunningProgram(const fs::path& folder, const std::string& name) {
         const fs::path program = folder / name;
         fs::copy_file("/bin/sleep", program);
@@ -179,7 +172,7 @@ class RunningProgram {
         m_pid = -1;
     }
 
-  private:
+private:
     void WaitUntilExecuted(const std::string& name) {
         const fs::path comm = fs::path("/proc") / std::to_string(m_pid) / "comm";
         for (int i = 0; i < 500; ++i) {
@@ -249,8 +242,7 @@ TEST_F(ThunderbirdImportTest, SandboxedThunderbirdWarnsAboutHiddenSignatureFolde
 
     EXPECT_EQ(ImportToThunderbird(h.ctx, hidden), MailImportOutcome::Imported);
     h.ui.boxes.clear();
-    EXPECT_EQ(ImportToThunderbird(h.ctx, {(Home() / "Signatures/").string(), true}),
-              MailImportOutcome::Imported);
+    EXPECT_EQ(ImportToThunderbird(h.ctx, {(Home() / "Signatures/").string(), true}), MailImportOutcome::Imported);
     EXPECT_EQ(h.ui.boxes.size(), 2u); // no warning for a visible folder
 }
 
@@ -319,8 +311,7 @@ TEST(ThunderbirdProfiles, ProfileThunderbirdStartsWith) {
     };
     const Case cases[] = {
         // The install section wins over Default=1; IsRelative comes from the profile it names.
-        {"[Profile0]\nPath=/abs/p\nIsRelative=0\n[Profile1]\nPath=q\nDefault=1\n[InstallAB]\nDefault=/abs/"
-         "p\n",
+        {"[Profile0]\nPath=/abs/p\nIsRelative=0\n[Profile1]\nPath=q\nDefault=1\n[InstallAB]\nDefault=/abs/p\n",
          "/abs/p", false},
         {"[InstallAB]\nDefault=/not/listed\n[Profile0]\nPath=r\n", "/not/listed", false},
         {"[Profile0]\nPath=a\n[Profile1]\nPath=b\nDefault=1\n", "b", true},
