@@ -88,9 +88,12 @@ MailClientStatus ThunderbirdStatus() {
     std::error_code ec;
     status.Found = status.Configured = fs::is_regular_file(prefs, ec);
     status.Where = status.Found ? prefs.string() : folder->Path.string();
-    if (status.Found)
-        status.SetUp = ReadFileBytes(prefs).find(kDefaultHtmlSignature) != std::string::npos ||
-                       ReadFileBytes(prefs).find(kDefaultTextSignature) != std::string::npos;
+    if (status.Found) {
+        const std::string bytes = ReadFileBytes(prefs);
+        status.SetUp = bytes.find(kDefaultHtmlSignature) != std::string::npos ||
+                       bytes.find(kDefaultTextSignature) != std::string::npos ||
+                       bytes.find("[ProfD]nimbrel-signature") != std::string::npos;
+    }
     return status;
 }
 
@@ -164,10 +167,6 @@ MailClientStatus StatusOf(const MailClientSpec& client) {
             config ? config->string() : LookedIn(client),
             SetupJournal::ForClient(client.Id).Exists()};
 }
-
-} // namespace nimbrel
-
-namespace nimbrel {
 
 std::vector<MailClientStatus> AllClientStatuses() {
     std::vector<MailClientStatus> all{ThunderbirdStatus()};
