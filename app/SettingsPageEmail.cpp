@@ -132,14 +132,14 @@ void SettingsPageEmail::MailProgBoxChange(int position) {
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
-    if (const MailClientSpec* client = UndoableClientAt(m_mailProgram->currentIndex()))
+    if (const MailClientKind* client = UndoableClientAt(m_mailProgram->currentIndex()))
         Guarded(m_ctx.ports.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change; the
 // choice of identities to the clients set up through their configuration files.
 void SettingsPageEmail::ShowUndoFor(int position) {
-    const MailClientSpec* client = UndoableClientAt(position);
+    const MailClientKind* client = UndoableClientAt(position);
     m_undoSetup->setEnabled(client != nullptr);
     m_allIdentities->setEnabled(client != nullptr && client->Apply);
 }

@@ -88,7 +88,7 @@ int ImportOutlookExpress(AppContext& ctx, const MailImportForm& form) {
                    "(Identities, \"Default User ID\").");
 }
 
-int RunConfigFileClient(const MailClientSpec& client, const ImportOptions& options) {
+int RunConfigFileClient(const MailClientKind& client, const ImportOptions& options) {
     CliApp app(options.yes);
     AppContext& ctx = app.Context();
     SetupResult result;
@@ -108,7 +108,7 @@ int RunImportCommand(const Args& args) {
     const auto options = ParseOptions(args);
     if (!options)
         return UsageError(kImportUsage);
-    if (const MailClientSpec* client = FindConfigFileClient(options->program))
+    if (const MailClientKind* client = FindConfigFileClient(options->program))
         return RunConfigFileClient(*client, *options);
     if (options->program != "thunderbird" && options->program != "outlook-express")
         return UsageError(kImportUsage);

@@ -38,18 +38,18 @@ std::string SetAercSignature(std::string_view accountsConf, std::string_view sig
     return lines.Text();
 }
 
-MailClientSpec AercClient() {
-    MailClientSpec spec;
-    spec.Id = "aerc";
-    spec.Name = "aerc";
-    spec.ProcessNames = {"aerc"};
-    spec.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "aerc" / "accounts.conf"}; };
-    spec.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+MailClientKind AercClient() {
+    MailClientKind kind;
+    kind.Id = "aerc";
+    kind.Name = "aerc";
+    kind.ProcessNames = {"aerc"};
+    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "aerc" / "accounts.conf"}; };
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
         journal.ReplaceFile(config, SetAercSignature(ReadFileBytes(config), target.TextFile, all));
         return std::string(all ? "every account" : "the first account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };
-    return spec;
+    return kind;
 }
 
 } // namespace nimbrel

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -13,6 +13,6 @@ namespace nimbrel {
 // so aerc reads it whole. Throws NoAccountError when there is no account.
 std::string SetAercSignature(std::string_view accountsConf, std::string_view signatureFile, bool all);
 
-MailClientSpec AercClient();
+MailClientKind AercClient();
 
 } // namespace nimbrel

@@ -43,18 +43,18 @@ std::string SetClawsSignature(std::string_view accountrc, std::string_view signa
     return lines.Text();
 }
 
-MailClientSpec ClawsClient() {
-    MailClientSpec spec;
-    spec.Id = "claws-mail";
-    spec.Name = "Claws Mail";
-    spec.ProcessNames = {"claws-mail"};
-    spec.Candidates = [] { return std::vector<fs::path>{HomeFolder() / ".claws-mail" / "accountrc"}; };
-    spec.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+MailClientKind ClawsClient() {
+    MailClientKind kind;
+    kind.Id = "claws-mail";
+    kind.Name = "Claws Mail";
+    kind.ProcessNames = {"claws-mail"};
+    kind.Candidates = [] { return std::vector<fs::path>{HomeFolder() / ".claws-mail" / "accountrc"}; };
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
         journal.ReplaceFile(config, SetClawsSignature(ReadFileBytes(config), target.TextFile, all));
         return std::string(all ? "every account" : "the default account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };
-    return spec;
+    return kind;
 }
 
 } // namespace nimbrel

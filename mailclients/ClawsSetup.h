@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -13,6 +13,6 @@ namespace nimbrel {
 // NoAccountError when there is no "[Account: N]" section.
 std::string SetClawsSignature(std::string_view accountrc, std::string_view signatureFile, bool all);
 
-MailClientSpec ClawsClient();
+MailClientKind ClawsClient();
 
 } // namespace nimbrel

@@ -63,15 +63,15 @@ std::string SetEvolutionIdentitySignature(std::string_view source, std::string_v
     return lines.Text();
 }
 
-MailClientSpec EvolutionClient() {
-    MailClientSpec spec;
-    spec.Id = "evolution";
-    spec.Name = "Evolution";
+MailClientKind EvolutionClient() {
+    MailClientKind kind;
+    kind.Id = "evolution";
+    kind.Name = "Evolution";
     // The source registry keeps the sources in memory and writes them back.
-    spec.ProcessNames = {"evolution", "evolution-source-registry"};
-    spec.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "evolution" / "sources"}; };
-    spec.Apply = Apply;
-    return spec;
+    kind.ProcessNames = {"evolution", "evolution-source-registry"};
+    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "evolution" / "sources"}; };
+    kind.Apply = Apply;
+    return kind;
 }
 
 } // namespace nimbrel

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -18,6 +18,6 @@ std::string SetEvolutionIdentitySignature(std::string_view source, std::string_v
 
 // Evolution through its key files: the signature source, its signature file
 // (a link to the default signature) and the first identity (or every one).
-MailClientSpec EvolutionClient();
+MailClientKind EvolutionClient();
 
 } // namespace nimbrel

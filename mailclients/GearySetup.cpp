@@ -59,14 +59,14 @@ std::string SetGearySignature(std::string_view gearyIni) {
     return lines.Text();
 }
 
-MailClientSpec GearyClient() {
-    MailClientSpec spec;
-    spec.Id = "geary";
-    spec.Name = "Geary";
-    spec.ProcessNames = {"geary"};
-    spec.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "geary"}; };
-    spec.Apply = Apply;
-    return spec;
+MailClientKind GearyClient() {
+    MailClientKind kind;
+    kind.Id = "geary";
+    kind.Name = "Geary";
+    kind.ProcessNames = {"geary"};
+    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "geary"}; };
+    kind.Apply = Apply;
+    return kind;
 }
 
 } // namespace nimbrel

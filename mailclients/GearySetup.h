@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -16,6 +16,6 @@ std::string SetGearySignature(std::string_view gearyIni);
 // Geary: every account folder's geary.ini (the first by name without `all`)
 // and ~/.signature as a link to the plain-text signature, made only when
 // ~/.signature does not exist or already links to a default signature.
-MailClientSpec GearyClient();
+MailClientKind GearyClient();
 
 } // namespace nimbrel

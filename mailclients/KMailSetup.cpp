@@ -72,18 +72,18 @@ std::string SetKMailSignature(std::string_view identities, std::string_view sign
     return lines.Text();
 }
 
-MailClientSpec KMailClient() {
-    MailClientSpec spec;
-    spec.Id = "kmail";
-    spec.Name = "KMail";
-    spec.ProcessNames = {"kmail", "kontact"};
-    spec.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
-    spec.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+MailClientKind KMailClient() {
+    MailClientKind kind;
+    kind.Id = "kmail";
+    kind.Name = "KMail";
+    kind.ProcessNames = {"kmail", "kontact"};
+    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
         journal.ReplaceFile(config, SetKMailSignature(ReadFileBytes(config), target.TextFile, all));
         return std::string(all ? "every identity" : "the default identity") + " in " + config.string() +
                " signs with the file " + target.TextFile;
     };
-    return spec;
+    return kind;
 }
 
 } // namespace nimbrel

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -17,6 +17,6 @@ std::string EscapeForKConfig(std::string_view text);
 // from the file `signatureFile`. Throws NoAccountError when there is none.
 std::string SetKMailSignature(std::string_view identities, std::string_view signatureFile, bool all);
 
-MailClientSpec KMailClient();
+MailClientKind KMailClient();
 
 } // namespace nimbrel

@@ -38,7 +38,7 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-std::optional<fs::path> ConfigToChange(const MailClientSpec& client) {
+std::optional<fs::path> ConfigToChange(const MailClientKind& client) {
     const auto candidates = client.Candidates();
     if (auto found = FirstExisting(candidates))
         return found;
@@ -47,7 +47,7 @@ std::optional<fs::path> ConfigToChange(const MailClientSpec& client) {
     return std::nullopt;
 }
 
-std::string LookedIn(const MailClientSpec& client) {
+std::string LookedIn(const MailClientKind& client) {
     std::string text;
     for (const fs::path& p : client.Candidates())
         text += (text.empty() ? "" : ", ") + p.string();
@@ -70,7 +70,7 @@ SignatureTarget TargetOf(const MailImportForm& form) {
             form.HtmlCheckbox};
 }
 
-std::string RunningMessage(const MailClientSpec& client) {
+std::string RunningMessage(const MailClientKind& client) {
     return client.Name + " is running. Close it, then set up again: " + client.Name +
            " keeps its settings in memory and would write over the change." +
            (client.Id == "evolution" ? " Evolution's data services stop with: evolution --force-shutdown"
@@ -99,27 +99,27 @@ MailClientStatus ThunderbirdStatus() {
 
 } // namespace
 
-const std::vector<MailClientSpec>& ConfigFileClients() {
-    static const std::vector<MailClientSpec> clients{EvolutionClient(), KMailClient(),   ClawsClient(),
+const std::vector<MailClientKind>& ConfigFileClients() {
+    static const std::vector<MailClientKind> clients{EvolutionClient(), KMailClient(),   ClawsClient(),
                                                      MuttClient(),      NeoMuttClient(), AercClient(),
                                                      GearyClient()};
     return clients;
 }
 
-const MailClientSpec* FindConfigFileClient(std::string_view id) {
-    for (const MailClientSpec& c : ConfigFileClients())
+const MailClientKind* FindConfigFileClient(std::string_view id) {
+    for (const MailClientKind& c : ConfigFileClients())
         if (c.Id == id)
             return &c;
     return nullptr;
 }
 
-const MailClientSpec& ThunderbirdClient() {
-    static const MailClientSpec client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
+const MailClientKind& ThunderbirdClient() {
+    static const MailClientKind client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
                                        false};
     return client;
 }
 
-SetupResult SetUpMailClient(const MailClientSpec& client, const MailImportForm& form, bool all) {
+SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all) {
     if (auto problem = FolderProblem(form.SigFolderEdit))
         return {MailImportOutcome::Failed, "Nothing set up: " + *problem};
     const auto config = ConfigToChange(client);
@@ -141,7 +141,7 @@ SetupResult SetUpMailClient(const MailClientSpec& client, const MailImportForm& 
     }
 }
 
-SetupResult UndoMailClient(const MailClientSpec& client) {
+SetupResult UndoMailClient(const MailClientKind& client) {
     SetupJournal journal = SetupJournal::ForClient(client.Id);
     if (!journal.Exists())
         return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
@@ -157,7 +157,7 @@ SetupResult UndoMailClient(const MailClientSpec& client) {
     }
 }
 
-MailClientStatus StatusOf(const MailClientSpec& client) {
+MailClientStatus StatusOf(const MailClientKind& client) {
     const auto config = FirstExisting(client.Candidates());
     const bool found = config || OnPath(client.ProcessNames.front());
     return {client.Id,
@@ -170,7 +170,7 @@ MailClientStatus StatusOf(const MailClientSpec& client) {
 
 std::vector<MailClientStatus> AllClientStatuses() {
     std::vector<MailClientStatus> all{ThunderbirdStatus()};
-    for (const MailClientSpec& client : ConfigFileClients())
+    for (const MailClientKind& client : ConfigFileClients())
         all.push_back(StatusOf(client));
     return all;
 }

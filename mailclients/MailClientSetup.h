@@ -4,17 +4,17 @@
 #include <string_view>
 #include <vector>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 #include "mailclients/MailProgramTypes.h"
 
 namespace nimbrel {
 
 // The clients set up through their configuration files, in the order
 // nimbrel-cli and the Email Tools page list them.
-const std::vector<MailClientSpec>& ConfigFileClients();
-const MailClientSpec* FindConfigFileClient(std::string_view id);
+const std::vector<MailClientKind>& ConfigFileClients();
+const MailClientKind* FindConfigFileClient(std::string_view id);
 // Thunderbird and Betterbird, for undo only: ImportToThunderbird sets them up.
-const MailClientSpec& ThunderbirdClient();
+const MailClientKind& ThunderbirdClient();
 
 struct SetupResult {
     MailImportOutcome Outcome = MailImportOutcome::Failed;
@@ -24,9 +24,9 @@ struct SetupResult {
 // Points the client's default identity (every one with `all`) at the default
 // signature in form.SigFolderEdit. Refuses while the client runs, keeps a
 // copy of every file before its first change and replaces files atomically.
-SetupResult SetUpMailClient(const MailClientSpec& client, const MailImportForm& form, bool all);
+SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all);
 // Restores what the set-ups changed, where nothing changed it since.
-SetupResult UndoMailClient(const MailClientSpec& client);
+SetupResult UndoMailClient(const MailClientKind& client);
 
 struct MailClientStatus {
     std::string Id;
@@ -36,7 +36,7 @@ struct MailClientStatus {
     std::string Where;
     bool SetUp = false;
 };
-MailClientStatus StatusOf(const MailClientSpec& client);
+MailClientStatus StatusOf(const MailClientKind& client);
 // Thunderbird (and Betterbird) first, then the configuration-file clients.
 std::vector<MailClientStatus> AllClientStatuses();
 

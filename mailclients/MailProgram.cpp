@@ -25,7 +25,7 @@ std::vector<std::string> MailProgramNames() {
     return names;
 }
 
-const MailClientSpec* UndoableClientAt(std::int32_t position) {
+const MailClientKind* UndoableClientAt(std::int32_t position) {
     if (position == static_cast<std::int32_t>(MailProgram::Thunderbird))
         return &ThunderbirdClient();
     const std::int32_t index = position - kFirstClientPosition;
@@ -47,7 +47,7 @@ std::int32_t FirstFoundMailProgram() {
 
 MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, const MailImportForm& form,
                                     const OutlookExpressPorts& outlookExpress, bool all) {
-    const MailClientSpec* client = UndoableClientAt(position);
+    const MailClientKind* client = UndoableClientAt(position);
     if (client && client->Apply)
         return SetUpClientWithMessage(ctx, *client, form, all);
     switch (static_cast<MailProgram>(position)) {
@@ -61,12 +61,12 @@ MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, cons
     return MailImportOutcome::NoImport;
 }
 
-MailImportOutcome SetUpClientWithMessage(AppContext& ctx, const MailClientSpec& client,
+MailImportOutcome SetUpClientWithMessage(AppContext& ctx, const MailClientKind& client,
                                          const MailImportForm& form, bool all) {
     return Shown(ctx, SetUpMailClient(client, form, all));
 }
 
-MailImportOutcome UndoClientWithMessage(AppContext& ctx, const MailClientSpec& client) {
+MailImportOutcome UndoClientWithMessage(AppContext& ctx, const MailClientKind& client) {
     return Shown(ctx, UndoMailClient(client));
 }
 

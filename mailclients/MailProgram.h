@@ -31,7 +31,7 @@ std::vector<std::string> MailProgramNames();
 
 // The client whose set-up can be undone at `position`, if any: Thunderbird
 // and the clients set up through their configuration files.
-const MailClientSpec* UndoableClientAt(std::int32_t position);
+const MailClientKind* UndoableClientAt(std::int32_t position);
 
 // The position of the first client found on this machine (Thunderbird, then
 // the configuration-file clients in list order); Other when none is.
@@ -45,8 +45,8 @@ MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, cons
 
 // Set-up and undo of a configuration-file client, their outcome shown in a
 // message box ("Information", or "Error" when nothing was done).
-MailImportOutcome SetUpClientWithMessage(AppContext& ctx, const MailClientSpec& client,
+MailImportOutcome SetUpClientWithMessage(AppContext& ctx, const MailClientKind& client,
                                          const MailImportForm& form, bool all);
-MailImportOutcome UndoClientWithMessage(AppContext& ctx, const MailClientSpec& client);
+MailImportOutcome UndoClientWithMessage(AppContext& ctx, const MailClientKind& client);
 
 } // namespace nimbrel

@@ -30,17 +30,17 @@ std::string Apply(std::string_view clientId, SetupJournal& journal, const fs::pa
     return "signature set to " + target.TextFile + " in " + config.string() + " (for every account)";
 }
 
-MailClientSpec MuttLike(std::string id, std::string name, std::vector<fs::path> (*candidates)()) {
-    MailClientSpec spec;
-    spec.Id = id;
-    spec.Name = std::move(name);
-    spec.ProcessNames = {id};
-    spec.Candidates = candidates;
-    spec.Apply = [id](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool) {
+MailClientKind MuttLike(std::string id, std::string name, std::vector<fs::path> (*candidates)()) {
+    MailClientKind kind;
+    kind.Id = id;
+    kind.Name = std::move(name);
+    kind.ProcessNames = {id};
+    kind.Candidates = candidates;
+    kind.Apply = [id](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool) {
         return Apply(id, journal, config, target);
     };
-    spec.CreateWhenMissing = true;
-    return spec;
+    kind.CreateWhenMissing = true;
+    return kind;
 }
 
 std::vector<fs::path> MuttFiles() {
@@ -87,10 +87,10 @@ std::string SetMuttSignature(std::string_view muttrc, std::string_view signature
     return lines.Text();
 }
 
-MailClientSpec MuttClient() {
+MailClientKind MuttClient() {
     return MuttLike("mutt", "mutt", MuttFiles);
 }
-MailClientSpec NeoMuttClient() {
+MailClientKind NeoMuttClient() {
     return MuttLike("neomutt", "NeoMutt", NeoMuttFiles);
 }
 

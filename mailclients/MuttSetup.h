@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "mailclients/MailClientSpec.h"
+#include "mailclients/MailClientKind.h"
 
 namespace nimbrel {
 
@@ -15,7 +15,7 @@ std::string SetMuttSignature(std::string_view muttrc, std::string_view signature
                              std::string_view clientId);
 
 // mutt and NeoMutt, each with the configuration files it looks for itself.
-MailClientSpec MuttClient();
-MailClientSpec NeoMuttClient();
+MailClientKind MuttClient();
+MailClientKind NeoMuttClient();
 
 } // namespace nimbrel

@@ -81,7 +81,7 @@ TEST(ClientSetup, SetsUpEachFormatAndUndoesByteForByte) {
         fs::create_directories(file.parent_path());
         WriteFile(file, c.before);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-        const MailClientSpec& client = *FindConfigFileClient(c.client);
+        const MailClientKind& client = *FindConfigFileClient(c.client);
 
         const SetupResult done = SetUpMailClient(client, {kFolder, false}, c.all);
         ASSERT_EQ(done.Outcome, MailImportOutcome::Imported) << done.Message;
@@ -119,7 +119,7 @@ TEST(ClientSetup, UndoLeavesAFileChangedSinceAndSaysWhere) {
     const fs::path conf = env.ConfigHome() / "aerc/accounts.conf";
     fs::create_directories(conf.parent_path());
     WriteFile(conf, "[Work]\nsource = imaps://x\n");
-    const MailClientSpec& aerc = *FindConfigFileClient("aerc");
+    const MailClientKind& aerc = *FindConfigFileClient("aerc");
     ASSERT_EQ(SetUpMailClient(aerc, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     WriteFile(conf, "[Work]\nsource = imaps://changed\n");
 
@@ -133,7 +133,7 @@ TEST(ClientSetup, UndoLeavesAFileChangedSinceAndSaysWhere) {
 
 TEST(ClientSetup, RefusalsNameTheReason) {
     IsolatedEnvironment env;
-    const MailClientSpec& aerc = *FindConfigFileClient("aerc");
+    const MailClientKind& aerc = *FindConfigFileClient("aerc");
     const SetupResult missing = SetUpMailClient(aerc, {"/s/", true}, false);
     EXPECT_EQ(missing.Outcome, MailImportOutcome::NotFound);
     EXPECT_NE(missing.Message.find((env.ConfigHome() / "aerc/accounts.conf").string()), std::string::npos);
@@ -154,7 +154,7 @@ TEST(ClientSetup, GearyLinksSignatureOnlyWhenFreeOrOurs) {
     fs::create_directories(ini.parent_path());
     WriteFile(ini, "[Account]\nnickname=Work\n");
     const fs::path link = env.Root() / "home/.signature";
-    const MailClientSpec& geary = *FindConfigFileClient("geary");
+    const MailClientKind& geary = *FindConfigFileClient("geary");
 
     WriteFile(link, "-- \nAnn's own\n");
     EXPECT_EQ(SetUpMailClient(geary, {"/s/", true}, false).Outcome, MailImportOutcome::Failed);
@@ -176,7 +176,7 @@ TEST(ClientSetup, EvolutionSignatureSourceFollowsTheDefaultSignature) {
     fs::create_directories(sources);
     WriteFile(sources / "acct.source", "[Data Source]\nDisplayName=imap\n\n[Mail Account]\nIdentityUid=id\n");
     WriteFile(sources / "id.source", "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
-    const MailClientSpec& evolution = *FindConfigFileClient("evolution");
+    const MailClientKind& evolution = *FindConfigFileClient("evolution");
     ASSERT_EQ(SetUpMailClient(evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(sources / "nimbrel-weather.source"), EvolutionSignatureSource(true));
     EXPECT_NE(ReadFile(sources / "nimbrel-weather.source").find("DisplayName=Nimbrel weather"),

@@ -26,7 +26,7 @@ class NoAccountError : public std::runtime_error {
 
 // One supported mail client: where it keeps its configuration and how a
 // set-up changes it.
-struct MailClientSpec {
+struct MailClientKind {
     std::string Id;   // as nimbrel-cli import names it
     std::string Name; // as the user knows it
     std::vector<std::string> ProcessNames;
