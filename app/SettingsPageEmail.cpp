@@ -1,5 +1,6 @@
 #include "app/SettingsPageEmail.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,15 +57,24 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
 
     m_mailProgram = new QComboBox(tools);
     m_mailProgram->setObjectName("MailProgBox");
-    m_mailProgram->addItems({"Outlook Express", "Mozilla Thunderbird", "Other"});
+    for (const std::string& name : MailProgramNames())
+        m_mailProgram->addItem(ToQt(name));
     m_mailProgram->setToolTip("Selecting your default mail program allows you to switch active signatures "
                               "from the Windows tasktray");
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
+    m_allIdentities = new QCheckBox("Set up every identity and account, not only the default one", tools);
+    m_allIdentities->setObjectName("AllIdentitiesChk");
+    m_undoSetup = new QPushButton("Undo set-up", tools);
+    m_undoSetup->setObjectName("UndoSetupBtn");
+    m_undoSetup->setAutoDefault(false);
+    m_undoSetup->setToolTip("Put back the mail program's settings as they were before Nimbrel set it up");
 
     auto* grid = new QGridLayout(tools);
     grid->addWidget(MakeLabel("My mail program:", tools), 0, 0);
     grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
+    grid->addWidget(m_allIdentities, 3, 1);
+    grid->addWidget(m_undoSetup, 4, 1, Qt::AlignLeft);
     grid->addWidget(m_outlookExpress, 1, 0);
     grid->addWidget(MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature of "
                                     "your default identity. Outlook Express is closed first.",
@@ -73,7 +83,7 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     grid->addWidget(m_thunderbird, 2, 0);
     grid->addWidget(
         MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
-                        "your Thunderbird profile. Please close Thunderbird first.",
+                        "your Thunderbird or Betterbird profile. Please close Thunderbird first.",
                         tools),
         2, 1);
     grid->setColumnStretch(1, 1);
@@ -90,6 +100,7 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
 
     connect(m_mailProgram, &QComboBox::currentIndexChanged, this,
             [this](int position) { MailProgBoxChange(position); });
+    connect(m_undoSetup, &QPushButton::clicked, this, [this] { UndoSetupBtnClick(); });
     connect(m_outlookExpress, &QPushButton::clicked, this, [this] { HIGButton2Click(); });
     connect(m_thunderbird, &QPushButton::clicked, this, [this] { HIGButton3Click(); });
     connect(m_copySigFileName, &QPushButton::clicked, this, [this] { HIGButton5Click(); });
@@ -102,7 +113,10 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
     m_sigFileName->setText(
         ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
     const QSignalBlocker block(m_mailProgram);
-    m_mailProgram->setCurrentIndex(form.MailProgBoxIndex);
+    // Until the user has chosen, the list shows the first client on this machine.
+    const bool chosen = m_ctx.ports.store.ValueExists(kSettingsKey, "MailProgram");
+    m_mailProgram->setCurrentIndex(chosen ? form.MailProgBoxIndex : FirstFoundMailProgram());
+    ShowUndoFor(m_mailProgram->currentIndex());
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
@@ -110,8 +124,24 @@ void SettingsPageEmail::CopyTo(SettingsForm& form) const {
 }
 
 void SettingsPageEmail::MailProgBoxChange(int position) {
-    Guarded(m_ctx.ports.ui,
-            [&] { Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress())); });
+    ShowUndoFor(position);
+    Guarded(m_ctx.ports.ui, [&] {
+        Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress(),
+                                            m_allIdentities->isChecked()));
+    });
+}
+
+void SettingsPageEmail::UndoSetupBtnClick() {
+    if (const MailClientKind* client = UndoableClientAt(m_mailProgram->currentIndex()))
+        Guarded(m_ctx.ports.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
+}
+
+// Undo belongs to the set-ups that keep a copy of what they change; the
+// choice of identities to the clients set up through their configuration files.
+void SettingsPageEmail::ShowUndoFor(int position) {
+    const MailClientKind* client = UndoableClientAt(position);
+    m_undoSetup->setEnabled(client != nullptr);
+    m_allIdentities->setEnabled(client != nullptr && client->Apply);
 }
 
 void SettingsPageEmail::HIGButton2Click() {

@@ -8,6 +8,7 @@
 #include "mailclients/MailProgramTypes.h"
 #include "mailclients/OutlookExpressImport.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -16,9 +17,10 @@ namespace nimbrel {
 
 class SettingsHost;
 
-// " Email Tools ": the mail program, its one-click imports and the default
-// signature's file name for other mail programs. The imports act at once,
-// with the signature page's folder and Html choice as they stand.
+// " Email Tools ": the mail program, its one-click imports (and their undo
+// for the Linux clients) and the default signature's file name for other
+// mail programs. The imports act at once, with the signature page's folder
+// and Html choice as they stand.
 class SettingsPageEmail final : public QWidget {
   public:
     // `importForm` reads the signature page; `imported` is told of every
@@ -33,10 +35,12 @@ class SettingsPageEmail final : public QWidget {
     void HIGButton2Click();
     void HIGButton3Click();
     void HIGButton5Click();
+    void UndoSetupBtnClick();
 
   private:
     OutlookExpressPorts OutlookExpress();
     void Imported(MailImportOutcome outcome);
+    void ShowUndoFor(int position);
 
     AppContext& m_ctx;
     SettingsHost& m_host;
@@ -44,6 +48,8 @@ class SettingsPageEmail final : public QWidget {
     std::function<void()> m_imported;
 
     QComboBox* m_mailProgram = nullptr;
+    QCheckBox* m_allIdentities = nullptr;
+    QPushButton* m_undoSetup = nullptr;
     QPushButton* m_outlookExpress = nullptr;
     QPushButton* m_thunderbird = nullptr;
     QLineEdit* m_sigFileName = nullptr;

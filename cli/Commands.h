@@ -17,6 +17,7 @@ int RunConfigCommand(const Args& args);
 int RunGenerateCommand(const Args& args);
 int RunPrintCommand(const Args& args);
 int RunImportCommand(const Args& args);
+int RunClientsCommand(const Args& args);
 int RunFetchCommand(const Args& args);
 int RunRunCommand(const Args& args);
 int RunTemplatesCommand(const Args& args);

@@ -28,10 +28,13 @@ constexpr const char* kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
                              stays as it is), else from the last downloaded report; prints the
                              path of every file written
   print [--html]             print the default text signature, or the HTML one with --html
-  import thunderbird|outlook-express [--folder DIR] [--text] [--yes]
+  import CLIENT [--folder DIR] [--text] [--yes] [--all] [--undo]
                              point the mail client's signature at the default signature file
                              in DIR (default: the signature folder); --text the text one;
-                             --yes confirms that Thunderbird is closed
+                             --yes confirms that Thunderbird is closed; --all every identity;
+                             --undo restores what the set-up changed. CLIENT: outlook-express,
+                             thunderbird, evolution, kmail, claws-mail, mutt, neomutt, aerc, geary
+  clients                    list the mail clients: found or not, their configuration, set up or not
   fetch [--sign]             download the configured station's report once and print the outcome;
                              --sign also makes the signatures, as "Create Signature" does
   run                        keep downloading and signing on the configured schedule until
@@ -54,6 +57,7 @@ const std::map<std::string, Command>& CommandTable() {
         {"generate", RunGenerateCommand},
         {"print", RunPrintCommand},
         {"import", RunImportCommand},
+        {"clients", RunClientsCommand},
         {"fetch", RunFetchCommand},
         {"run", RunRunCommand},
         {"templates", RunTemplatesCommand},

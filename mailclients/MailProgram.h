@@ -1,19 +1,52 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/AppContext.h"
+#include "mailclients/MailClientSetup.h"
 #include "mailclients/MailProgramTypes.h"
 #include "mailclients/OutlookExpressImport.h"
 
 namespace nimbrel {
 
 // Positions of MailProgBox; the position is also the stored MailProgram.
-enum class MailProgram : std::int32_t { OutlookExpress = 0, Thunderbird = 1, Other = 2 };
+// The first three keep their stored numbers; the Linux clients follow.
+enum class MailProgram : std::int32_t {
+    OutlookExpress = 0,
+    Thunderbird = 1,
+    Other = 2,
+    Evolution = 3,
+    KMail = 4,
+    ClawsMail = 5,
+    Mutt = 6,
+    NeoMutt = 7,
+    Aerc = 8,
+    Geary = 9,
+};
+
+// The entries of MailProgBox, by position.
+std::vector<std::string> MailProgramNames();
+
+// The client whose set-up can be undone at `position`, if any: Thunderbird
+// and the clients set up through their configuration files.
+const MailClientKind* UndoableClientAt(std::int32_t position);
+
+// The position of the first client found on this machine (Thunderbird, then
+// the configuration-file clients in list order); Other when none is.
+std::int32_t FirstFoundMailProgram();
 
 // The user picked a mail program: the matching import runs at once with the
-// dialog's current fields; "Other" (and any unknown position) imports nothing.
+// dialog's current fields, for every identity with `all` where the client
+// has several; "Other" (and any unknown position) imports nothing.
 MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, const MailImportForm& form,
-                                    const OutlookExpressPorts& outlookExpress);
+                                    const OutlookExpressPorts& outlookExpress, bool all = false);
+
+// Set-up and undo of a configuration-file client, their outcome shown in a
+// message box ("Information", or "Error" when nothing was done).
+MailImportOutcome SetUpClientWithMessage(AppContext& ctx, const MailClientKind& client,
+                                         const MailImportForm& form, bool all);
+MailImportOutcome UndoClientWithMessage(AppContext& ctx, const MailClientKind& client);
 
 } // namespace nimbrel

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mailclients/SetupJournal.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -30,11 +32,12 @@ constexpr std::string_view kInUseText =
     "its preferences back when it exits and would undo the import.";
 
 // Relative to home; all but the first belong to sandboxed packages.
-constexpr std::array<const char*, 4> kThunderbirdFolders{
+constexpr std::array<const char*, 5> kThunderbirdFolders{
     ".thunderbird",
     "snap/thunderbird/common/.thunderbird",
     ".var/app/org.mozilla.Thunderbird/.thunderbird",
     ".var/app/net.thunderbird.Thunderbird/.thunderbird",
+    ".var/app/eu.betterbird.Betterbird/.thunderbird",
 };
 
 constexpr std::uintmax_t kMaxPrefsBytes = 64 * kMiB;
@@ -239,9 +242,15 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
         return ReportNotFound(ui, EmptyPrefsText(prefs));
     if (fs::is_symlink(prefs, ec))
         prefs = fs::canonical(prefs); // keep the link, replace what it points at
-    const std::string bytes = JoinLinesCrLf(RewritePrefsLines(lines, form));
+    std::vector<std::string> rewritten = RewritePrefsLines(lines, form);
+    if (folder->Sandboxed) {
+        rewritten = PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form));
+        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+    }
+    const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
-    WriteFileAtomic(prefs, bytes);
+    // Through the journal, so nimbrel-cli import thunderbird --undo can restore it.
+    SetupJournal::ForClient("thunderbird").ReplaceFile(prefs, bytes);
     ui.MessageBox("Information", "Signature imported to Thunderbird..", MsgIcon::Information, MsgButtons::Ok);
     return MailImportOutcome::Imported;
 }

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev
   xvfb xauth
+  mutt neomutt evolution-data-server dbus libglib2.0-bin
 )
 
 missing=()

@@ -161,6 +161,44 @@ class SettingsMailTest : public QObject {
                  std::string("ThunderBird should be shutdown before \n\rproceeding!"));
         QVERIFY(!rig.h.ctx.FirstRun);
     }
+    void choosingALinuxClientSetsItUpAndUndoRestoresIt() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 0);
+        const fs::path conf = rig.h.env.ConfigHome() / "aerc" / "accounts.conf";
+        fs::create_directories(conf.parent_path());
+        WriteFile(conf, "[Work]\nsource = imaps://x\n\n[Home]\nsource = maildir://y\n");
+        const auto dialog = rig.Open();
+        EditSignatureFields(*dialog, true);
+        QVERIFY(!Control<QPushButton>(*dialog, "UndoSetupBtn")->isEnabled());
+        Control<QCheckBox>(*dialog, "AllIdentitiesChk")->setChecked(true);
+        Control<QComboBox>(*dialog, "MailProgBox")->setCurrentIndex(8); // aerc
+
+        QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Information"}));
+        const std::string line = "signature-file = " + kUnsavedFolder + "SIG_nb_default.txt\n";
+        QCOMPARE(ReadFile(conf),
+                 "[Work]\nsource = imaps://x\n" + line + "\n[Home]\nsource = maildir://y\n" + line);
+        QVERIFY(dialog->MailClientConfigured());
+
+        QTest::mouseClick(Control<QPushButton>(*dialog, "UndoSetupBtn"), Qt::LeftButton);
+        QCOMPARE(ReadFile(conf), std::string("[Work]\nsource = imaps://x\n\n[Home]\nsource = maildir://y\n"));
+        QCOMPARE(rig.h.ui.boxes.back().text, "Restored " + conf.string() + " as it was before.");
+    }
+
+    void preselectsTheFirstClientFoundUntilTheUserChooses() {
+        SettingsRig rig;
+        const fs::path rc = rig.h.env.Root() / "home" / ".claws-mail" / "accountrc";
+        fs::create_directories(rc.parent_path());
+        WriteFile(rc, "[Account: 1]\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent"); // installed programs would be found too
+        const int shown = rig.Open()->Form().MailProgBoxIndex;
+        qputenv("PATH", path);
+        QCOMPARE(shown, 5); // Claws Mail
+        QVERIFY(rig.h.ui.boxes.empty());
+        SaveMailProgram(rig, 2);
+        const auto dialog = rig.Open();
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentIndex(), 2);
+    }
 };
 
 } // namespace nimbrel::test

@@ -51,6 +51,10 @@ expect_line "default: the html signature in the stored signature folder" \
   'user_pref("mail.identity.id1.sig_file", "'"$NIMBREL_APPDIR"'/sigs/SIG_nb_default.htm");'$'\r' \
   "$(cat "$profile/prefs.js")"
 
+"$cli" import thunderbird --undo >/dev/null
+expect_eq "undo gives back the profile's prefs.js from before the first import" \
+  "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
+
 "$cli" import outlook-express >/dev/null 2>"$TEST_ROOT/err"
 expect_eq "no Outlook Express identity exits 1" 1 $?
 expect_eq "no Outlook Express identity says so" 1 "$(grep -c 'no default Outlook Express identity' "$TEST_ROOT/err")"

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "mailclients/ThunderbirdImport.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
 #include "tests/TestSupport.h"
 
@@ -347,13 +348,44 @@ TEST_F(ThunderbirdImportTest, SandboxedThunderbirdWarnsAboutHiddenSignatureFolde
     EXPECT_EQ(h.ui.boxes.size(), 2u); // no warning for a visible folder
 }
 
+TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) {
+    fs::remove_all(TbFolder());
+    const fs::path profile = Home() / ".var/app/eu.betterbird.Betterbird/.thunderbird/p.default";
+    fs::create_directories(profile);
+    WriteFile(profile.parent_path() / "profiles.ini", "[Profile0]\nPath=p.default\n");
+    fs::copy_file(DataFile("tb_prefs_in_place.js"), profile / "prefs.js");
+    const fs::path sigs = h.env.Root() / "sigs";
+    fs::create_directories(sigs);
+    WriteFile(sigs / "SIG_nb_default.htm", "<p>Sunny</p>");
+
+    ASSERT_EQ(ImportToThunderbird(h.ctx, {sigs.string() + "/", true}), MailImportOutcome::Imported);
+    const std::string prefs = ReadFile(profile / "prefs.js");
+    EXPECT_NE(prefs.find(R"(user_pref("mail.identity.id1.sig_file", ")" +
+                         (profile / "nimbrel-signature.htm").string() + "\");\r\n" +
+                         R"(user_pref("mail.identity.id1.sig_file-rel", "[ProfD]nimbrel-signature.htm");)"),
+              std::string::npos)
+        << prefs;
+    EXPECT_NE(prefs.find(R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Sunny</p>");
+
+    WriteFile(sigs / "SIG_nb_default.htm", "<p>Rain</p>");
+    TOptions settings;
+    settings.SigFolder = sigs.string() + "/";
+    EXPECT_TRUE(RefreshThunderbirdSignatureCopies(settings).empty());
+    EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Rain</p>");
+}
+
 TEST(ThunderbirdFolders, FirstExistingFolderWinsAndSandboxesAreKnown) {
     test::TempDir home;
     EXPECT_FALSE(FindThunderbirdFolder(home.Path()));
-    fs::create_directories(home / ".var/app/net.thunderbird.Thunderbird/.thunderbird");
+    fs::create_directories(home / ".var/app/eu.betterbird.Betterbird/.thunderbird");
     auto found = FindThunderbirdFolder(home.Path());
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->Sandboxed);
+    fs::create_directories(home / ".var/app/net.thunderbird.Thunderbird/.thunderbird");
+    found = FindThunderbirdFolder(home.Path());
+    EXPECT_EQ(found->Path, (home / ".var/app/net.thunderbird.Thunderbird/.thunderbird").string() + "/");
     fs::create_directories(home / ".var/app/org.mozilla.Thunderbird/.thunderbird");
     EXPECT_EQ(FindThunderbirdFolder(home.Path())->Path,
               (home / ".var/app/org.mozilla.Thunderbird/.thunderbird").string() + "/");

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbrel {
+
+// A configuration file as lines, for edits that leave every line they do not
+// name byte for byte as it was: each line keeps its own CR, the final line
+// break is kept or left out as it was.
+class ConfigLines {
+  public:
+    explicit ConfigLines(std::string_view text);
+    std::string Text() const;
+
+    struct Section {
+        std::string Name;   // between the brackets, as written
+        std::size_t Header; // index of the "[...]" line
+        std::size_t End;    // one past its last line
+    };
+    // "[Name]" sections in file order; lines before the first belong to none.
+    std::vector<Section> Sections() const;
+    std::optional<Section> FindSection(std::string_view name) const;
+
+    // The value of `key` in `section` ("key = value" or "key=value"), blanks
+    // around it dropped; a key written with a "[...]" suffix (KConfig flags)
+    // counts as the key.
+    std::optional<std::string> Value(const Section& section, std::string_view key) const;
+
+    // Puts "key" + separator + value in the section: in place of the key's
+    // first line (further lines of the same key go), else after the
+    // section's last entry, before the blank and comment lines that follow it.
+    void Set(const Section& section, std::string_view key, std::string_view separator,
+             std::string_view value);
+
+    // Adds lines at the end (the file gets a final line break).
+    void Append(const std::vector<std::string>& lines);
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    std::vector<std::string>& Lines() { return m_lines; }
+
+  private:
+    std::optional<std::size_t> KeyLine(const Section& section, std::string_view key, std::size_t from) const;
+    std::string WithLineEnd(std::string line) const;
+
+    std::vector<std::string> m_lines; // without '\n', with any '\r'
+    bool m_finalBreak = true;
+    bool m_crlf = false;
+};
+
+// True for lines that start with '#' or ';' after blanks.
+bool IsCommentLine(std::string_view line);
+std::string_view Trimmed(std::string_view text);
+
+} // namespace nimbrel

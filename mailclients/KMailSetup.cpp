@@ -1,0 +1,89 @@
+#include "mailclients/KMailSetup.h"
+
+#include "mailclients/ConfigLines.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+namespace nimbrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<ConfigLines::Section> Identities(const ConfigLines& lines) {
+    std::vector<ConfigLines::Section> found;
+    for (const auto& s : lines.Sections())
+        if (s.Name.starts_with("Identity #"))
+            found.push_back(s);
+    return found;
+}
+
+std::vector<ConfigLines::Section> Chosen(const ConfigLines& lines, bool all) {
+    auto identities = Identities(lines);
+    if (identities.empty())
+        throw NoAccountError("emailidentities holds no identity");
+    if (all)
+        return identities;
+    const auto general = lines.FindSection("General");
+    const auto uoid = general ? lines.Value(*general, "Default Identity") : std::nullopt;
+    for (const auto& s : identities)
+        if (uoid && lines.Value(s, "uoid") == *uoid)
+            return {s};
+    return {identities.front()};
+}
+
+} // namespace
+
+std::string EscapeForKConfig(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case ' ':
+            out += (i == 0 || i + 1 == text.size()) ? "\\s" : " ";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string SetKMailSignature(std::string_view identities, std::string_view signatureFile, bool all) {
+    ConfigLines lines(identities);
+    const auto chosen = Chosen(lines, all);
+    const std::string path = EscapeForKConfig(signatureFile);
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        lines.Set(*it, "Signature Type", "=", "file");
+        lines.Set(*lines.FindSection(it->Name), "Signature File", "=", path);
+        lines.Set(*lines.FindSection(it->Name), "Signature Enabled", "=", "true");
+    }
+    return lines.Text();
+}
+
+MailClientKind KMailClient() {
+    MailClientKind kind;
+    kind.Id = "kmail";
+    kind.Name = "KMail";
+    kind.ProcessNames = {"kmail", "kontact"};
+    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+        journal.ReplaceFile(config, SetKMailSignature(ReadFileBytes(config), target.TextFile, all));
+        return std::string(all ? "every identity" : "the default identity") + " in " + config.string() +
+               " signs with the file " + target.TextFile;
+    };
+    return kind;
+}
+
+} // namespace nimbrel

@@ -1,0 +1,178 @@
+#include "mailclients/MailClientSetup.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "mailclients/AercSetup.h"
+#include "mailclients/ClawsSetup.h"
+#include "mailclients/EvolutionSetup.h"
+#include "mailclients/GearySetup.h"
+#include "mailclients/KMailSetup.h"
+#include "mailclients/MuttSetup.h"
+#include "mailclients/RunningProcess.h"
+#include "mailclients/ThunderbirdImport.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+namespace nimbrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> FirstExisting(const std::vector<fs::path>& candidates) {
+    std::error_code ec;
+    for (const fs::path& p : candidates)
+        if (fs::exists(p, ec))
+            return p;
+    return std::nullopt;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    std::error_code ec;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec))
+            return true;
+    return false;
+}
+
+std::optional<fs::path> ConfigToChange(const MailClientKind& client) {
+    const auto candidates = client.Candidates();
+    if (auto found = FirstExisting(candidates))
+        return found;
+    if (client.CreateWhenMissing && OnPath(client.ProcessNames.front()))
+        return candidates.front();
+    return std::nullopt;
+}
+
+std::string LookedIn(const MailClientKind& client) {
+    std::string text;
+    for (const fs::path& p : client.Candidates())
+        text += (text.empty() ? "" : ", ") + p.string();
+    return text;
+}
+
+// The set-ups write the folder into other programs' files: it must name one
+// place, whatever the program reading it takes as its current folder.
+std::optional<std::string> FolderProblem(const std::string& folder) {
+    if (folder.empty() || folder.front() != '/')
+        return "The signature folder \"" + folder + "\" is not a full path starting with /.";
+    for (char c : folder)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return "The signature folder holds a line break or another control character.";
+    return std::nullopt;
+}
+
+SignatureTarget TargetOf(const MailImportForm& form) {
+    return {form.SigFolderEdit + kDefaultTextSignature, form.SigFolderEdit + DefaultSignatureFile(form),
+            form.HtmlCheckbox};
+}
+
+std::string RunningMessage(const MailClientKind& client) {
+    return client.Name + " is running. Close it, then set up again: " + client.Name +
+           " keeps its settings in memory and would write over the change." +
+           (client.Id == "evolution" ? " Evolution's data services stop with: evolution --force-shutdown"
+                                     : "");
+}
+
+MailClientStatus ThunderbirdStatus() {
+    MailClientStatus status{"thunderbird", "Thunderbird", false, false, "", false};
+    const auto folder = FindThunderbirdFolder(HomeFolder());
+    if (!folder) {
+        status.Where = (HomeFolder() / ".thunderbird").string() + " and the Snap and Flatpak folders";
+        return status;
+    }
+    const fs::path prefs = PrefsFileOf(*folder);
+    std::error_code ec;
+    status.Found = status.Configured = fs::is_regular_file(prefs, ec);
+    status.Where = status.Found ? prefs.string() : folder->Path.string();
+    if (status.Found) {
+        const std::string bytes = ReadFileBytes(prefs);
+        status.SetUp = bytes.find(kDefaultHtmlSignature) != std::string::npos ||
+                       bytes.find(kDefaultTextSignature) != std::string::npos ||
+                       bytes.find("[ProfD]nimbrel-signature") != std::string::npos;
+    }
+    return status;
+}
+
+} // namespace
+
+const std::vector<MailClientKind>& ConfigFileClients() {
+    static const std::vector<MailClientKind> clients{EvolutionClient(), KMailClient(),   ClawsClient(),
+                                                     MuttClient(),      NeoMuttClient(), AercClient(),
+                                                     GearyClient()};
+    return clients;
+}
+
+const MailClientKind* FindConfigFileClient(std::string_view id) {
+    for (const MailClientKind& c : ConfigFileClients())
+        if (c.Id == id)
+            return &c;
+    return nullptr;
+}
+
+const MailClientKind& ThunderbirdClient() {
+    static const MailClientKind client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
+                                       false};
+    return client;
+}
+
+SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all) {
+    if (auto problem = FolderProblem(form.SigFolderEdit))
+        return {MailImportOutcome::Failed, "Nothing set up: " + *problem};
+    const auto config = ConfigToChange(client);
+    if (!config)
+        return {MailImportOutcome::NotFound,
+                "Nothing set up: " + client.Name + " was not found. Looked in: " + LookedIn(client) + "."};
+    if (UserProcessRunning(client.ProcessNames))
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+    SetupJournal journal = SetupJournal::ForClient(client.Id);
+    try {
+        const std::string done = client.Apply(journal, *config, TargetOf(form), all);
+        return {MailImportOutcome::Imported, "Signature set up in " + client.Name + ": " + done + "."};
+    } catch (const NoAccountError& e) {
+        return {MailImportOutcome::NotFound,
+                "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
+    } catch (const std::exception& e) {
+        // Files changed before the failure stay in the journal, so undo still covers them.
+        return {MailImportOutcome::Failed, "Nothing more set up in " + client.Name + ": " + e.what()};
+    }
+}
+
+SetupResult UndoMailClient(const MailClientKind& client) {
+    SetupJournal journal = SetupJournal::ForClient(client.Id);
+    if (!journal.Exists())
+        return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
+    if (UserProcessRunning(client.ProcessNames))
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+    try {
+        std::string text;
+        for (const std::string& line : journal.Undo())
+            text += (text.empty() ? "" : "\n") + line;
+        return {MailImportOutcome::Imported, text};
+    } catch (const std::exception& e) {
+        return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
+    }
+}
+
+MailClientStatus StatusOf(const MailClientKind& client) {
+    const auto config = FirstExisting(client.Candidates());
+    const bool found = config || OnPath(client.ProcessNames.front());
+    return {client.Id,
+            client.Name,
+            found,
+            config.has_value(),
+            config ? config->string() : LookedIn(client),
+            SetupJournal::ForClient(client.Id).Exists()};
+}
+
+std::vector<MailClientStatus> AllClientStatuses() {
+    std::vector<MailClientStatus> all{ThunderbirdStatus()};
+    for (const MailClientKind& client : ConfigFileClients())
+        all.push_back(StatusOf(client));
+    return all;
+}
+
+} // namespace nimbrel

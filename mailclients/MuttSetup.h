@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "mailclients/MailClientKind.h"
+
+namespace nimbrel {
+
+// The muttrc text with Nimbrel's marked block setting `signature` to
+// `signatureFile`: in place of an earlier block, else at the end, so it wins
+// over any earlier `set signature`. The path is quoted so that neither
+// quotes, `$`, backticks nor backslashes in it change what the line does.
+std::string SetMuttSignature(std::string_view muttrc, std::string_view signatureFile,
+                             std::string_view clientId);
+
+// mutt and NeoMutt, each with the configuration files it looks for itself.
+MailClientKind MuttClient();
+MailClientKind NeoMuttClient();
+
+} // namespace nimbrel
