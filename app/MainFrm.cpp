@@ -42,6 +42,8 @@ QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QS
 QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
     constexpr int width = 300;
     auto* label = new QLabel(parent);
+    // The texts come from the weather service: never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(rightEdge - width, top, width, 16);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = label->palette();
@@ -195,9 +197,11 @@ void TMainFrm::BuildControls() {
     bar->setPalette(barPalette);
     bar->setAutoFillBackground(true);
     m_clockPanel = new QLabel(bar);
+    m_clockPanel->setTextFormat(Qt::PlainText);
     m_clockPanel->setObjectName(QStringLiteral("ClockPanel"));
     m_clockPanel->setFixedWidth(100);
     m_statusPanel = new QLabel(bar);
+    m_statusPanel->setTextFormat(Qt::PlainText);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     bar->addWidget(m_clockPanel);
     bar->addWidget(m_statusPanel, 1);
@@ -256,6 +260,11 @@ void TMainFrm::FormCreate(bool startMinimized) {
             FirstRunQuestion();
     } catch (const std::exception& error) {
         m_progLabel->setText(QString::fromLatin1(kProductTitle));
+        // The switch belongs to the start, not to the steps skipped here.
+        if (startMinimized && !m_startHidden) {
+            m_startHidden = true;
+            SendToTray();
+        }
         m_ctx.ports.ui.ReportError(error.what());
     }
 }

@@ -1,5 +1,6 @@
 #include "app/SettingsPageCity.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/SettingsStyle.h"
 
@@ -42,6 +44,37 @@ void ShowItems(QListWidget* list, const std::vector<std::string>& items, std::in
     else
         list->scrollToItem(list->item(selected));
 }
+
+// Runs a list's handler for every choice the user makes: each change of the
+// current row (mouse or keys) and each click on the row already current,
+// which changes nothing yet must bring the derived values back. Rows set by
+// the program arrive with signals blocked and run nothing.
+class EveryChoice final : public QObject {
+  public:
+    EveryChoice(QListWidget* list, std::function<void(int)> handler)
+        : QObject(list), m_list(list), m_handler(std::move(handler)) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0)
+                m_handler(row);
+        });
+        connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+            if (index.row() == m_rowAtPress)
+                m_handler(index.row());
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_rowAtPress = m_list->currentRow();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QListWidget* m_list;
+    std::function<void(int)> m_handler;
+    int m_rowAtPress = -1;
+};
 
 void ShowText(QLineEdit* edit, const std::string& text) {
     const QString shown = ToQt(text);
@@ -101,8 +134,8 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
 
     connect(m_usRadio, &QRadioButton::clicked, this, [this] { USCountryRadioButClick(); });
     connect(m_intRadio, &QRadioButton::clicked, this, [this] { IntRadioButClick(); });
-    connect(m_groups, &QListWidget::currentRowChanged, this, [this](int row) { CityBox1Click(row); });
-    connect(m_stations, &QListWidget::currentRowChanged, this, [this](int row) { CityBox2Click(row); });
+    new EveryChoice(m_groups, [this](int row) { CityBox1Click(row); });
+    new EveryChoice(m_stations, [this](int row) { CityBox2Click(row); });
     connect(m_cityState, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_catalogue.SetCityStateText(FromQt(text)); });
     connect(m_stationId, &QLineEdit::textEdited, this,
@@ -137,7 +170,7 @@ void SettingsPageCity::IntRadioButClick() {
 }
 
 void SettingsPageCity::CityBox1Click(int position) {
-    if (position < 0 || position == m_catalogue.GroupIndex())
+    if (position < 0)
         return;
     m_catalogue.SelectGroup(position);
     m_catalogue.CityBox1Click();
@@ -145,7 +178,7 @@ void SettingsPageCity::CityBox1Click(int position) {
 }
 
 void SettingsPageCity::CityBox2Click(int position) {
-    if (position < 0 || position == m_catalogue.StationIndex())
+    if (position < 0)
         return;
     m_catalogue.SelectStation(position);
     m_catalogue.CityBox2Click();

@@ -103,6 +103,29 @@ class SettingsStationTest : public QObject {
         QCOMPARE(page.stationId->text(), QString("K12)"));
     }
 
+    // Clicking the item already chosen runs its handler again, so typed-over
+    // fields get their derived values back.
+    void clickingTheChosenItemAgainRestoresTheFields() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        dialog->show();
+        const Page page(*dialog);
+        ClickItem(page.stations, 1);
+        for (QListWidget* list : {page.stations, page.groups}) {
+            page.cityState->clear();
+            QTest::keyClicks(page.cityState, "typed over");
+            page.stationId->clear();
+            QTest::keyClicks(page.stationId, "XXXX");
+            const int row = list->currentRow();
+            ClickItem(list, row);
+            QCOMPARE(list->currentRow(), row);
+            QVERIFY(page.stationId->text() != QString("XXXX"));
+            QVERIFY(page.cityState->text() != QString("typed over"));
+        }
+        QCOMPARE(page.stationId->text(), QString("KEET"));
+        QCOMPARE(page.cityState->text(), QString("Alabaster, Alabama"));
+    }
+
     void switchingListsAndBack() {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
