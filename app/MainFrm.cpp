@@ -69,6 +69,8 @@ MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
     parts.Windows = std::make_unique<X11WindowCloser>();
     parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
     parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!parts.TrayAvailable)
+        parts.TrayWatch = std::make_unique<TrayWatcher>();
     return parts;
 }
 
@@ -87,6 +89,8 @@ TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QW
     m_tray = new TrayIcon(m_parts.TrayAvailable, this);
     ConnectTray();
     BuildContextMenu();
+    if (m_parts.TrayWatch)
+        connect(m_parts.TrayWatch.get(), &TrayWatcher::appeared, this, [this] { TrayAppeared(); });
 
     m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
     m_scheduler = std::make_unique<Scheduler>(

@@ -52,16 +52,26 @@ TrayIcon::TrayIcon(bool available, QObject* parent)
     m_menu->addSeparator()->setObjectName(QStringLiteral("N3"));
     AddItem("Exit1", QStringLiteral("Exit"), &TrayIcon::exitProgram);
 
-    if (m_available) {
-        m_icon = new QSystemTrayIcon(ProgramIcon(), this);
-        m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
-        m_icon->setContextMenu(m_menu.get());
-        m_icon->setToolTip(PlainToolTip(m_hint));
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                emit clicked();
-        });
-    }
+    if (m_available)
+        CreateIcon();
+}
+
+void TrayIcon::CreateIcon() {
+    m_icon = new QSystemTrayIcon(ProgramIcon(), this);
+    m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
+    m_icon->setContextMenu(m_menu.get());
+    m_icon->setToolTip(PlainToolTip(m_hint));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit clicked();
+    });
+}
+
+void TrayIcon::BecomeAvailable() {
+    if (m_available)
+        return;
+    m_available = true;
+    CreateIcon();
 }
 
 // The menus go first: the icon still points at the popup menu until then.

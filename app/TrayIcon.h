@@ -23,6 +23,8 @@ class TrayIcon final : public QObject {
     ~TrayIcon() override;
 
     bool Available() const { return m_available; }
+    // A tray came up after the start: from now on the icon can be shown.
+    void BecomeAvailable();
     QMenu* PopupMenu() const { return m_menu.get(); }
     QMenu* SignatureSubmenu() const { return m_signatures.get(); }
 
@@ -50,6 +52,7 @@ class TrayIcon final : public QObject {
     void clicked();
 
   private:
+    void CreateIcon();
     QAction* AddItem(const char* name, const QString& caption, void (TrayIcon::*signal)());
 
     bool m_available;

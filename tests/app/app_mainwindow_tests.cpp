@@ -77,6 +77,26 @@ class MainWindowTests : public QObject {
         QVERIFY(h.Frm().isMinimized());
     }
 
+    // Started before the panel: once a tray comes up, the window waiting
+    // minimized goes into it and the close box hides to it from then on.
+    void trayThatAppearsLaterTakesOver() {
+        AppHarness h;
+        h.trayAvailable = false;
+        StartConfigured(h);
+        QVERIFY(!h.Frm().close());
+        QVERIFY(h.Frm().isMinimized());
+
+        h.Frm().TrayAppeared();
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+
+        h.Frm().ShowWindow1Click();
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(!h.Frm().close());
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+    }
+
     void endOfSessionLetsTheWindowClose() {
         AppHarness h;
         StartConfigured(h);
