@@ -32,9 +32,11 @@ const QColor kMemoColour(1, 21, 52);
 const QColor kStatusColour(1, 58, 146);
 const QColor kAqua(0, 255, 255);
 
-// The client area: the window's 524 x 424 less its frame and title.
+// The client area: the window's 524 x 424 less its frame and title, made
+// taller by the room the text memo needs for a six-line signature.
+constexpr int kMemoHeight = 90;
 constexpr int kClientWidth = 516;
-constexpr int kClientHeight = 392;
+constexpr int kClientHeight = 392 + kMemoHeight - 41;
 constexpr int kStatusHeight = 22;
 
 QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QString::fromLatin1(name)); }
@@ -124,6 +126,15 @@ void TMainFrm::BuildControls() {
     setStyleSheet(QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
                                  " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
                                  " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
+                                 // Scroll bars in the memo's own colours, not the style's light grey.
+                                 " #WindowMemo QScrollBar { background: #011534; border: none; }"
+                                 " #WindowMemo QScrollBar:horizontal { height: 9px; }"
+                                 " #WindowMemo QScrollBar:vertical { width: 9px; }"
+                                 " #WindowMemo QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
+                                 " #WindowMemo QScrollBar::handle:horizontal { min-width: 24px; }"
+                                 " #WindowMemo QScrollBar::handle:vertical { min-height: 24px; }"
+                                 " #WindowMemo QScrollBar::add-line, #WindowMemo QScrollBar::sub-line { width: 0; height: 0; }"
+                                 " #WindowMemo QScrollBar::add-page, #WindowMemo QScrollBar::sub-page { background: none; }"
                                  " #StatusBar1 { background-color: #013A92; }"));
 
     auto* client = new QWidget(this);
@@ -177,11 +188,11 @@ void TMainFrm::BuildControls() {
 
     m_windowMemo = new QPlainTextEdit(client);
     m_windowMemo->setObjectName(QStringLiteral("WindowMemo"));
-    m_windowMemo->setGeometry(8, 328, 497, 41);
+    m_windowMemo->setGeometry(8, 328, 500, kMemoHeight);
     m_windowMemo->setReadOnly(true);
     m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_windowMemo->setFrameShape(QFrame::NoFrame);
-    // Two lines of the signature fit above the horizontal scroll bar.
+    // A six-line signature fits above the horizontal scroll bar.
     QFont memoFont = m_windowMemo->font();
     memoFont.setPixelSize(11);
     m_windowMemo->setFont(memoFont);

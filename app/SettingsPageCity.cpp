@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -112,6 +113,10 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
     radios->addWidget(m_intRadio);
     radios->addStretch();
 
+    // Long names end in an ellipsis rather than a scroll bar a few pixels wide.
+    for (QListWidget* list : {m_groups, m_stations})
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     auto* lists = new QHBoxLayout;
     lists->addWidget(m_groups, 2);
     lists->addWidget(m_stations, 3);
@@ -185,11 +190,19 @@ void SettingsPageCity::CityBox2Click(int position) {
     ShowCatalogue();
 }
 
+// The group list is as wide as its longest name; the stations get the rest.
+void SettingsPageCity::FitGroupList() {
+    const int frame = 2 * m_groups->frameWidth();
+    const int bar = m_groups->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_groups);
+    m_groups->setMinimumWidth(m_groups->sizeHintForColumn(0) + bar + frame + 4);
+}
+
 void SettingsPageCity::ShowCatalogue() {
     m_cityLabel->setText(ToQt(m_catalogue.CityLabel()));
     m_usRadio->setChecked(!m_catalogue.International());
     m_intRadio->setChecked(m_catalogue.International());
     ShowItems(m_groups, m_catalogue.Groups(), m_catalogue.GroupIndex());
+    FitGroupList();
     ShowItems(m_stations, m_catalogue.Stations(), m_catalogue.StationIndex());
     ShowText(m_cityState, m_catalogue.CityStateText());
     ShowText(m_stationId, m_catalogue.StationIdText());

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
 
@@ -261,6 +264,18 @@ class MainWindowTests : public QObject {
         QCOMPARE(shown.toPlainText(), h.Frm().Tray().Hint());
         QVERIFY(shown.toPlainText().contains(QString::fromStdString(markup)));
         QVERIFY(shown.toPlainText().contains(QLatin1Char('\n')));
+    }
+
+    // A six-line signature is shown whole, without scrolling down.
+    void memoShowsTheWholeSignature() {
+        AppHarness h;
+        StartConfigured(h);
+        h.Frm().ShowSignatureText({"one", "two", "three", "four", "five", "six"});
+        auto* memo = h.Frm().findChild<QPlainTextEdit*>(QStringLiteral("WindowMemo"));
+        QVERIFY(memo);
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+        QVERIFY(memo->geometry().bottom() < h.Frm().statusBar()->geometry().top());
     }
 
     void helpReadmeAndHistoryOpenTheirFiles() {

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -124,6 +125,23 @@ class SettingsStationTest : public QObject {
         }
         QCOMPARE(page.stationId->text(), QString("KEET"));
         QCOMPARE(page.cityState->text(), QString("Alabaster, Alabama"));
+    }
+
+    // Both lists without a horizontal scroll bar; the longest group name is
+    // shown whole.
+    void listsShowLongNamesWithoutScrolling() {
+        SettingsRig rig;
+        const QString longGroup = "United States Minor Outlying Islands";
+        WriteFile(rig.h.AppDirPath() / kUsStationFile,
+                  "US stations\r\n*" + longGroup.toStdString() +
+                      "\r\nPWAK^Wake Island Airfield, a very long place name for one station line\r\n");
+        const auto dialog = rig.Open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const Page page(*dialog);
+        for (QListWidget* list : {page.groups, page.stations})
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(page.groups->viewport()->width() >= page.groups->fontMetrics().horizontalAdvance(longGroup));
     }
 
     void switchingListsAndBack() {
