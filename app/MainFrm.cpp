@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -34,7 +35,7 @@ const QColor kAqua(0, 255, 255);
 
 // The client area: the window's 524 x 424 less its frame and title, made
 // taller by the room the text memo needs for a six-line signature.
-constexpr int kMemoHeight = 90;
+constexpr int kMemoHeight = 100;
 constexpr int kClientWidth = 516;
 constexpr int kClientHeight = 392 + kMemoHeight - 41;
 constexpr int kStatusHeight = 22;
@@ -126,15 +127,6 @@ void TMainFrm::BuildControls() {
     setStyleSheet(QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
                                  " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
                                  " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
-                                 // Scroll bars in the memo's own colours, not the style's light grey.
-                                 " #WindowMemo QScrollBar { background: #011534; border: none; }"
-                                 " #WindowMemo QScrollBar:horizontal { height: 9px; }"
-                                 " #WindowMemo QScrollBar:vertical { width: 9px; }"
-                                 " #WindowMemo QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
-                                 " #WindowMemo QScrollBar::handle:horizontal { min-width: 24px; }"
-                                 " #WindowMemo QScrollBar::handle:vertical { min-height: 24px; }"
-                                 " #WindowMemo QScrollBar::add-line, #WindowMemo QScrollBar::sub-line { width: 0; height: 0; }"
-                                 " #WindowMemo QScrollBar::add-page, #WindowMemo QScrollBar::sub-page { background: none; }"
                                  " #StatusBar1 { background-color: #013A92; }"));
 
     auto* client = new QWidget(this);
@@ -197,6 +189,16 @@ void TMainFrm::BuildControls() {
     memoFont.setPixelSize(11);
     m_windowMemo->setFont(memoFont);
     m_windowMemo->document()->setDocumentMargin(2);
+    // Scroll bars in the memo's own colours, not the style's light grey.
+    const QString bars = QStringLiteral("QScrollBar { background: #011534; border: none; }"
+                                        " QScrollBar:horizontal { height: 9px; } QScrollBar:vertical { width: 9px; }"
+                                        " QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
+                                        " QScrollBar::handle:horizontal { min-width: 24px; }"
+                                        " QScrollBar::handle:vertical { min-height: 24px; }"
+                                        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                                        " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+    m_windowMemo->horizontalScrollBar()->setStyleSheet(bars);
+    m_windowMemo->verticalScrollBar()->setStyleSheet(bars);
     QPalette memo = m_windowMemo->palette();
     memo.setColor(QPalette::Base, kMemoColour);
     memo.setColor(QPalette::Text, Qt::white);
