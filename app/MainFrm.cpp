@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -32,9 +33,11 @@ const QColor kMemoColour(1, 21, 52);
 const QColor kStatusColour(1, 58, 146);
 const QColor kAqua(0, 255, 255);
 
-// The client area: the window's 524 x 424 less its frame and title.
+// The client area: the window's 524 x 424 less its frame and title, made
+// taller by the room the text memo needs for a six-line signature.
+constexpr int kMemoHeight = 100;
 constexpr int kClientWidth = 516;
-constexpr int kClientHeight = 392;
+constexpr int kClientHeight = 392 + kMemoHeight - 41;
 constexpr int kStatusHeight = 22;
 
 QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QString::fromLatin1(name)); }
@@ -42,6 +45,8 @@ QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QS
 QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
     constexpr int width = 300;
     auto* label = new QLabel(parent);
+    // The texts come from the weather service: never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(rightEdge - width, top, width, 16);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = label->palette();
@@ -67,6 +72,8 @@ MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
     parts.Windows = std::make_unique<X11WindowCloser>();
     parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
     parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!parts.TrayAvailable)
+        parts.TrayWatch = std::make_unique<TrayWatcher>();
     return parts;
 }
 
@@ -85,6 +92,8 @@ TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QW
     m_tray = new TrayIcon(m_parts.TrayAvailable, this);
     ConnectTray();
     BuildContextMenu();
+    if (m_parts.TrayWatch)
+        connect(m_parts.TrayWatch.get(), &TrayWatcher::appeared, this, [this] { TrayAppeared(); });
 
     m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
     m_scheduler = std::make_unique<Scheduler>(
@@ -171,15 +180,25 @@ void TMainFrm::BuildControls() {
 
     m_windowMemo = new QPlainTextEdit(client);
     m_windowMemo->setObjectName(QStringLiteral("WindowMemo"));
-    m_windowMemo->setGeometry(8, 328, 497, 41);
+    m_windowMemo->setGeometry(8, 328, 500, kMemoHeight);
     m_windowMemo->setReadOnly(true);
     m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_windowMemo->setFrameShape(QFrame::NoFrame);
-    // Two lines of the signature fit above the horizontal scroll bar.
+    // A six-line signature fits above the horizontal scroll bar.
     QFont memoFont = m_windowMemo->font();
     memoFont.setPixelSize(11);
     m_windowMemo->setFont(memoFont);
     m_windowMemo->document()->setDocumentMargin(2);
+    // Scroll bars in the memo's own colours, not the style's light grey.
+    const QString bars = QStringLiteral("QScrollBar { background: #011534; border: none; }"
+                                        " QScrollBar:horizontal { height: 9px; } QScrollBar:vertical { width: 9px; }"
+                                        " QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
+                                        " QScrollBar::handle:horizontal { min-width: 24px; }"
+                                        " QScrollBar::handle:vertical { min-height: 24px; }"
+                                        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                                        " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+    m_windowMemo->horizontalScrollBar()->setStyleSheet(bars);
+    m_windowMemo->verticalScrollBar()->setStyleSheet(bars);
     QPalette memo = m_windowMemo->palette();
     memo.setColor(QPalette::Base, kMemoColour);
     memo.setColor(QPalette::Text, Qt::white);
@@ -195,9 +214,11 @@ void TMainFrm::BuildControls() {
     bar->setPalette(barPalette);
     bar->setAutoFillBackground(true);
     m_clockPanel = new QLabel(bar);
+    m_clockPanel->setTextFormat(Qt::PlainText);
     m_clockPanel->setObjectName(QStringLiteral("ClockPanel"));
     m_clockPanel->setFixedWidth(100);
     m_statusPanel = new QLabel(bar);
+    m_statusPanel->setTextFormat(Qt::PlainText);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     bar->addWidget(m_clockPanel);
     bar->addWidget(m_statusPanel, 1);
@@ -256,6 +277,11 @@ void TMainFrm::FormCreate(bool startMinimized) {
             FirstRunQuestion();
     } catch (const std::exception& error) {
         m_progLabel->setText(QString::fromLatin1(kProductTitle));
+        // The switch belongs to the start, not to the steps skipped here.
+        if (startMinimized && !m_startHidden) {
+            m_startHidden = true;
+            SendToTray();
+        }
         m_ctx.ports.ui.ReportError(error.what());
     }
 }

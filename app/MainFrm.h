@@ -8,6 +8,7 @@
 
 #include "app/MainViewRelay.h"
 #include "app/Settings.h"
+#include "app/TrayWatcher.h"
 #include "core/AppContext.h"
 #include "core/HttpClient.h"
 #include "core/Timer.h"
@@ -44,6 +45,8 @@ struct MainFrmParts {
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
     SignatureMaker MakeSignatures;      // GenerateSignatures
     bool TrayAvailable = false;
+    // Without a tray at the start: tells when one comes up. May be null.
+    std::unique_ptr<TrayWatcher> TrayWatch;
 };
 
 // The adapters a running program uses: Qt network, Qt timers, the updater
@@ -87,6 +90,9 @@ public:
     void IBtn3Click();
     void ShowWindow1Click();
     void MinimizeWindow1Click();
+    // A tray came up after the start: the tray behaviour begins, and a window
+    // that waits minimized in place of the tray goes into it.
+    void TrayAppeared();
     void Exit1Click();
     void Checkforprogramupdates1Click();
     void TraySigClick(int index);

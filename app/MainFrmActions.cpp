@@ -22,26 +22,50 @@ void TMainFrm::ConnectTray() {
     connect(tray, &TrayIcon::showWindow, this, [this] { ShowWindow1Click(); });
     connect(tray, &TrayIcon::minimizeWindow, this, [this] { MinimizeWindow1Click(); });
     connect(tray, &TrayIcon::settings, this, [this] { Guarded([this] { ShowSettings(); }); });
-    connect(tray, &TrayIcon::checkForUpdates, this, [this] { Guarded([this] { Checkforprogramupdates1Click(); }); });
+    connect(tray, &TrayIcon::checkForUpdates, this,
+            [this] { Guarded([this] { Checkforprogramupdates1Click(); }); });
     connect(tray, &TrayIcon::exitProgram, this, [this] { Exit1Click(); });
-    connect(tray, &TrayIcon::signatureChosen, this, [this](int index) { Guarded([this, index] { TraySigClick(index); }); });
+    connect(tray, &TrayIcon::signatureChosen, this,
+            [this](int index) { Guarded([this, index] { TraySigClick(index); }); });
     connect(tray, &TrayIcon::clicked, this, [this] { BringForward(); });
 }
 
-void TMainFrm::MainCreateSigBtnClick() { RequestSignature(); }
+void TMainFrm::MainCreateSigBtnClick() {
+    RequestSignature();
+}
 
 void TMainFrm::CopyBtnClick() {
     QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
     ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
 }
 
-void TMainFrm::IBtn3Click() { OpenAppDocument(m_ctx.AppDir, kHelpFile); }
-void TMainFrm::OpenReadme() { OpenAppDocument(m_ctx.AppDir, kReadmeFile); }
-void TMainFrm::OpenHistory() { OpenAppDocument(m_ctx.AppDir, kHistoryFile); }
+void TMainFrm::IBtn3Click() {
+    OpenAppDocument(m_ctx.AppDir, kHelpFile);
+}
+void TMainFrm::OpenReadme() {
+    OpenAppDocument(m_ctx.AppDir, kReadmeFile);
+}
+void TMainFrm::OpenHistory() {
+    OpenAppDocument(m_ctx.AppDir, kHistoryFile);
+}
 
-void TMainFrm::ShowWindow1Click() { BringForward(); }
+void TMainFrm::ShowWindow1Click() {
+    BringForward();
+}
 
-void TMainFrm::MinimizeWindow1Click() { SendToTray(); }
+void TMainFrm::MinimizeWindow1Click() {
+    SendToTray();
+}
+
+void TMainFrm::TrayAppeared() {
+    if (m_tray->Available())
+        return;
+    m_tray->BecomeAvailable();
+    // The tray's items stood in the window's menu only while there was none.
+    BuildContextMenu();
+    if (isMinimized())
+        SendToTray();
+}
 
 void TMainFrm::Exit1Click() {
     m_shutdownRequested = true;
@@ -56,7 +80,8 @@ void TMainFrm::Checkforprogramupdates1Click() {
 void TMainFrm::TraySigClick(int index) {
     if (index < 0)
         return;
-    nimbrel::TraySigClick(m_ctx, m_signatureMenu, static_cast<std::size_t>(index), [this] { StartWeatherDownload(); });
+    nimbrel::TraySigClick(m_ctx, m_signatureMenu, static_cast<std::size_t>(index),
+                          [this] { StartWeatherDownload(); });
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
@@ -132,6 +157,8 @@ void TMainFrm::changeEvent(QEvent* event) {
         });
 }
 
-void TMainFrm::contextMenuEvent(QContextMenuEvent* event) { m_contextMenu->popup(event->globalPos()); }
+void TMainFrm::contextMenuEvent(QContextMenuEvent* event) {
+    m_contextMenu->popup(event->globalPos());
+}
 
 } // namespace nimbrel

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "core/InfoBox.h"
 
@@ -13,41 +16,72 @@ namespace {
 
 QMessageBox::Icon BoxIcon(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::None: return QMessageBox::NoIcon;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return QMessageBox::Ok;
-    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::Ok:
+        return QMessageBox::Ok;
+    case MsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 
 MsgAnswer Answer(int button, MsgButtons buttons) {
     switch (button) {
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    default: break;
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        break;
     }
     // Closed without a button: the box's safe way out.
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::No;
     case MsgButtons::OkCancel:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Cancel;
+    case MsgButtons::YesNoCancel:
+        return MsgAnswer::Cancel;
     }
     return MsgAnswer::Cancel;
+}
+
+// A short text makes a box narrower than its title, which the window
+// manager then cuts ("Info...ion"). Room for the title, its icon and the
+// frame's buttons keeps it whole.
+void FitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -60,21 +94,26 @@ QString DisplayText(const std::string& text) {
     return shown;
 }
 
-MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, MsgButtons buttons) {
+MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
+                           MsgButtons buttons) {
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons));
     box.setWindowModality(Qt::ApplicationModal);
+    FitTitle(box);
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::No);
     return Answer(box.exec(), buttons);
 }
 
 bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text),
+                    QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     auto* dontShow = new QCheckBox(QStringLiteral("Don't show me this message again"), &box);
     box.setCheckBox(dontShow);
+    FitTitle(box);
     bool okClicked = false;
-    QObject::connect(box.button(QMessageBox::Ok), &QAbstractButton::clicked, &box, [&okClicked] { okClicked = true; });
+    QObject::connect(box.button(QMessageBox::Ok), &QAbstractButton::clicked, &box,
+                     [&okClicked] { okClicked = true; });
     box.exec();
     return okClicked && dontShow->isChecked();
 }
@@ -83,6 +122,7 @@ void QtUi::ReportError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), DisplayText(text),
                     QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    FitTitle(box);
     box.exec();
 }
 

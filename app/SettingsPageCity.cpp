@@ -1,5 +1,6 @@
 #include "app/SettingsPageCity.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,7 +9,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/SettingsStyle.h"
 
@@ -42,6 +45,37 @@ void ShowItems(QListWidget* list, const std::vector<std::string>& items, std::in
     else
         list->scrollToItem(list->item(selected));
 }
+
+// Runs a list's handler for every choice the user makes: each change of the
+// current row (mouse or keys) and each click on the row already current,
+// which changes nothing yet must bring the derived values back. Rows set by
+// the program arrive with signals blocked and run nothing.
+class EveryChoice final : public QObject {
+  public:
+    EveryChoice(QListWidget* list, std::function<void(int)> handler)
+        : QObject(list), m_list(list), m_handler(std::move(handler)) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0)
+                m_handler(row);
+        });
+        connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+            if (index.row() == m_rowAtPress)
+                m_handler(index.row());
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_rowAtPress = m_list->currentRow();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QListWidget* m_list;
+    std::function<void(int)> m_handler;
+    int m_rowAtPress = -1;
+};
 
 void ShowText(QLineEdit* edit, const std::string& text) {
     const QString shown = ToQt(text);
@@ -79,6 +113,10 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
     radios->addWidget(m_intRadio);
     radios->addStretch();
 
+    // Long names end in an ellipsis rather than a scroll bar a few pixels wide.
+    for (QListWidget* list : {m_groups, m_stations})
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
     auto* lists = new QHBoxLayout;
     lists->addWidget(m_groups, 2);
     lists->addWidget(m_stations, 3);
@@ -101,8 +139,8 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
 
     connect(m_usRadio, &QRadioButton::clicked, this, [this] { USCountryRadioButClick(); });
     connect(m_intRadio, &QRadioButton::clicked, this, [this] { IntRadioButClick(); });
-    connect(m_groups, &QListWidget::currentRowChanged, this, [this](int row) { CityBox1Click(row); });
-    connect(m_stations, &QListWidget::currentRowChanged, this, [this](int row) { CityBox2Click(row); });
+    new EveryChoice(m_groups, [this](int row) { CityBox1Click(row); });
+    new EveryChoice(m_stations, [this](int row) { CityBox2Click(row); });
     connect(m_cityState, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_catalogue.SetCityStateText(FromQt(text)); });
     connect(m_stationId, &QLineEdit::textEdited, this,
@@ -137,7 +175,7 @@ void SettingsPageCity::IntRadioButClick() {
 }
 
 void SettingsPageCity::CityBox1Click(int position) {
-    if (position < 0 || position == m_catalogue.GroupIndex())
+    if (position < 0)
         return;
     m_catalogue.SelectGroup(position);
     m_catalogue.CityBox1Click();
@@ -145,11 +183,18 @@ void SettingsPageCity::CityBox1Click(int position) {
 }
 
 void SettingsPageCity::CityBox2Click(int position) {
-    if (position < 0 || position == m_catalogue.StationIndex())
+    if (position < 0)
         return;
     m_catalogue.SelectStation(position);
     m_catalogue.CityBox2Click();
     ShowCatalogue();
+}
+
+// The group list is as wide as its longest name; the stations get the rest.
+void SettingsPageCity::FitGroupList() {
+    const int frame = 2 * m_groups->frameWidth();
+    const int bar = m_groups->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_groups);
+    m_groups->setMinimumWidth(m_groups->sizeHintForColumn(0) + bar + frame + 4);
 }
 
 void SettingsPageCity::ShowCatalogue() {
@@ -157,6 +202,7 @@ void SettingsPageCity::ShowCatalogue() {
     m_usRadio->setChecked(!m_catalogue.International());
     m_intRadio->setChecked(m_catalogue.International());
     ShowItems(m_groups, m_catalogue.Groups(), m_catalogue.GroupIndex());
+    FitGroupList();
     ShowItems(m_stations, m_catalogue.Stations(), m_catalogue.StationIndex());
     ShowText(m_cityState, m_catalogue.CityStateText());
     ShowText(m_stationId, m_catalogue.StationIdText());

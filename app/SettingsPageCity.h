@@ -32,6 +32,7 @@ class SettingsPageCity final : public QWidget {
 
   private:
     void ShowCatalogue();
+    void FitGroupList();
 
     StationCatalogue m_catalogue;
 

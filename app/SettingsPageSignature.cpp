@@ -128,6 +128,7 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     auto* interval = new QHBoxLayout;
     interval->addWidget(m_sigInterval);
     interval->addWidget(m_intervalEdit);
+    interval->addSpacing(6);
     interval->addWidget(MakeLabel("minute(s)", box));
     interval->addStretch();
     grid->addLayout(interval, 1, 0, 1, 4);

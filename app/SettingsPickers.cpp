@@ -7,22 +7,36 @@
 
 namespace nimbrel {
 
+namespace {
+
+// Qt's own dialog opens at the size of its owner, which cuts its columns.
+constexpr QSize kPickerSize(820, 520);
+
+std::optional<std::string> RunPicker(QFileDialog& dialog) {
+    dialog.resize(kPickerSize);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FromQt(dialog.selectedFiles().constFirst());
+}
+
+} // namespace
+
 std::optional<std::string> QtSettingsPickers::PickFolder(QWidget* owner, const std::string& title,
                                                          const std::string& root, const std::string& start) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        owner, ToQt(title), ToQt(start.empty() ? root : start), QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return FromQt(chosen);
+    QFileDialog dialog(owner, ToQt(title), ToQt(start.empty() ? root : start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return RunPicker(dialog);
 }
 
 std::optional<std::string> QtSettingsPickers::PickFileToOpen(QWidget* owner, const std::string& title,
                                                              const std::string& filter,
                                                              const std::string& initialFile) {
-    const QString chosen = QFileDialog::getOpenFileName(owner, ToQt(title), ToQt(initialFile), ToQt(filter));
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return FromQt(chosen);
+    QFileDialog dialog(owner, ToQt(title), QString(), ToQt(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!initialFile.empty())
+        dialog.selectFile(ToQt(initialFile));
+    return RunPicker(dialog);
 }
 
 bool BrowseForFolder(SettingsPickers& pickers, QWidget* owner, const std::string& title,

@@ -19,6 +19,8 @@ QString SettingsStyleSheet() {
         " background-color: rgb(1, 21, 52); color: white; font-family: Tahoma;"
         " selection-background-color: rgb(0, 0, 174); selection-color: white; }"
         "#PageControl QLineEdit, #PageControl QListWidget { border: 1px solid rgb(0, 0, 128); }"
+        // The chosen item stands out whether the list has the focus or not.
+        "#PageControl QListWidget::item:selected { background-color: rgb(0, 120, 215); color: white; }"
         "#PageControl QComboBox QAbstractItemView { background-color: rgb(1, 21, 52); color: white;"
         " selection-background-color: rgb(0, 0, 174); }"
         "#PageControl QGroupBox { border: 1px solid rgb(0, 0, 128); border-radius: 3px; margin-top: 8px;"

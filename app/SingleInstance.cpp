@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 #include <cstdio>
@@ -16,7 +16,9 @@ namespace {
 constexpr char kRequest[] = "come-forward\n";
 constexpr char kAnswer[] = "ok\n";
 
-QString SocketPath(const QString& folder) { return folder + QStringLiteral("/instance.sock"); }
+QString SocketPath(const QString& folder) {
+    return folder + QStringLiteral("/instance.sock");
+}
 
 // Only a client running as this user may ask anything of the instance.
 bool PeerIsThisUser(const QLocalSocket& socket) {
@@ -32,13 +34,20 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 
 QString InstanceFolder(const std::string& tempFolder) {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        const QString folder = QString::fromLocal8Bit(runtime) + QStringLiteral("/nimbrel");
-        if (QDir().mkpath(folder)) {
-            chmod(QFile::encodeName(folder).constData(), 0700);
-            return folder;
-        }
-    }
+    if (runtime.isEmpty())
+        return QString::fromStdString(tempFolder);
+    const QString folder = QString::fromLocal8Bit(runtime) + QStringLiteral("/nimbrel");
+    const QByteArray path = QFile::encodeName(folder);
+    mkdir(path.constData(), 0700);
+    // Whoever owns or may write into the folder can remove the lock and the
+    // socket and so run a second instance beside ours: only a real folder of
+    // this user that nobody else may enter will do.
+    struct stat info {};
+    if (lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+        (info.st_mode & 077) == 0)
+        return folder;
+    std::fprintf(stderr, "nimbrel: %s is not a folder only this user may use; the guard uses %s\n",
+                 path.constData(), tempFolder.c_str());
     return QString::fromStdString(tempFolder);
 }
 

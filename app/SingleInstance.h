@@ -10,8 +10,9 @@
 namespace nimbrel {
 
 // The folder of the guard's lock and socket: $XDG_RUNTIME_DIR/nimbrel when
-// the session has one, else the private cache folder. Both belong to the
-// user alone, so no other user can take the name or listen on it.
+// the session has one and that folder is the user's alone (not a link, owned
+// by the user, closed to others), else the private cache folder. So no other
+// user can take the name, listen on it or remove the lock.
 QString InstanceFolder(const std::string& tempFolder);
 
 // One running Nimbrel per user. The first process holds a lock for its whole
@@ -19,7 +20,7 @@ QString InstanceFolder(const std::string& tempFolder);
 // finds the lock taken, asks the first to come forward and ends.
 class SingleInstance final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -30,10 +31,10 @@ public:
     // For a later process: sends the request and waits for the answer.
     bool AskFirstToComeForward(int timeoutMs = 5000);
 
-signals:
+  signals:
     void comeForwardRequested();
 
-private:
+  private:
     void OnConnection();
 
     QString m_folder;

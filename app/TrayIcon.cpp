@@ -7,6 +7,17 @@
 
 namespace nimbrel {
 
+namespace {
+
+// Tool tips have no plain-text mode: markup in a hint from the weather
+// service would be rendered. Escaped inside a pre-formatted paragraph it
+// reads as it stands, line breaks included.
+QString PlainToolTip(const QString& text) {
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+} // namespace
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -22,7 +33,8 @@ QString MenuCaption(const std::string& displayName) {
 
 TrayIcon::TrayIcon(bool available, QObject* parent)
     : QObject(parent), m_available(available), m_menu(std::make_unique<QMenu>()),
-      m_signatures(std::make_unique<QMenu>(QStringLiteral("Change Mail Client Default Sig"))) {
+      m_signatures(std::make_unique<QMenu>(QStringLiteral("Change Mail Client Default Sig"))),
+      m_hint(QStringLiteral("Nimbrel")) {
     m_menu->setObjectName(QStringLiteral("TrayPopupMenu"));
     m_signatures->setObjectName(QStringLiteral("SignatureSubmenu"));
 
@@ -35,20 +47,31 @@ TrayIcon::TrayIcon(bool available, QObject* parent)
     AddItem("MinimizeWindow1", QStringLiteral("Minimize Window"), &TrayIcon::minimizeWindow);
     m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
     AddItem("Settings1", QStringLiteral("Settings"), &TrayIcon::settings);
-    AddItem("Checkforprogramupdates1", QStringLiteral("Check for program updates"), &TrayIcon::checkForUpdates);
+    AddItem("Checkforprogramupdates1", QStringLiteral("Check for program updates"),
+            &TrayIcon::checkForUpdates);
     m_menu->addSeparator()->setObjectName(QStringLiteral("N3"));
     AddItem("Exit1", QStringLiteral("Exit"), &TrayIcon::exitProgram);
 
-    if (m_available) {
-        m_icon = new QSystemTrayIcon(ProgramIcon(), this);
-        m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
-        m_icon->setContextMenu(m_menu.get());
-        m_icon->setToolTip(QStringLiteral("Nimbrel"));
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                emit clicked();
-        });
-    }
+    if (m_available)
+        CreateIcon();
+}
+
+void TrayIcon::CreateIcon() {
+    m_icon = new QSystemTrayIcon(ProgramIcon(), this);
+    m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
+    m_icon->setContextMenu(m_menu.get());
+    m_icon->setToolTip(PlainToolTip(m_hint));
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            emit clicked();
+    });
+}
+
+void TrayIcon::BecomeAvailable() {
+    if (m_available)
+        return;
+    m_available = true;
+    CreateIcon();
 }
 
 // The menus go first: the icon still points at the popup menu until then.
@@ -87,17 +110,18 @@ void TrayIcon::MirrorSignatureMenu(const SignatureMenu& menu) {
 }
 
 void TrayIcon::SetHint(const QString& hint) {
+    m_hint = hint;
     if (m_icon)
-        m_icon->setToolTip(hint);
+        m_icon->setToolTip(PlainToolTip(hint));
 }
-
-QString TrayIcon::Hint() const { return m_icon ? m_icon->toolTip() : QString(); }
 
 void TrayIcon::Show() {
     if (m_icon)
         m_icon->show();
 }
 
-bool TrayIcon::Shown() const { return m_icon && m_icon->isVisible(); }
+bool TrayIcon::Shown() const {
+    return m_icon && m_icon->isVisible();
+}
 
 } // namespace nimbrel

@@ -6,7 +6,12 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSystemTrayIcon>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include "app/AppDocuments.h"
 #include "app/ImageButton.h"
@@ -44,7 +49,7 @@ void StartConfigured(AppHarness& h) {
 
 class MainWindowTests : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void closeBoxSendsTheWindowToTheTray() {
         AppHarness h;
         StartConfigured(h);
@@ -73,6 +78,26 @@ private slots:
         QVERIFY(!h.Frm().close());
         QVERIFY(h.Frm().isVisible());
         QVERIFY(h.Frm().isMinimized());
+    }
+
+    // Started before the panel: once a tray comes up, the window waiting
+    // minimized goes into it and the close box hides to it from then on.
+    void trayThatAppearsLaterTakesOver() {
+        AppHarness h;
+        h.trayAvailable = false;
+        StartConfigured(h);
+        QVERIFY(!h.Frm().close());
+        QVERIFY(h.Frm().isMinimized());
+
+        h.Frm().TrayAppeared();
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
+
+        h.Frm().ShowWindow1Click();
+        QVERIFY(h.Frm().isVisible());
+        QVERIFY(!h.Frm().close());
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
     }
 
     void endOfSessionLetsTheWindowClose() {
@@ -213,6 +238,44 @@ private slots:
         QVERIFY(!temperature->text().isEmpty());
         QVERIFY(h.Frm().Tray().Hint().endsWith(QStringLiteral("\nPortland, Oregon")));
         QVERIFY(h.Frm().StatusText().startsWith(QStringLiteral("Weather Successfully downloaded ")));
+    }
+
+    // Markup in the report must show as the characters it is, in the labels
+    // and in the tray icon's tool tip.
+    void reportTextIsShownAsPlainText() {
+        AppHarness h;
+        StartConfigured(h);
+        std::string report = ReadFile(DataFile("report_pymetar-KEET.TXT"));
+        const std::string markup = "<b><font size=7>";
+        report.replace(report.find("Temperature: "), 13, "Temperature: " + markup);
+        report.replace(report.find("Weather: "), 9, "Weather: " + markup);
+        h.Frm().MainCreateSigBtnClick();
+        h.http->Complete(report);
+
+        const auto* temperature = h.Frm().findChild<QLabel*>(QStringLiteral("TempLBL"));
+        QVERIFY(temperature->text().startsWith(QString::fromStdString(markup)));
+        // Drawn as rich text the line would be several times as tall.
+        QVERIFY(temperature->sizeHint().height() <= temperature->fontMetrics().height() + 4);
+
+        const auto* icon = h.Frm().Tray().findChild<QSystemTrayIcon*>(QStringLiteral("acTrayIcon1"));
+        QVERIFY(icon);
+        QTextDocument shown;
+        shown.setHtml(icon->toolTip());
+        QCOMPARE(shown.toPlainText(), h.Frm().Tray().Hint());
+        QVERIFY(shown.toPlainText().contains(QString::fromStdString(markup)));
+        QVERIFY(shown.toPlainText().contains(QLatin1Char('\n')));
+    }
+
+    // A six-line signature is shown whole, without scrolling down.
+    void memoShowsTheWholeSignature() {
+        AppHarness h;
+        StartConfigured(h);
+        h.Frm().ShowSignatureText({"one", "two", "three", "four", "five", "six"});
+        auto* memo = h.Frm().findChild<QPlainTextEdit*>(QStringLiteral("WindowMemo"));
+        QVERIFY(memo);
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+        QVERIFY(memo->geometry().bottom() < h.Frm().statusBar()->geometry().top());
     }
 
     void helpReadmeAndHistoryOpenTheirFiles() {

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "app/SingleInstance.h"
 #include "core/Data.h"
 #include "platform/SqliteStore.h"
 #include "tests/TestSupport.h"
@@ -21,7 +24,7 @@ namespace {
 // An installation of its own for the program under test: configured, in the
 // tray, without a start-up download, so it asks nothing and fetches nothing.
 class Installation {
-public:
+  public:
     Installation() {
         const std::filesystem::path root = m_dir.Path();
         for (const char* folder : {"home", "config", "data", "cache", "run", "app/templates"})
@@ -60,7 +63,8 @@ public:
     // a dead one refuses the connection).
     bool Listening() const {
         QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString((m_dir.Path() / "run" / "nimbrel" / "instance.sock").string()));
+        socket.connectToServer(
+            QString::fromStdString((m_dir.Path() / "run" / "nimbrel" / "instance.sock").string()));
         return socket.waitForConnected(200);
     }
 
@@ -70,7 +74,7 @@ public:
         process.start();
     }
 
-private:
+  private:
     TempDir m_dir;
     QProcessEnvironment m_env;
 };
@@ -89,7 +93,7 @@ void Stop(QProcess& process) {
 
 class SingleInstanceTests : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void secondStartBringsTheFirstForwardAndEnds() {
         Installation installation;
         QProcess first;
@@ -109,6 +113,66 @@ private slots:
         }));
         QCOMPARE(first.state(), QProcess::Running);
         Stop(first);
+    }
+
+    // The runtime folder is used only when it is this user's alone; anything
+    // else falls back to the private cache folder.
+    void instanceFolderMustBeTheUsersAlone() {
+        enum class Setup { Missing, Private, OpenToOthers, Link, OtherOwner };
+        const struct {
+            const char* name;
+            Setup setup;
+            bool used;
+        } cases[] = {
+            {"created when missing", Setup::Missing, true},
+            {"private folder", Setup::Private, true},
+            {"open to others", Setup::OpenToOthers, false},
+            {"link to a private folder", Setup::Link, false},
+            {"owned by another user", Setup::OtherOwner, false},
+        };
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        for (const auto& c : cases) {
+            if (c.setup == Setup::OtherOwner && geteuid() != 0)
+                continue; // only root can hand a folder to someone else
+            TempDir dir;
+            const std::filesystem::path folder = dir.Path() / "nimbrel";
+            const auto mode = [](const std::filesystem::path& path, mode_t bits) {
+                QCOMPARE(chmod(path.c_str(), bits), 0);
+            };
+            switch (c.setup) {
+            case Setup::Missing:
+                break;
+            case Setup::Private:
+                std::filesystem::create_directory(folder);
+                mode(folder, 0700);
+                break;
+            case Setup::OpenToOthers:
+                std::filesystem::create_directory(folder);
+                mode(folder, 0777);
+                break;
+            case Setup::Link:
+                std::filesystem::create_directory(dir.Path() / "elsewhere");
+                mode(dir.Path() / "elsewhere", 0700);
+                std::filesystem::create_directory_symlink(dir.Path() / "elsewhere", folder);
+                break;
+            case Setup::OtherOwner:
+                std::filesystem::create_directory(folder);
+                mode(folder, 0700);
+                QCOMPARE(chown(folder.c_str(), 65534, 65534), 0);
+                break;
+            }
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir.Path().string()));
+            const QString chosen = InstanceFolder("/cache/nimbrel");
+            const QString expected =
+                c.used ? QString::fromStdString(folder.string()) : QStringLiteral("/cache/nimbrel");
+            QVERIFY2(chosen == expected, c.name);
+            if (c.used) {
+                struct stat info {};
+                QCOMPARE(stat(folder.c_str(), &info), 0);
+                QCOMPARE(info.st_mode & 0777, mode_t{0700});
+            }
+        }
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
     }
 
     void aProgramThatDiedLeavesNoGuardBehind() {

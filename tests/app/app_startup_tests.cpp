@@ -29,7 +29,7 @@ TSettingsFrm* OpenSettingsDialog() {
 
 // The steady clock seen through a 32-bit counter that wraps soon.
 class WrappingClock final : public Clock {
-public:
+  public:
     explicit WrappingClock(std::uint32_t start) : m_start(start) { m_timer.start(); }
     LocalDateTime Now() const override { return {}; }
     std::string ShortDate(const LocalDateTime&) const override { return {}; }
@@ -38,7 +38,7 @@ public:
         return static_cast<std::uint32_t>(m_start + static_cast<std::uint32_t>(m_timer.elapsed()));
     }
 
-private:
+  private:
     std::uint32_t m_start;
     QElapsedTimer m_timer;
 };
@@ -54,7 +54,7 @@ bool SawBox(const FakeUi& ui, const std::string& caption, const std::string& tex
 
 class StartupTests : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void firstRunCancelShowsTheWindowWithoutSettings() {
         AppHarness h;
         ShowWatcher watcher;
@@ -254,7 +254,19 @@ private slots:
         QVERIFY(h.Frm().isVisible());
         QCOMPARE(h.http->starts, 0);
         QVERIFY(h.Frm().Tray().SignatureSubmenu()->actions().isEmpty());
-        QCOMPARE(h.Frm().findChild<QLabel*>(QStringLiteral("ProgLabel"))->text(), QStringLiteral("Nimbrel v1.00"));
+        QCOMPARE(h.Frm().findChild<QLabel*>(QStringLiteral("ProgLabel"))->text(),
+                 QStringLiteral("Nimbrel v1.00"));
+    }
+
+    void minimizedSwitchHoldsWhenTheSigsFolderCannotBeMade() {
+        AppHarness h;
+        h.Configure();
+        WriteFile(h.env.AppDir() / "sigs", "a file where the folder belongs");
+        h.Start(true);
+
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Frm().Tray().Shown());
     }
 };
 

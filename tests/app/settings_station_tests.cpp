@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -101,6 +102,46 @@ class SettingsStationTest : public QObject {
 
         ClickItem(page.stations, 2); // an identifier shorter than four characters
         QCOMPARE(page.stationId->text(), QString("K12)"));
+    }
+
+    // Clicking the item already chosen runs its handler again, so typed-over
+    // fields get their derived values back.
+    void clickingTheChosenItemAgainRestoresTheFields() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        dialog->show();
+        const Page page(*dialog);
+        ClickItem(page.stations, 1);
+        for (QListWidget* list : {page.stations, page.groups}) {
+            page.cityState->clear();
+            QTest::keyClicks(page.cityState, "typed over");
+            page.stationId->clear();
+            QTest::keyClicks(page.stationId, "XXXX");
+            const int row = list->currentRow();
+            ClickItem(list, row);
+            QCOMPARE(list->currentRow(), row);
+            QVERIFY(page.stationId->text() != QString("XXXX"));
+            QVERIFY(page.cityState->text() != QString("typed over"));
+        }
+        QCOMPARE(page.stationId->text(), QString("KEET"));
+        QCOMPARE(page.cityState->text(), QString("Alabaster, Alabama"));
+    }
+
+    // Both lists without a horizontal scroll bar; the longest group name is
+    // shown whole.
+    void listsShowLongNamesWithoutScrolling() {
+        SettingsRig rig;
+        const QString longGroup = "United States Minor Outlying Islands";
+        WriteFile(rig.h.AppDirPath() / kUsStationFile,
+                  "US stations\r\n*" + longGroup.toStdString() +
+                      "\r\nPWAK^Wake Island Airfield, a very long place name for one station line\r\n");
+        const auto dialog = rig.Open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const Page page(*dialog);
+        for (QListWidget* list : {page.groups, page.stations})
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(page.groups->viewport()->width() >= page.groups->fontMetrics().horizontalAdvance(longGroup));
     }
 
     void switchingListsAndBack() {

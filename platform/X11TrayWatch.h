@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct xcb_connection_t;
+
+namespace nimbrel {
+
+// Watches an X11 display for a system tray to appear, without polling: a
+// tray announces itself by taking the selection _NET_SYSTEM_TRAY_S<screen>
+// and sending the MANAGER message to the root window, which this connection
+// listens to. The caller waits for FileDescriptor() to become readable (in
+// its event loop) and then calls TrayAppeared().
+class X11TrayWatch {
+  public:
+    X11TrayWatch(); // the display named by $DISPLAY
+    explicit X11TrayWatch(const std::string& displayName);
+    ~X11TrayWatch();
+    X11TrayWatch(const X11TrayWatch&) = delete;
+    X11TrayWatch& operator=(const X11TrayWatch&) = delete;
+
+    bool Connected() const { return m_connection != nullptr; }
+    // -1 without a display.
+    int FileDescriptor() const;
+    // Whether a tray owns the selection now.
+    bool TrayPresent();
+    // Reads what arrived; true when a tray announced itself. Never blocks.
+    bool TrayAppeared();
+
+  private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const;
+    };
+
+    void Connect(const char* displayName);
+
+    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
+    std::uint32_t m_trayAtom = 0;
+    std::uint32_t m_managerAtom = 0;
+};
+
+} // namespace nimbrel
