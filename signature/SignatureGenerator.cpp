@@ -45,12 +45,12 @@ fs::path InSigFolder(const TOptions& o, std::string_view name) {
     return fs::path(o.SigFolder + std::string(name));
 }
 
-// Writes the pending signatures and records the outcome in listing order.
-void WritePending(std::vector<PendingFile>& pending, SignatureRun& run) {
-    const std::vector<bool> written = ReplaceFilesAtomic(pending);
-    for (std::size_t i = 0; i < pending.size(); ++i)
-        (written[i] ? run.Written : run.NotWritten).push_back(std::move(pending[i].Target));
-    pending.clear();
+// Replaces the signatures of the batch and records the outcome in listing order.
+void CommitSignatures(FileReplacementBatch& batch, std::vector<fs::path>& targets, SignatureRun& run) {
+    const std::vector<bool> written = batch.Commit();
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        (written[i] ? run.Written : run.NotWritten).push_back(std::move(targets[i]));
+    targets.clear();
 }
 
 void CopySignature(const fs::path& from, const fs::path& to, SignatureRun& run) {
@@ -62,11 +62,9 @@ void CopySignature(const fs::path& from, const fs::path& to, SignatureRun& run) 
     }
 }
 
-// Templates are read and filled in listing order; their signatures are
-// written a batch at a time, so a run over many templates overlaps the disk
-// waits without holding every signature in memory at once.
-constexpr std::size_t kWriteBatch = 64;
-
+// Templates are read and filled in listing order; each signature goes to a
+// temporary file at once, and all of them replace their targets after one
+// flush of the disk at the end of the run.
 void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRun& run) {
     const TOptions& o = ctx.AppSettings;
     const SignatureValues values = CollectSignatureValues(ctx);
@@ -74,31 +72,31 @@ void FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRu
     const PlaceholderList htmlPairs = SignaturePlaceholders(values, true);
     std::error_code ec;
     const bool haveSigFolder = !o.SigFolder.empty() && fs::is_directory(o.SigFolder, ec);
-    std::vector<PendingFile> pending;
+    FileReplacementBatch batch;
+    std::vector<fs::path> pending;
     try {
         for (const std::string& name : ListTemplateFiles(templates)) {
-            const std::vector<std::string> lines = ReadTextLines(templates / name);
+            std::string text = ReadTextCrLf(templates / name);
             fs::path target = InSigFolder(o, std::string(kSignaturePrefix) + name);
-            if (lines.empty())
+            if (text.empty())
                 continue;
             if (!haveSigFolder) {
                 run.NotWritten.push_back(std::move(target));
                 continue;
             }
             const PlaceholderList& pairs = IsHtmlFileName(name) ? htmlPairs : plainPairs;
-            std::string text = FillTemplate(lines, pairs, o.CreatedBy);
+            text = FillTemplateText(std::move(text), pairs, o.CreatedBy);
             if (LowerExtension(name) == ".rtf")
                 text = RtfEncodeNonAscii(text);
-            pending.push_back({std::move(target), std::move(text)});
-            if (pending.size() == kWriteBatch)
-                WritePending(pending, run);
+            batch.Add(target, text);
+            pending.push_back(std::move(target));
         }
     } catch (...) {
         // The run stops at the unreadable template; the ones before it are written.
-        WritePending(pending, run);
+        CommitSignatures(batch, pending, run);
         throw;
     }
-    WritePending(pending, run);
+    CommitSignatures(batch, pending, run);
 }
 
 // A Sig_File that is not a plain name came from a damaged store: ignored, so
@@ -156,12 +154,17 @@ bool IsHtmlFileName(std::string_view name) {
 
 std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
                          bool appendCreatedBy) {
-    std::string text = JoinLinesCrLf(lines);
+    return FillTemplateText(JoinLinesCrLf(lines), pairs, appendCreatedBy);
+}
+
+std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy) {
     if (appendCreatedBy && text.find(kSignNimbrelTag) == std::string::npos)
         text.append(kSignNimbrelTag).append("\r\n");
+    std::vector<Replacement> replacements;
+    replacements.reserve(pairs.size());
     for (const Placeholder& pair : pairs)
-        text = ReplaceAllIgnoreCase(text, pair.Find, pair.Value);
-    return text;
+        replacements.push_back({pair.Find, pair.Value});
+    return ReplaceAllInTurnIgnoreCase(text, replacements);
 }
 
 SignatureRun GenerateSignatures(AppContext& ctx) {

@@ -50,6 +50,8 @@ std::vector<std::string> ListTemplateFiles(const std::filesystem::path& folder);
 // CR LF, then the pairs applied in list order, letter case ignored.
 std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
                          bool appendCreatedBy);
+// The same for a text whose lines already end with CR LF (ReadTextCrLf).
+std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy);
 
 // Whether a file name's extension marks an HTML signature (.htm, .html).
 bool IsHtmlFileName(std::string_view name);
