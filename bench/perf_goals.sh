@@ -104,6 +104,8 @@ make_templates() {
 
 file_system_of() { df -T "$1" | awk 'NR == 2 { print $2 " (" $1 ")" }'; }
 
+# Sets `place`: a loop-mounted journaled ext4 image as root, else a folder in
+# FOLDER. Called directly (not in a subshell), so cleanup sees the mount.
 generate_place() {
   if [[ $EUID -eq 0 ]]; then
     truncate -s 1200M "$scratch/ext4.img"
@@ -111,9 +113,9 @@ generate_place() {
     mkdir -p "$scratch/mnt"
     mount -o loop "$scratch/ext4.img" "$scratch/mnt"
     mounted="$scratch/mnt"
-    echo "$scratch/mnt"
+    place="$scratch/mnt"
   elif [[ -n "$folder" ]]; then
-    mktemp -d "$folder/nimbrel-goals.XXXXXX"
+    place="$(mktemp -d "$folder/nimbrel-goals.XXXXXX")"
   else
     echo "error: not root: name a FOLDER on the file system to measure generate on" >&2
     exit 1
@@ -122,7 +124,7 @@ generate_place() {
 
 measure_generate() {
   local place count
-  place="$(generate_place)"
+  generate_place
   echo "== generate on $(file_system_of "$place")" >&2
   for count in 1000 10000; do
     local w="$place/w$count"
