@@ -72,7 +72,7 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
 
     m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
     m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
-    m_mainFrm->FormCreate(minimizedSwitch);
+    m_mainFrm->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
     if (!m_mainFrm->StartsHidden())
         m_mainFrm->BringForward();
     // Where the splash never became the active window, it must not outlive

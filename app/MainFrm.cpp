@@ -247,7 +247,7 @@ void TMainFrm::BuildContextMenu() {
     }
 }
 
-void TMainFrm::FormCreate(bool startMinimized) {
+void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
     try {
         const std::string sigs = m_ctx.AppDir + "sigs";
         std::error_code ec;
@@ -255,7 +255,8 @@ void TMainFrm::FormCreate(bool startMinimized) {
         if (ec || !std::filesystem::is_directory(sigs, ec))
             throw std::runtime_error("Cannot create " + sigs);
 
-        LoadSettings(m_ctx);
+        if (!settingsLoaded)
+            LoadSettings(m_ctx);
         // Only in memory: the first run starts in the tray, and the settings
         // dialog it offers then shows the option ticked.
         if (m_ctx.FirstRun)
@@ -326,6 +327,8 @@ void TMainFrm::Guarded(const std::function<void()>& handler) {
 }
 
 void TMainFrm::SetStatusText(const std::string& text) { m_statusPanel->setText(QString::fromStdString(text)); }
+
+bool TMainFrm::HasClock() const { return isVisible() && !isMinimized(); }
 
 void TMainFrm::SetClockText(const std::string& text) { m_clockPanel->setText(QString::fromStdString(text)); }
 

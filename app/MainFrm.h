@@ -64,7 +64,8 @@ public:
     // Creation steps after the widgets exist: the sigs folder, settings,
     // catalogue, timers, tray submenu, start-up download, and on a first run
     // the question. startMinimized: the "/minimized" switch was given.
-    void FormCreate(bool startMinimized);
+    // settingsLoaded: the caller has just loaded the settings.
+    void FormCreate(bool startMinimized, bool settingsLoaded = false);
     // Whether start-up leaves the window in the tray instead of showing it.
     bool StartsHidden() const { return m_startHidden; }
     // Called right before the first-run question shows, so the splash can go.
@@ -112,6 +113,7 @@ public:
 
     // MainView
     void SetStatusText(const std::string& text) override;
+    bool HasClock() const override;
     void SetClockText(const std::string& text) override;
     void ShowWeather(const std::string& cityState, const TWeather& report) override;
     void ShowSignatureText(const std::vector<std::string>& lines) override;
@@ -124,6 +126,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -146,8 +146,22 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     SendToTray();
 }
 
+void TMainFrm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_scheduler)
+        m_scheduler->ClockVisibilityChanged();
+}
+
+void TMainFrm::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (m_scheduler)
+        m_scheduler->ClockVisibilityChanged();
+}
+
 void TMainFrm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_scheduler)
+        m_scheduler->ClockVisibilityChanged();
     // Minimizing sends the window to the tray; deferred, as hiding inside the
     // state change confuses some window managers.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->Available())

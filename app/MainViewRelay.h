@@ -22,6 +22,7 @@ public:
         if (m_target)
             m_target->SetStatusText(text);
     }
+    bool HasClock() const override { return m_target && m_target->HasClock(); }
     void SetClockText(const std::string& text) override {
         if (m_target)
             m_target->SetClockText(text);

@@ -8,9 +8,12 @@
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
-#include "platform/qt/QtClock.h"
 
 namespace nimbrel {
+
+// The clock of this executable: nimbrel-cli does without Qt, its helper for
+// the other commands formats dates as the tray does.
+std::unique_ptr<Clock> MakeCliClock();
 
 // The adapters and process-wide state of one nimbrel-cli run.
 class CliApp {
@@ -25,12 +28,16 @@ public:
 private:
     AppPaths m_paths;
     SqliteStore m_store;
-    QtClock m_clock;
+    std::unique_ptr<Clock> m_clock;
     ConsoleUi m_ui;
     XdgAutostart m_autostart;
     ConsoleView m_view;
     AppContext m_context;
 };
+
+// What the tray has at start: the settings loaded and the catalogue seeded
+// from the templates folder.
+AppContext& StartLikeTheTray(CliApp& app);
 
 // AppDir + "sigs", created as the tray's main window does when it starts;
 // raises "Cannot create " + the folder when that fails.

@@ -2,25 +2,9 @@
 
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
-#include "cli/SignatureOutput.h"
-#include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
-#include "mailclients/TraySignatureMenu.h"
-#include "signature/SignatureGenerator.h"
 
 namespace nimbrel {
-namespace {
-
-// What the tray has at start: the settings loaded and the catalogue seeded
-// from the templates folder.
-AppContext& StartLikeTheTray(CliApp& app) {
-    AppContext& ctx = app.Context();
-    LoadSettings(ctx);
-    SeedCatalogue(ctx);
-    return ctx;
-}
-
-} // namespace
 
 int RunTemplatesCommand(const Args& args) {
     if (!args.empty())
@@ -34,30 +18,6 @@ int RunTemplatesCommand(const Args& args) {
         std::cout << '\n';
     }
     return kExitOk;
-}
-
-// The tray's template menu, without its download: the signature is made at
-// once from the last downloaded report.
-int RunUseCommand(const Args& args) {
-    if (args.size() != 1)
-        return UsageError("usage: nimbrel-cli use DISPLAY-NAME");
-    const std::string& displayName = args[0];
-    CliApp app;
-    AppContext& ctx = StartLikeTheTray(app);
-    if (!DisplayNameInUse(ctx, displayName)) {
-        std::cerr << "No template is named \"" << displayName
-                  << "\" (letter case counts; nimbrel-cli templates lists them)\n";
-        return kExitFailure;
-    }
-    CreateSigsFolder(ctx);
-    ChooseActiveTemplate(ctx, displayName);
-    SignatureRun run;
-    RequestSignature(ctx, [&] {
-        ReadStoredReportIfAny(ctx);
-        run = GenerateSignatures(ctx);
-        ctx.Requests.SignatureRequested = false;
-    });
-    return PrintSignatureRun(run);
 }
 
 } // namespace nimbrel

@@ -14,8 +14,9 @@ public:
     virtual ~MainView() = default;
     // Panel 1 of the status bar: outcomes of background work.
     virtual void SetStatusText(const std::string& text) = 0;
-    // Panel 0 of the status bar: the clock, written every second. A view
-    // without a clock says so, and the time is then not even read for it.
+    // Panel 0 of the status bar: the clock, written every second while it
+    // can be seen. A view without a clock, or whose clock is hidden, says so:
+    // the time is then not even read for it.
     virtual bool HasClock() const { return true; }
     virtual void SetClockText(const std::string& text) { (void)text; }
     // Place and temperature labels and the tray hint after a report is read.

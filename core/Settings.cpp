@@ -1,8 +1,9 @@
 #include "core/Settings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <limits>
 
 namespace nimbrel {
@@ -10,51 +11,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads values of the settings key into fields. A value that is present but
-// of the wrong kind leaves its field alone; store failures propagate.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Reads values of the settings key into fields from one read of the whole
+// key. A value that is present but of the wrong kind leaves its field alone.
 class SettingsReader {
 public:
-    explicit SettingsReader(Store& store) : m_store(store) {}
+    explicit SettingsReader(Store& store) : m_values(store.ReadValues(kSettingsKey)) {}
 
-    void Int(const char* name, std::int32_t& field) {
-        Read(name, [&] { field = m_store.ReadDWord(kSettingsKey, name); });
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+
+    void Int(const char* name, std::int32_t& field) const {
+        if (const NamedValue* v = Find(name, ValueKind::DWord))
+            field = v->Number;
     }
-    void Flag(const char* name, bool& field) {
-        Read(name, [&] { field = m_store.ReadFlag(kSettingsKey, name); });
+    void Flag(const char* name, bool& field) const {
+        if (const NamedValue* v = Find(name, ValueKind::DWord))
+            field = v->Number != 0;
     }
-    void Text(const char* name, std::string& field) {
-        Read(name, [&] { field = m_store.ReadString(kSettingsKey, name); });
+    void Text(const char* name, std::string& field) const {
+        if (const NamedValue* v = Find(name, ValueKind::String))
+            field = v->Bytes;
     }
-    void Font(std::optional<FontBytes>& field) {
-        Read("Font", [&] {
-            FontBytes buffer{};
-            if (m_store.ReadBinary(kSettingsKey, "Font", buffer) == buffer.size())
-                field = buffer;
-        });
+    void Font(std::optional<FontBytes>& field) const {
+        const NamedValue* v = Find("Font", ValueKind::Binary);
+        if (v && v->Bytes.size() == FontBytes{}.size()) {
+            FontBytes bytes{};
+            std::memcpy(bytes.data(), v->Bytes.data(), bytes.size());
+            field = bytes;
+        }
     }
-    void Word(const char* name, std::uint16_t& field) {
-        Read(name, [&] {
-            const std::int32_t value = m_store.ReadDWord(kSettingsKey, name);
-            if (value >= 0 && value <= 0xFFFF)
-                field = static_cast<std::uint16_t>(value);
-        });
+    void Word(const char* name, std::uint16_t& field) const {
+        if (const NamedValue* v = Find(name, ValueKind::DWord); v && v->Number >= 0 && v->Number <= 0xFFFF)
+            field = static_cast<std::uint16_t>(v->Number);
     }
 
 private:
-    void Read(const char* name, const std::function<void()>& read) {
-        if (!m_store.ValueExists(kSettingsKey, name))
-            return;
-        try {
-            read();
-        } catch (const ValueReadError&) {
-            // Keeps the default: see LoadSettings.
-        }
+    const NamedValue* Find(std::string_view name) const {
+        for (const NamedValue& v : m_values)
+            if (SameNameIgnoringCase(v.Name, name))
+                return &v;
+        return nullptr;
+    }
+    const NamedValue* Find(std::string_view name, ValueKind kind) const {
+        const NamedValue* v = Find(name);
+        return v && v->Kind == kind ? v : nullptr;
     }
 
-    Store& m_store;
+    std::vector<NamedValue> m_values;
 };
 
-void ReadUserSettings(SettingsReader& in, TOptions& o) {
+void ReadUserSettings(const SettingsReader& in, TOptions& o) {
     in.Text("PreText", o.PreText);
     in.Flag("Html", o.Html);
     in.Int("MailProgram", o.MailProgram);
@@ -72,7 +83,7 @@ void ReadUserSettings(SettingsReader& in, TOptions& o) {
     in.Text("Sig_File", o.Sig_File);
 }
 
-void ReadConnectionAndStartSettings(SettingsReader& in, TOptions& o) {
+void ReadConnectionAndStartSettings(const SettingsReader& in, TOptions& o) {
     in.Flag("WeatherAutoUpdate", o.WeatherAutoUpdate);
     in.Int("UpdateInterval", o.UpdateInterval);
     in.Int("ConnectType", o.ConnectType);
@@ -91,7 +102,7 @@ void ReadConnectionAndStartSettings(SettingsReader& in, TOptions& o) {
     in.Flag("CreatedBy", o.CreatedBy);
 }
 
-void ReadServiceSettings(SettingsReader& in, TServiceSettings& s) {
+void ReadServiceSettings(const SettingsReader& in, TServiceSettings& s) {
     in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
     in.Text("HomePageAddress", s.HomePageAddress);
     in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
@@ -188,9 +199,8 @@ void LoadSettings(AppContext& ctx) {
 
     Store& store = ctx.ports.store;
     store.CreateKey(kSettingsKey);
-    ctx.FirstRun = !store.ValueExists(kSettingsKey, "CityState");
-
-    SettingsReader in(store);
+    const SettingsReader in(store);
+    ctx.FirstRun = !in.Has("CityState");
     ReadUserSettings(in, o);
     if (!TemplateExists(ctx.AppDir, o.Sig_File))
         o.Sig_File = "nb_html.htm";

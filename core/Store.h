@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nimbrel {
@@ -37,6 +38,14 @@ public:
     using StoreError::StoreError;
 };
 
+// One stored value: a DWord in Number, a string or byte block in Bytes.
+struct NamedValue {
+    std::string Name;
+    ValueKind Kind = ValueKind::String;
+    std::int32_t Number = 0;
+    std::string Bytes;
+};
+
 // Persistent hierarchical key/value store. Key paths use backslashes
 // ("Software\Velmaro\Nimbrel"); key paths and value names compare without
 // letter case. Every write is atomic on its own.
@@ -65,11 +74,18 @@ public:
     virtual void WriteString(std::string_view keyPath, std::string_view name, std::string_view value) = 0;
     virtual void WriteBinary(std::string_view keyPath, std::string_view name,
                              std::span<const std::byte> value) = 0;
+    // Creates or replaces every (name, text) pair as string values in one
+    // write: all of them are stored or, on failure, none.
+    virtual void WriteStrings(std::string_view keyPath,
+                              std::span<const std::pair<std::string, std::string>> values) = 0;
 
     // A missing value is no error.
     virtual void DeleteValue(std::string_view keyPath, std::string_view name) = 0;
     // Value names in creation order; replacing a value keeps its place.
     virtual std::vector<std::string> ValueNames(std::string_view keyPath) = 0;
+    // Every value of the key in creation order, read at once; none for a
+    // missing key.
+    virtual std::vector<NamedValue> ReadValues(std::string_view keyPath) = 0;
 
     bool ReadFlag(std::string_view keyPath, std::string_view name) { return ReadDWord(keyPath, name) != 0; }
     void WriteFlag(std::string_view keyPath, std::string_view name, bool value) {

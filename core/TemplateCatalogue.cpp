@@ -22,6 +22,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBuiltInN
     {"nb_centered_html.htm", "Centered Signature"},
 }};
 
+std::string FoldedCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
 // Regular, visible files sorted by name, so seeding writes its values in the
@@ -53,15 +60,20 @@ void SeedCatalogue(AppContext& ctx) {
     Store& store = ctx.ports.store;
     const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
     store.CreateKey(kCatalogueKey);
-    if (store.ValueNames(kCatalogueKey).empty()) {
-        for (const std::string& file : files) {
-            const std::string_view builtIn = BuiltInDisplayName(file);
-            store.WriteString(kCatalogueKey, file, builtIn.empty() ? std::string_view(file) : builtIn);
-        }
+    std::vector<std::string> known = store.ValueNames(kCatalogueKey);
+    const bool firstSeeding = known.empty();
+    // Value names compare without letter case in the store.
+    for (std::string& name : known)
+        name = FoldedCase(name);
+    std::sort(known.begin(), known.end());
+    std::vector<std::pair<std::string, std::string>> missing;
+    for (const std::string& file : files) {
+        if (std::binary_search(known.begin(), known.end(), FoldedCase(file)))
+            continue;
+        const std::string_view builtIn = firstSeeding ? BuiltInDisplayName(file) : std::string_view();
+        missing.emplace_back(file, builtIn.empty() ? file : std::string(builtIn));
     }
-    for (const std::string& file : files)
-        if (!store.ValueExists(kCatalogueKey, file))
-            store.WriteString(kCatalogueKey, file, file);
+    store.WriteStrings(kCatalogueKey, missing);
 }
 
 void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {

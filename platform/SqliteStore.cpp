@@ -29,12 +29,6 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 } // namespace
 
-struct SqliteStore::StoredValue {
-    ValueKind kind;
-    std::string bytes;
-    std::int32_t number = 0;
-};
-
 void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 class SqliteStore::Statement {
@@ -63,6 +57,10 @@ public:
         if (rc == SQLITE_DONE)
             return false;
         throw StoreError(std::string("Settings store error: ") + sqlite3_errmsg(m_db));
+    }
+    void Reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
     }
     std::int64_t Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
     std::string Bytes(int col) const {
@@ -103,8 +101,9 @@ private:
 };
 
 SqliteStore::SqliteStore(const fs::path& file) {
-    if (file.has_parent_path()) {
-        std::error_code ec;
+    std::error_code ec;
+    const bool isNew = !fs::exists(file, ec);
+    if (isNew && file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         ::chmod(file.parent_path().c_str(), 0700);
     }
@@ -114,11 +113,16 @@ SqliteStore::SqliteStore(const fs::path& file) {
     if (rc != SQLITE_OK)
         throw StoreError("Cannot open the settings store " + file.string() + ": " +
                          (raw ? sqlite3_errmsg(raw) : "out of memory"));
-    ::chmod(file.c_str(), 0600);
+    if (isNew)
+        ::chmod(file.c_str(), 0600);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
-    sqlite3_exec(m_db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // The -wal and -shm files stay when the last connection closes, so a
+    // command that only reads creates and removes no file at all.
+    int persistWal = 1;
+    sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
     Execute("PRAGMA foreign_keys=ON");
-    Migrate();
+    if (SchemaVersion() != kSchemaVersion)
+        Migrate();
 }
 
 SqliteStore::~SqliteStore() = default;
@@ -132,15 +136,25 @@ void SqliteStore::Execute(const char* sql) {
     }
 }
 
-void SqliteStore::Migrate() {
-    Transaction tx(*this);
+// A plain read: it takes no write lock, so a start never waits for another
+// process that is writing.
+std::int64_t SqliteStore::SchemaVersion() {
     Statement version(m_db.get(), "PRAGMA user_version");
     version.Step();
     const std::int64_t current = version.Int(0);
     if (current > kSchemaVersion)
-        throw StoreError("The settings store was written by a newer Nimbrel (schema " + std::to_string(current) +
-                         ")");
-    if (current < 1) {
+        throw StoreError("The settings store was written by a newer Nimbrel (schema " +
+                         std::to_string(current) + ")");
+    return current;
+}
+
+// Only an old schema takes the write lock; the version is read again under
+// it, as another process may have migrated in the meantime.
+void SqliteStore::Migrate() {
+    // The journal mode cannot change inside a transaction; it is kept in the file.
+    sqlite3_exec(m_db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    Transaction tx(*this);
+    if (SchemaVersion() < 1) {
         Execute("CREATE TABLE keys("
                 " id INTEGER PRIMARY KEY,"
                 " parent INTEGER NOT NULL,"
@@ -185,6 +199,8 @@ std::int64_t SqliteStore::CreateKeyIn(std::string_view keyPath) {
 bool SqliteStore::KeyExists(std::string_view keyPath) { return FindKey(keyPath).has_value(); }
 
 void SqliteStore::CreateKey(std::string_view keyPath) {
+    if (FindKey(keyPath))
+        return; // no write lock for a key that is already there
     Transaction tx(*this);
     CreateKeyIn(keyPath);
     tx.Commit();
@@ -202,28 +218,49 @@ std::vector<std::string> SqliteStore::SubKeyNames(std::string_view keyPath) {
     return names;
 }
 
-std::optional<SqliteStore::StoredValue> SqliteStore::Fetch(std::string_view keyPath, std::string_view name) {
-    const auto key = FindKey(keyPath);
-    if (!key)
-        return std::nullopt;
-    Statement q(m_db.get(), "SELECT kind, data FROM vals WHERE key = ?1 AND name = ?2");
-    q.Bind(1, *key).Bind(2, name);
-    if (!q.Step())
-        return std::nullopt;
-    StoredValue v{static_cast<ValueKind>(q.Int(0)), {}, 0};
-    if (v.kind == ValueKind::DWord)
-        v.number = static_cast<std::int32_t>(q.Int(1));
+namespace {
+
+// Columns: name, kind, data.
+template <class Row> NamedValue ValueOfRow(const Row& row) {
+    NamedValue v{row.Bytes(0), static_cast<ValueKind>(row.Int(1)), 0, {}};
+    if (v.Kind == ValueKind::DWord)
+        v.Number = static_cast<std::int32_t>(row.Int(2));
     else
-        v.bytes = q.Bytes(1);
+        v.Bytes = row.Bytes(2);
     return v;
 }
 
-SqliteStore::StoredValue SqliteStore::FetchKind(std::string_view keyPath, std::string_view name, ValueKind kind) {
+} // namespace
+
+std::optional<NamedValue> SqliteStore::Fetch(std::string_view keyPath, std::string_view name) {
+    const auto key = FindKey(keyPath);
+    if (!key)
+        return std::nullopt;
+    Statement q(m_db.get(), "SELECT name, kind, data FROM vals WHERE key = ?1 AND name = ?2");
+    q.Bind(1, *key).Bind(2, name);
+    if (!q.Step())
+        return std::nullopt;
+    return ValueOfRow(q);
+}
+
+std::vector<NamedValue> SqliteStore::ReadValues(std::string_view keyPath) {
+    std::vector<NamedValue> values;
+    const auto key = FindKey(keyPath);
+    if (!key)
+        return values;
+    Statement q(m_db.get(), "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY id");
+    q.Bind(1, *key);
+    while (q.Step())
+        values.push_back(ValueOfRow(q));
+    return values;
+}
+
+NamedValue SqliteStore::FetchKind(std::string_view keyPath, std::string_view name, ValueKind kind) {
     auto v = Fetch(keyPath, name);
     if (!v)
         throw ValueReadError("The value " + Quoted(name) + " does not exist");
-    if (v->kind != kind)
-        throw ValueReadError("The value " + Quoted(name) + " is a " + std::string(KindName(v->kind)) +
+    if (v->Kind != kind)
+        throw ValueReadError("The value " + Quoted(name) + " is a " + std::string(KindName(v->Kind)) +
                              " value, not a " + std::string(KindName(kind)) + " value");
     return *v;
 }
@@ -238,42 +275,63 @@ bool SqliteStore::ValueExists(std::string_view keyPath, std::string_view name) n
 
 std::optional<ValueKind> SqliteStore::KindOf(std::string_view keyPath, std::string_view name) {
     auto v = Fetch(keyPath, name);
-    return v ? std::optional<ValueKind>(v->kind) : std::nullopt;
+    return v ? std::optional<ValueKind>(v->Kind) : std::nullopt;
 }
 
 std::int32_t SqliteStore::ReadDWord(std::string_view keyPath, std::string_view name) {
-    return FetchKind(keyPath, name, ValueKind::DWord).number;
+    return FetchKind(keyPath, name, ValueKind::DWord).Number;
 }
 
 std::string SqliteStore::ReadString(std::string_view keyPath, std::string_view name) {
-    return FetchKind(keyPath, name, ValueKind::String).bytes;
+    return FetchKind(keyPath, name, ValueKind::String).Bytes;
 }
 
 std::size_t SqliteStore::ReadBinary(std::string_view keyPath, std::string_view name, std::span<std::byte> buffer) {
     auto v = Fetch(keyPath, name);
     if (!v)
         return 0;
-    if (v->kind != ValueKind::Binary)
+    if (v->Kind != ValueKind::Binary)
         throw ValueReadError("The value " + Quoted(name) + " is not a binary value");
-    if (v->bytes.size() > buffer.size())
-        throw ValueReadError("The value " + Quoted(name) + " is larger than " + std::to_string(buffer.size()) +
-                             " bytes");
-    std::memcpy(buffer.data(), v->bytes.data(), v->bytes.size());
-    return v->bytes.size();
+    if (v->Bytes.size() > buffer.size())
+        throw ValueReadError("The value " + Quoted(name) + " is larger than " +
+                             std::to_string(buffer.size()) + " bytes");
+    std::memcpy(buffer.data(), v->Bytes.data(), v->Bytes.size());
+    return v->Bytes.size();
 }
+
+namespace {
+constexpr const char* kUpsertValue =
+    "INSERT INTO vals(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(key, name) DO UPDATE SET kind = excluded.kind, data = excluded.data";
+} // namespace
 
 void SqliteStore::Put(std::string_view keyPath, std::string_view name, ValueKind kind, const void* data,
                       std::size_t size) {
     Transaction tx(*this);
     const std::int64_t key = CreateKeyIn(keyPath);
-    Statement upsert(m_db.get(), "INSERT INTO vals(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
-                                 " ON CONFLICT(key, name) DO UPDATE SET kind = excluded.kind, data = excluded.data");
+    Statement upsert(m_db.get(), kUpsertValue);
     upsert.Bind(1, key).Bind(2, name).Bind(3, static_cast<std::int64_t>(kind));
     if (kind == ValueKind::DWord)
         upsert.Bind(4, static_cast<std::int64_t>(*static_cast<const std::int32_t*>(data)));
     else
         upsert.BindBlob(4, data, size);
     upsert.Step();
+    tx.Commit();
+}
+
+void SqliteStore::WriteStrings(std::string_view keyPath,
+                               std::span<const std::pair<std::string, std::string>> values) {
+    if (values.empty())
+        return;
+    Transaction tx(*this);
+    const std::int64_t key = CreateKeyIn(keyPath);
+    Statement upsert(m_db.get(), kUpsertValue);
+    for (const auto& [name, text] : values) {
+        upsert.Bind(1, key).Bind(2, name).Bind(3, static_cast<std::int64_t>(ValueKind::String));
+        upsert.BindBlob(4, text.data(), text.size());
+        upsert.Step();
+        upsert.Reset();
+    }
     tx.Commit();
 }
 

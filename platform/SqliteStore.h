@@ -36,23 +36,26 @@ public:
     void WriteDWord(std::string_view keyPath, std::string_view name, std::int32_t value) override;
     void WriteString(std::string_view keyPath, std::string_view name, std::string_view value) override;
     void WriteBinary(std::string_view keyPath, std::string_view name, std::span<const std::byte> value) override;
+    void WriteStrings(std::string_view keyPath,
+                      std::span<const std::pair<std::string, std::string>> values) override;
 
     void DeleteValue(std::string_view keyPath, std::string_view name) override;
     std::vector<std::string> ValueNames(std::string_view keyPath) override;
+    std::vector<NamedValue> ReadValues(std::string_view keyPath) override;
 
     static constexpr int kSchemaVersion = 1;
 
 private:
-    struct StoredValue;
     class Statement;
     class Transaction;
 
     void Execute(const char* sql);
+    std::int64_t SchemaVersion();
     void Migrate();
     std::optional<std::int64_t> FindKey(std::string_view keyPath);
     std::int64_t CreateKeyIn(std::string_view keyPath);
-    std::optional<StoredValue> Fetch(std::string_view keyPath, std::string_view name);
-    StoredValue FetchKind(std::string_view keyPath, std::string_view name, ValueKind kind);
+    std::optional<NamedValue> Fetch(std::string_view keyPath, std::string_view name);
+    NamedValue FetchKind(std::string_view keyPath, std::string_view name, ValueKind kind);
     void Put(std::string_view keyPath, std::string_view name, ValueKind kind, const void* data, std::size_t size);
 
     struct Closer {

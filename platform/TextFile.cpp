@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +43,14 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::runtime_error FileError(const char* what, const fs::path& path, int err) {
     return std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
 }
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
     while (!bytes.empty()) {
@@ -137,18 +144,47 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     return out;
 }
 
+std::string EndLinesWith(std::string_view text, std::string_view lineEnd) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        out.append(text.substr(start, i - start)).append(lineEnd);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.append(text.substr(start)).append(lineEnd);
+    return out;
+}
+
+std::string ToCrLfLines(std::string_view text) {
+    return EndLinesWith(text, "\r\n");
+}
+
 std::string ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open", path, errno ? errno : ENOENT);
-    try {
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw FileError("Cannot read", path, errno);
-    return bytes;
-    } catch (const std::ios_base::failure&) {
-        // The library's own message of a failed read names no file.
-        throw FileError("Cannot read", path, errno ? errno : EIO);
+    const FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        throw FileError("Cannot open", path, errno);
+    struct stat st {};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            return bytes;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read", path, errno);
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
@@ -221,6 +257,14 @@ std::vector<std::string> ReadTextLines(const fs::path& path) {
     return SplitLines(DecodeText(ReadFileBytes(path)));
 }
 
+std::string ReadTextEndingLinesWith(const fs::path& path, std::string_view lineEnd) {
+    return EndLinesWith(DecodeText(ReadFileBytes(path)), lineEnd);
+}
+
+std::string ReadTextCrLf(const fs::path& path) {
+    return ReadTextEndingLinesWith(path, "\r\n");
+}
+
 namespace {
 
 fs::path FolderOf(const fs::path& target) {
@@ -242,6 +286,9 @@ public:
             struct stat st{};
             ::fchmod(m_fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
             WriteAll(m_fd, bytes, target);
+            if (::fstat(m_fd, &st) != 0)
+                throw FileError("Cannot write", target, errno);
+            m_device = st.st_dev;
         } catch (...) {
             Discard();
             throw;
@@ -249,23 +296,42 @@ public:
     }
     ~PendingReplacement() { Discard(); }
 
-    int Descriptor() const { return m_fd; }
     PendingReplacement(const PendingReplacement&) = delete;
     PendingReplacement& operator=(const PendingReplacement&) = delete;
+
+    dev_t Device() const { return m_device; }
+    int Descriptor() const { return m_fd; }
+
+    // Lets a batch of any size stay within the limit of open files.
+    void Close() {
+        if (::close(std::exchange(m_fd, -1)) != 0)
+            throw FileError("Cannot write", m_target, errno);
+    }
 
     // The data must reach the disk before the rename, so a crash leaves the
     // old or the new file, never a truncated one: with `flushed` the caller
     // has already flushed the whole file system.
     void Commit(bool flushed = false) {
-        const int fd = std::exchange(m_fd, -1);
-        if ((!flushed && ::fdatasync(fd) != 0) || ::close(fd) != 0)
-            throw FileError("Cannot write", m_target, errno);
+        if (!flushed)
+            FlushData();
+        if (m_fd >= 0)
+            Close();
         if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
             throw FileError("Cannot replace", m_target, errno);
         m_temp.clear();
     }
 
 private:
+    void FlushData() {
+        const int fd = m_fd >= 0 ? m_fd : ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool flushed = fd >= 0 && ::fdatasync(fd) == 0;
+        const int error = errno;
+        if (fd >= 0 && fd != m_fd)
+            ::close(fd);
+        if (!flushed)
+            throw FileError("Cannot write", m_target, error);
+    }
+
     void Discard() {
         if (m_fd >= 0)
             ::close(std::exchange(m_fd, -1));
@@ -277,30 +343,16 @@ private:
     fs::path m_target;
     std::string m_temp;
     int m_fd = -1;
+    dev_t m_device = 0;
 };
 
-bool SameFileSystem(const std::vector<std::unique_ptr<PendingReplacement>>& pending) {
-    dev_t device = 0;
-    bool first = true;
-    for (const auto& p : pending) {
-        struct stat st{};
-        if (!p || ::fstat(p->Descriptor(), &st) != 0)
-            continue;
-        if (!first && st.st_dev != device)
-            return false;
-        device = st.st_dev;
-        first = false;
-    }
-    return true;
-}
-
 // Temporaries a crash left beside these targets go before new ones come.
-void TidyFoldersOf(std::span<const PendingFile> files) {
+void TidyFoldersOf(const std::vector<fs::path>& targets) {
     std::map<fs::path, std::vector<std::string>> targetsByFolder;
-    for (const PendingFile& file : files)
-        targetsByFolder[FolderOf(file.Target)].push_back(file.Target.filename().string());
-    for (const auto& [folder, targets] : targetsByFolder)
-        TidyFolderBeforeWriting(folder, targets);
+    for (const fs::path& target : targets)
+        targetsByFolder[FolderOf(target)].push_back(target.filename().string());
+    for (const auto& [folder, names] : targetsByFolder)
+        TidyFolderBeforeWriting(folder, names);
 }
 
 } // namespace
@@ -311,36 +363,69 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     PendingReplacement(path, bytes).Commit();
 }
 
-std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
-    TidyFoldersOf(files);
-    std::vector<std::unique_ptr<PendingReplacement>> pending(files.size());
-    int anyDescriptor = -1;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        try {
-            pending[i] = std::make_unique<PendingReplacement>(files[i].Target, files[i].Bytes);
-            anyDescriptor = pending[i]->Descriptor();
-        } catch (const std::exception&) {
-            // Left empty: reported as not replaced below.
+struct FileReplacementBatch::Pending {
+    std::vector<std::unique_ptr<PendingReplacement>> files; // empty where writing failed
+    std::vector<fs::path> targets;                          // every file added, for tidying
+    std::map<dev_t, int> flushDescriptors;                  // one per file system
+};
+
+FileReplacementBatch::FileReplacementBatch() : m_pending(std::make_unique<Pending>()) {}
+
+FileReplacementBatch::~FileReplacementBatch() {
+    for (const auto& [device, fd] : m_pending->flushDescriptors)
+        ::close(fd);
+}
+
+bool FileReplacementBatch::Add(const fs::path& target, std::string_view bytes) {
+    std::unique_ptr<PendingReplacement> file;
+    try {
+        file = std::make_unique<PendingReplacement>(target, bytes);
+        if (!m_pending->flushDescriptors.contains(file->Device())) {
+            const int fd = ::dup(file->Descriptor());
+            if (fd >= 0)
+                m_pending->flushDescriptors.emplace(file->Device(), fd);
         }
+        file->Close();
+    } catch (const std::exception&) {
+        file.reset();
     }
-    // One flush of the file system for the whole batch instead of one per
-    // file; a batch spread over several file systems flushes file by file.
-    const bool flushed = anyDescriptor >= 0 && SameFileSystem(pending) && ::syncfs(anyDescriptor) == 0;
-    std::vector<bool> replaced(files.size(), false);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!pending[i])
-            continue;
+    m_pending->files.push_back(std::move(file));
+    m_pending->targets.push_back(target);
+    return m_pending->files.back() != nullptr;
+}
+
+std::vector<bool> FileReplacementBatch::Commit() {
+    // This batch's own temporaries are fresh, so only a crash's leftovers go.
+    TidyFoldersOf(std::exchange(m_pending->targets, {}));
+    std::set<dev_t> flushed;
+    for (const auto& [device, fd] : std::exchange(m_pending->flushDescriptors, {})) {
+        if (::syncfs(fd) == 0)
+            flushed.insert(device);
+        ::close(fd);
+    }
+    std::vector<bool> replaced;
+    for (auto& file : std::exchange(m_pending->files, {})) {
+        bool done = false;
         try {
-            pending[i]->Commit(flushed);
-            replaced[i] = true;
+            if (file) {
+                // Where the file system could not be flushed, each file is.
+                file->Commit(flushed.contains(file->Device()));
+                done = true;
+            }
         } catch (const std::exception&) {
         }
+        replaced.push_back(done);
     }
     return replaced;
 }
 
-void CopyFileAtomic(const fs::path& from, const fs::path& to) {
-    WriteFileAtomic(to, ReadFileBytes(from));
+std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
+    FileReplacementBatch batch;
+    for (const PendingFile& file : files)
+        batch.Add(file.Target, file.Bytes);
+    return batch.Commit();
 }
+
+void CopyFileAtomic(const fs::path& from, const fs::path& to) { WriteFileAtomic(to, ReadFileBytes(from)); }
 
 } // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +20,18 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 std::vector<std::string> SplitLines(std::string_view text);
 // Every line followed by CR LF, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
+// JoinLinesCrLf(SplitLines(text)) without making the lines.
+std::string ToCrLfLines(std::string_view text);
+// The same with any line end.
+std::string EndLinesWith(std::string_view text, std::string_view lineEnd);
 
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+// The decoded text with every line ended by CR LF, as JoinLinesCrLf gives it.
+std::string ReadTextCrLf(const std::filesystem::path& path);
+// The decoded text with every line ended by `lineEnd`.
+std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::string_view lineEnd);
 
 inline constexpr std::uintmax_t kMiB = 1024 * 1024;
 
@@ -43,10 +52,30 @@ struct PendingFile {
     std::string Bytes;
 };
 
-// Replaces many files as WriteFileAtomic does each, but starts the write-back
-// of all of them before waiting for any, so the waits for the disk overlap.
-// Answers, per file in the same order, whether it was replaced; a failed
-// file does not stop the others.
+// Replaces many files as WriteFileAtomic does each, with one flush of each
+// file system for all of them instead of one per file: Add writes the new
+// content to a temporary file beside its target at once, so only names are
+// kept however many files there are; Commit flushes, then renames every
+// file over its target. A failed file does not stop the others; temporary
+// files of a batch that is never committed are removed.
+class FileReplacementBatch {
+  public:
+    FileReplacementBatch();
+    ~FileReplacementBatch();
+    FileReplacementBatch(const FileReplacementBatch&) = delete;
+    FileReplacementBatch& operator=(const FileReplacementBatch&) = delete;
+
+    // False when the temporary file could not be written.
+    bool Add(const std::filesystem::path& target, std::string_view bytes);
+    // Per file added since the last Commit, in order, whether it was replaced.
+    std::vector<bool> Commit();
+
+  private:
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
+};
+
+// The files of the span as one FileReplacementBatch.
 std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files);
 
 } // namespace nimbrel

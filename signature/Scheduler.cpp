@@ -34,7 +34,7 @@ Scheduler::Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& d
     m_timers.SigTimer.SetInterval(kMinuteTimerMs);
     m_timers.SigTimer.SetActive(false);
     m_timers.SigTimer.SetOnTick([this] { SigTimerTimer(); });
-    m_timers.acAccurateTimer2.SetInterval(kClockTimerMs);
+    m_timers.acAccurateTimer2.SetInterval(m_ctx.ports.view.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
     m_timers.acAccurateTimer2.SetOnTick([this] { acAccurateTimer2Timer(); });
     m_timers.acAccurateTimer2.SetActive(true);
 }
@@ -94,7 +94,8 @@ void Scheduler::acAccurateTimer2Timer() {
     Tick(
         timer,
         [&] {
-            if (m_ctx.AppSettings.WeatherAutoUpdate && timer.TickCount() >= kStatusRefreshTicks) {
+            const std::uint64_t sinceRefreshMs = std::uint64_t{timer.TickCount()} * timer.Interval();
+            if (m_ctx.AppSettings.WeatherAutoUpdate && sinceRefreshMs >= kHiddenClockTimerMs) {
                 RefreshStatusLine();
                 timer.Reset();
             }
@@ -107,6 +108,13 @@ void Scheduler::acAccurateTimer2Timer() {
 
 void Scheduler::RefreshStatusLine() {
     m_ctx.ports.view.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
+}
+
+void Scheduler::ClockVisibilityChanged() {
+    const bool shown = m_ctx.ports.view.HasClock();
+    m_timers.acAccurateTimer2.SetInterval(shown ? kClockTimerMs : kHiddenClockTimerMs);
+    if (shown)
+        m_ctx.ports.view.SetClockText(m_ctx.ports.clock.LongTime(m_ctx.ports.clock.Now()));
 }
 
 void Scheduler::ApplySettings() {

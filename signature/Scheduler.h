@@ -15,6 +15,9 @@ inline constexpr std::uint32_t kMinuteTimerMs = 60000;
 inline constexpr std::uint32_t kClockTimerMs = 1000;
 // Seconds between two refreshes of the status line.
 inline constexpr std::uint32_t kStatusRefreshTicks = 15;
+// While no clock is shown the clock timer only refreshes the status line,
+// so it wakes the program once per refresh instead of every second.
+inline constexpr std::uint32_t kHiddenClockTimerMs = kStatusRefreshTicks * kClockTimerMs;
 
 // The main window's three timers; owned by whoever builds the scheduler.
 struct SchedulerTimers {
@@ -28,9 +31,10 @@ struct SchedulerTimers {
 std::string StatusLineText(const TOptions& options, std::uint32_t weatherTicks);
 
 // Drives the unattended work: a download every UpdateInterval minutes, a
-// signature every SigUpdateInterval minutes, the clock every second and the
-// status line every 15 seconds. Each handler stops its own timer while it
-// runs, so a modal box opened inside it cannot let a second tick in.
+// signature every SigUpdateInterval minutes, the clock every second while it
+// is shown and the status line every 15 seconds. Each handler stops its own
+// timer while it runs, so a modal box opened inside it cannot let a second
+// tick in.
 class Scheduler {
   public:
     // Sets the timers up as the main window creates them: both minute timers
@@ -45,6 +49,9 @@ class Scheduler {
     void SigTimerTimer();
     void acAccurateTimer2Timer();
     void RefreshStatusLine();
+    // The view's clock became visible or hidden: the clock timer ticks every
+    // second only while the clock can be seen.
+    void ClockVisibilityChanged();
     // After every load of the settings: starts the timers that are switched
     // on (never stops one; a switched-off timer stops at its own next tick),
     // refreshes the status line and hands the update options to the updater.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Settings.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
 #include "signature/HtmlEscape.h"
 #include "signature/RtfEncode.h"
@@ -49,18 +50,13 @@ fs::path InSigFolder(const std::string& folder, std::string_view name) {
     return fs::path(folder + std::string(name));
 }
 
-// Writes the pending signatures and records the outcome in listing order.
-void WritePending(std::vector<PendingFile>& pending, SignatureRun& run) {
-    const std::vector<bool> written = ReplaceFilesAtomic(pending);
-    for (std::size_t i = 0; i < pending.size(); ++i)
-        (written[i] ? run.Written : run.NotWritten).push_back(std::move(pending[i].Target));
-    pending.clear();
+// Replaces the signatures of the batch and records the outcome in listing order.
+void CommitSignatures(FileReplacementBatch& batch, std::vector<fs::path>& targets, SignatureRun& run) {
+    const std::vector<bool> written = batch.Commit();
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        (written[i] ? run.Written : run.NotWritten).push_back(std::move(targets[i]));
+    targets.clear();
 }
-
-// Templates are read and filled in listing order; their signatures are
-// written a batch at a time, so a run over many templates overlaps the disk
-// waits without holding every signature in memory at once.
-constexpr std::size_t kWriteBatch = 64;
 
 constexpr std::string_view kTextTemplate = "nb_text.txt";
 
@@ -88,52 +84,63 @@ struct FillPass {
     const AppContext& ctx;
     std::string folder;                   // SigFolder as a prefix of names
     std::array<PlaceholderList, 4> pairs; // by SignatureKind
-    std::vector<PendingFile> pending;
+    // Each signature goes to a temporary file at once; all of them replace
+    // their targets after one flush of the disk at the end of the run.
+    FileReplacementBatch batch;
+    std::vector<fs::path> targets; // in the order added to the batch
     DefaultSources sources;
     std::vector<std::string> problems; // for the error report
 };
 
 // One template's signature into the pending batch. A template that cannot
 // be read is skipped and named; the run goes on with the rest.
+void AddToBatch(FillPass& pass, fs::path target, const std::string& bytes) {
+    pass.batch.Add(target, bytes);
+    pass.targets.push_back(std::move(target));
+}
+
 void FillOne(FillPass& pass, const fs::path& templates, const std::string& name, SignatureRun& run) {
     const TOptions& o = pass.ctx.AppSettings;
     fs::path target = InSigFolder(pass.folder, std::string(kSignaturePrefix) + name);
-    std::vector<std::string> lines;
+    const SignatureKind kind = KindOf(name);
+    // Plain-text readers pass a stray CR into the mail.
+    const std::string_view lineEnd = kind == SignatureKind::Text ? "\n" : "\r\n";
+    std::string text;
     try {
-        lines = ReadTextLines(templates / name);
+        text = ReadTextEndingLinesWith(templates / name, lineEnd);
     } catch (const std::exception& error) {
         pass.problems.push_back(std::string(error.what()) + " (skipped)");
         run.NotWritten.push_back(std::move(target));
         return;
     }
-    if (lines.empty())
+    if (text.empty())
         return;
-    const SignatureKind kind = KindOf(name);
-    // Plain-text readers pass a stray CR into the mail.
-    std::string text = FillTemplate(lines, pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy,
-                                    kind == SignatureKind::Text ? "\n" : "\r\n");
+    text = FillTemplateText(std::move(text), pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy, lineEnd);
     if (kind == SignatureKind::Rtf)
         text = RtfEncodeNonAscii(text);
     if (name == o.Sig_File)
         pass.sources.Active = text;
     if (name == kTextTemplate)
         pass.sources.TextTemplate = text;
-    pass.pending.push_back({std::move(target), std::move(text)});
+    AddToBatch(pass, std::move(target), text);
 }
 
-// Fills every template; the last batch stays pending for the defaults.
-FillPass FillTemplates(const AppContext& ctx, const fs::path& templates, SignatureRun& run) {
-    const TOptions& o = ctx.AppSettings;
-    const SignatureValues values = CollectSignatureValues(ctx);
-    FillPass pass{ctx,
-                  SigFolderPath(o.SigFolder),
-                  {SignaturePlaceholders(values, SignatureKind::Text),
-                   SignaturePlaceholders(values, SignatureKind::Html),
-                   SignaturePlaceholders(values, SignatureKind::Rtf),
-                   SignaturePlaceholders(values, SignatureKind::Other)},
-                  {},
-                  {},
-                  {}};
+FillPass MakeFillPass(const AppContext& ctx, const SignatureValues& values) {
+    return FillPass{ctx,
+                    SigFolderPath(ctx.AppSettings.SigFolder),
+                    {SignaturePlaceholders(values, SignatureKind::Text),
+                     SignaturePlaceholders(values, SignatureKind::Html),
+                     SignaturePlaceholders(values, SignatureKind::Rtf),
+                     SignaturePlaceholders(values, SignatureKind::Other)},
+                    {},
+                    {},
+                    {},
+                    {}};
+}
+
+// Fills every template into the pass's batch, which stays open for the defaults.
+void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates, SignatureRun& run) {
+    const TOptions& o = pass.ctx.AppSettings;
     if (!values.CookieError.empty())
         pass.problems.push_back(values.CookieError + " (no cookie this time)");
     std::error_code ec;
@@ -144,10 +151,7 @@ FillPass FillTemplates(const AppContext& ctx, const fs::path& templates, Signatu
             continue;
         }
         FillOne(pass, templates, name, run);
-        if (pass.pending.size() == kWriteBatch)
-            WritePending(pass.pending, run);
     }
-    return pass;
 }
 
 // The HTML default made from a text signature: the text escaped, its lines
@@ -162,7 +166,7 @@ std::string HtmlFromText(std::string_view text) {
 void AddDefault(std::string_view name, std::optional<std::string> bytes, FillPass& pass, SignatureRun& run) {
     fs::path target = InSigFolder(pass.folder, name);
     if (bytes)
-        pass.pending.push_back({std::move(target), std::move(*bytes)});
+        AddToBatch(pass, std::move(target), *bytes);
     else
         run.NotWritten.push_back(std::move(target));
 }
@@ -237,11 +241,18 @@ std::string FillTemplate(const std::vector<std::string>& lines, const Placeholde
     std::string text;
     for (const std::string& line : lines)
         text.append(line).append(lineEnd);
+    return FillTemplateText(std::move(text), pairs, appendCreatedBy, lineEnd);
+}
+
+std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy,
+                             std::string_view lineEnd) {
     if (appendCreatedBy && text.find(kSignNimbrelTag) == std::string::npos)
         text.append(kSignNimbrelTag).append(lineEnd);
+    std::vector<Replacement> replacements;
+    replacements.reserve(pairs.size());
     for (const Placeholder& pair : pairs)
-        text = ReplaceAllIgnoreCase(text, pair.Find, pair.Value);
-    return text;
+        replacements.push_back({pair.Find, pair.Value});
+    return ReplaceAllInTurnIgnoreCase(text, replacements);
 }
 
 SignatureRun GenerateSignatures(AppContext& ctx) {
@@ -251,9 +262,14 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
         ctx.ports.ui.ShowError(missing);
         return run;
     }
-    FillPass pass = FillTemplates(ctx, templates, run);
+    const SignatureValues values = CollectSignatureValues(ctx);
+    FillPass pass = MakeFillPass(ctx, values);
+    FillTemplates(pass, values, templates, run);
     AddDefaultSignatures(ctx.AppSettings, pass, run);
-    WritePending(pass.pending, run);
+    CommitSignatures(pass.batch, pass.targets, run);
+    // Sandboxed mail clients read their own copy of the default signature.
+    for (std::string& problem : RefreshThunderbirdSignatureCopies(ctx.AppSettings))
+        pass.problems.push_back(std::move(problem));
     ShowTextSignature(ctx);
     ReportProblems(ctx, pass.problems);
     run.Completed = true;

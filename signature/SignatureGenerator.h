@@ -51,6 +51,10 @@ std::vector<std::string> ListTemplateFiles(const std::filesystem::path& folder);
 // `lineEnd`, then the pairs applied in list order, letter case ignored.
 std::string FillTemplate(const std::vector<std::string>& lines, const PlaceholderList& pairs,
                          bool appendCreatedBy, std::string_view lineEnd = "\r\n");
+// The same for a text whose lines already end with `lineEnd`
+// (ReadTextEndingLinesWith).
+std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy,
+                             std::string_view lineEnd = "\r\n");
 
 // Whether a file name's extension marks an HTML signature (.htm, .html).
 bool IsHtmlFileName(std::string_view name);

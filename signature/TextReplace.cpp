@@ -1,6 +1,7 @@
 #include "signature/TextReplace.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "weather/ReportParser.h"
 
@@ -61,7 +62,79 @@ class CaseFoldSearch {
     std::size_t m_nextUpper;
 };
 
+bool IsPercentDelimited(std::string_view find) {
+    return find.size() >= 2 && find.front() == '%' && find.back() == '%' &&
+           find.substr(1, find.size() - 2).find('%') == std::string_view::npos;
+}
+
+// The text from the '%' at `at` to the next '%', both included; empty when
+// no '%' follows.
+std::string_view TokenAt(std::string_view text, std::size_t at) {
+    const std::size_t close = text.find('%', at + 1);
+    return close == std::string_view::npos ? std::string_view() : text.substr(at, close - at + 1);
+}
+
+const Replacement* PairFor(std::string_view token, std::span<const Replacement> pairs) {
+    for (const Replacement& pair : pairs)
+        if (pair.Find.size() == token.size() && EqualsIgnoreCase(token, pair.Find))
+            return &pair;
+    return nullptr;
+}
+
+bool HoldsPlaceholder(std::string_view text, std::span<const Replacement> pairs) {
+    for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
+        const std::string_view token = TokenAt(text, at);
+        if (token.empty())
+            return false;
+        if (PairFor(token, pairs))
+            return true;
+        at += token.size() - 1;
+    }
+    return false;
+}
+
+// One left-to-right pass over placeholders of the form %NAME%. It gives what
+// the passes in turn give unless a value holds a '%', two placeholders share
+// a '%', or inserting a value forms a placeholder: then it answers nothing.
+std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const Replacement> pairs) {
+    for (const Replacement& pair : pairs)
+        if (!IsPercentDelimited(pair.Find) || pair.With.find('%') != std::string_view::npos)
+            return std::nullopt;
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t from = 0;
+    for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
+        const std::string_view token = TokenAt(text, at);
+        if (token.empty())
+            break;
+        const std::size_t close = at + token.size() - 1;
+        const Replacement* pair = PairFor(token, pairs);
+        if (!pair) {
+            at = close;
+            continue;
+        }
+        if (PairFor(TokenAt(text, close), pairs))
+            return std::nullopt;
+        out.append(text.substr(from, at - from)).append(pair->With);
+        from = close + 1;
+        at = text.find('%', from);
+    }
+    out.append(text.substr(from));
+    if (HoldsPlaceholder(out, pairs))
+        return std::nullopt;
+    return out;
+}
+
 } // namespace
+
+std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs) {
+    if (std::optional<std::string> once = ReplaceInOnePass(text, pairs))
+        return std::move(*once);
+    std::string out(text);
+    for (const Replacement& pair : pairs)
+        out = ReplaceAllIgnoreCase(out, pair.Find, pair.With);
+    return out;
+}
 
 void ReplaceInLines(std::vector<std::string>& lines, std::string_view find, std::string_view replacement) {
     for (std::string& line : lines)

@@ -4,11 +4,20 @@
 #include <limits>
 
 namespace nimbrel {
+namespace {
+
+// Long intervals are kept to whole seconds: timers of the same second then
+// wake the program once between them, which matters to a program that idles
+// in the tray. The second clock needs precise timers, as coarse ones fire up
+// to 5 % early and would show one second twice.
+constexpr std::int64_t kWholeSecondsFromMs = 15000;
+
+bool WholeSeconds(std::uint32_t intervalMs) { return intervalMs >= kWholeSecondsFromMs; }
+
+} // namespace
 
 QtTimer::QtTimer() {
     m_timer.setSingleShot(true);
-    // Coarse timers may fire up to 5 % early, which would make the clock
-    // show one second twice; precise ones cost no extra wake-ups.
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Fire(); });
 }
@@ -54,6 +63,7 @@ void QtTimer::Resume() {
     if (m_interval == 0)
         return;
     m_running.start();
+    m_timer.setTimerType(WholeSeconds(m_interval) ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
     const std::int64_t left = std::max<std::int64_t>(0, std::int64_t{m_interval} - m_elapsedMs);
     // QTimer takes an int; a longer wait is made of several starts.
     m_timer.start(static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max())));
@@ -64,7 +74,9 @@ void QtTimer::Fire() {
     // interval, so a periodic timer does not drift by that delay each tick.
     const std::int64_t run = m_elapsedMs + m_running.elapsed();
     m_running.invalidate();
-    if (run < std::int64_t{m_interval}) {
+    // A whole-second timer may fire up to a second early: that is its tick.
+    const std::int64_t early = WholeSeconds(m_interval) ? 999 : 0;
+    if (run + early < std::int64_t{m_interval}) {
         m_elapsedMs = run;
         Resume();
         return;

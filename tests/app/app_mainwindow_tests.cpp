@@ -58,12 +58,12 @@ class MainWindowTests : public QObject {
         QVERIFY(!h.Frm().close());
         QVERIFY(!h.Frm().isVisible());
         QVERIFY(h.Frm().Tray().Shown());
-        // The program and its clock keep running.
-        const QString before = h.Frm().ClockText();
-        QVERIFY(WaitFor([&] { return h.Frm().ClockText() != before; }, 3000));
 
+        // Hidden, the clock rests; shown again, it ticks every second.
         h.Frm().ShowWindow1Click();
         QVERIFY(h.Frm().isVisible());
+        const QString before = h.Frm().ClockText();
+        QVERIFY(WaitFor([&] { return h.Frm().ClockText() != before; }, 3000));
         // Restoring leaves the icon where it is.
         QVERIFY(h.Frm().Tray().Shown());
         h.Frm().MinimizeWindow1Click();

@@ -166,8 +166,13 @@ public:
         Allow();
         m_inner.WriteBinary(k, n, v);
     }
+    void WriteStrings(std::string_view k, std::span<const std::pair<std::string, std::string>> v) override {
+        Allow();
+        m_inner.WriteStrings(k, v);
+    }
     void DeleteValue(std::string_view k, std::string_view n) override { m_inner.DeleteValue(k, n); }
     std::vector<std::string> ValueNames(std::string_view k) override { return m_inner.ValueNames(k); }
+    std::vector<NamedValue> ReadValues(std::string_view k) override { return m_inner.ReadValues(k); }
 
 private:
     void Allow() {

@@ -99,6 +99,33 @@ TEST_F(StoreTest, NewerSchemaIsRefusedInsteadOfDamaged) {
     EXPECT_THROW(SqliteStore{newer}, StoreError);
 }
 
+// Another process in the middle of a write (the tray saving its settings)
+// must not hold up a start that only reads: it sees the last committed
+// values at once.
+TEST_F(StoreTest, ReadsDoNotWaitForAWriter) {
+    store.WriteString(kKey, "CityState", "Keene, NH");
+    store.WriteDWord(kKey, "UpdateInterval", 15);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "BEGIN IMMEDIATE; UPDATE vals SET data = 'Elsewhere' WHERE name = 'CityState'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    SqliteStore reader(file);
+    reader.CreateKey(kKey); // already there: no write
+    const std::vector<NamedValue> values = reader.ReadValues(kKey);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].Name, "CityState");
+    EXPECT_EQ(values[0].Bytes, "Keene, NH");
+    EXPECT_EQ(values[1].Kind, ValueKind::DWord);
+    EXPECT_EQ(values[1].Number, 15);
+    EXPECT_TRUE(reader.ReadValues("No\\Such\\Key").empty());
+
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}
+
 // Two processes writing at once, as the tray application and nimbrel-cli do:
 // every write of both must be kept.
 TEST_F(StoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {

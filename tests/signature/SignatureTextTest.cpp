@@ -51,6 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
                                      "\xC3\xA9"
                                      "E"}));
 
+// The one-pass replacement must give exactly what the pairs applied in turn
+// give, also where one pair's value or position affects another's.
+struct InTurnCase {
+    const char* text;
+    std::vector<Replacement> pairs;
+};
+
+class ReplaceAllInTurnTest : public ::testing::TestWithParam<InTurnCase> {};
+
+TEST_P(ReplaceAllInTurnTest, GivesWhatThePairsInTurnGive) {
+    const InTurnCase& c = GetParam();
+    std::string inTurn = c.text;
+    for (const Replacement& pair : c.pairs)
+        inTurn = ReplaceAllIgnoreCase(inTurn, pair.Find, pair.With);
+    EXPECT_EQ(ReplaceAllInTurnIgnoreCase(c.text, c.pairs), inTurn);
+}
+
+const std::vector<Replacement> kAbc{{"%A%", "1"}, {"%B%", "2"}, {"%C%", "3"}};
+const std::vector<Replacement> kCba{{"%C%", "3"}, {"%B%", "2"}, {"%A%", "1"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllInTurnTest,
+    ::testing::Values(InTurnCase{"x %a% y %B% z %c%%A% 50% off %", kAbc}, InTurnCase{"no placeholder", kAbc},
+                      InTurnCase{"", kAbc}, InTurnCase{"%%A%%", kAbc}, InTurnCase{"%A", kAbc},
+                      // placeholders sharing a '%': the pair order decides
+                      InTurnCase{"%A%B%C%", kAbc}, InTurnCase{"%A%B%C%", kCba}, InTurnCase{"%A%A%", kAbc},
+                      // a value holding a later placeholder, or a '%'
+                      InTurnCase{"%A% %B%", {{"%A%", "[%b%]"}, {"%B%", "2"}}},
+                      InTurnCase{"%A% %B%", {{"%A%", "100%"}, {"%B%", "2"}}},
+                      InTurnCase{"%A% %B%", {{"%B%", "%A%"}, {"%A%", "1"}}},
+                      // a value that makes a placeholder with the '%' around it
+                      InTurnCase{"%%A%%", {{"%A%", "B"}, {"%B%", "2"}}},
+                      InTurnCase{"%A%", {{"%A%", "1"}, {"%A%", "2"}}}, InTurnCase{"%A% x", {{"", "1"}}},
+                      InTurnCase{"TAG tag", {{"TAG", "1"}}}));
+
 struct PercentCase {
     const char* text;
     const char* expected;

@@ -19,12 +19,14 @@ namespace {
 class PanelView final : public MainView {
   public:
     void SetStatusText(const std::string& text) override { status.push_back(text); }
+    bool HasClock() const override { return clockShown; }
     void SetClockText(const std::string& text) override { clock.push_back(text); }
     void ShowWeather(const std::string&, const TWeather&) override {}
     void ShowSignatureText(const std::vector<std::string>&) override {}
 
     std::vector<std::string> status;
     std::vector<std::string> clock;
+    bool clockShown = true;
 };
 
 class FakeUpdater final : public Updater {
@@ -283,6 +285,52 @@ TEST_F(SchedulerTest, SignatureTimerStandsStillWhileItsHandlerWaits) {
     scheduler.ApplySettings();
     Minutes(13);
     EXPECT_EQ(signatures, (std::vector<int>{300, 300 + 120 + 300}));
+}
+
+// Half an hour of one scheduler with the clock shown or hidden from the start.
+class HalfHourRun : public SchedulerTest {
+  public:
+    struct Outcome {
+        std::vector<int> downloads, signatures;
+        std::vector<std::string> status;
+        std::size_t clockWrites;
+        std::uint32_t clockInterval;
+    };
+    explicit HalfHourRun(bool clockShown) {
+        view.clockShown = clockShown;
+        scheduler.ClockVisibilityChanged();
+        scheduler.ApplySettings();
+        Minutes(30);
+    }
+    Outcome Result() const {
+        return {downloads, signatures, view.status, view.clock.size(), clockTimer.Interval()};
+    }
+    // The window comes back: the clock ticks every second again.
+    Outcome Show() {
+        view.clockShown = true;
+        scheduler.ClockVisibilityChanged();
+        Seconds(2);
+        return Result();
+    }
+    void TestBody() override {}
+};
+
+TEST(SchedulerClockTest, HiddenClockTicksEveryFifteenSecondsForTheSameWork) {
+    HalfHourRun shownRun(true);
+    HalfHourRun hiddenRun(false);
+    const auto shown = shownRun.Result();
+    const auto hidden = hiddenRun.Result();
+    EXPECT_EQ(shown.clockInterval, kClockTimerMs);
+    EXPECT_EQ(hidden.clockInterval, kHiddenClockTimerMs);
+    EXPECT_EQ(hidden.downloads, shown.downloads);
+    EXPECT_EQ(hidden.signatures, shown.signatures);
+    EXPECT_EQ(hidden.status, shown.status);
+    EXPECT_EQ(shown.clockWrites, 1801u) << "the time at once, then every second";
+    EXPECT_EQ(hidden.clockWrites, 0u);
+
+    const auto again = hiddenRun.Show();
+    EXPECT_EQ(again.clockInterval, kClockTimerMs);
+    EXPECT_EQ(again.clockWrites, 3u);
 }
 
 } // namespace

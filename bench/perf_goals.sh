@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# Measures Nimbrel against its anchor for each performance goal and prints one
+# table: the Nimbrel figure, the anchor figure from the same run, their ratio
+# and the goal. Runs are interleaved (Nimbrel, anchor, Nimbrel, ...) and
+# medians are taken, so a machine shared with other work disturbs both sides
+# alike.
+#
+#   generate   `nimbrel-cli generate` over 1,000 and 10,000 templates of 10 KB
+#              against `cp -f` of the same bytes over the previous copies; the
+#              first run on an empty store against a later run.
+#   quick      `print --html`, `parse FILE`, `config show`, `templates` against
+#              `cat` of a file of the same kind (median of 40), and whether
+#              the command loaded any libQt*.
+#   idle       CPU and wake-ups of an idle `nimbrel-cli run`, and of the tray
+#              program started with /minimized when BUILD_DIR holds it (on the
+#              offscreen platform, which has no tray: its window is then
+#              minimized rather than hidden, and no clock is visible either
+#              way). Limits: 3 ms a minute, one wake-up every 15 s.
+#
+# usage: bench/perf_goals.sh [BUILD_DIR] [FOLDER]
+#   BUILD_DIR  a Release build holding bin/nimbrel-cli (default: builds one in
+#              build-bench/).
+#   FOLDER     where generate measures when not run as root; as root a
+#              journaled ext4 image is made and loop-mounted instead.
+#   GOALS      which goals to run (default "generate quick idle").
+#   RUNS       runs per generate figure (default 5), QUICK_RUNS (default 40),
+#   IDLE_SECONDS (default 60).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-}"
+folder="${2:-}"
+goals="${GOALS:-generate quick idle}"
+runs="${RUNS:-5}"
+quick_runs="${QUICK_RUNS:-40}"
+idle_seconds="${IDLE_SECONDS:-60}"
+
+if [[ -z "$build" ]]; then
+  build="$root/build-bench"
+  echo "== building nimbrel-cli (Release) in $build" >&2
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNIMBREL_WITH_TESTS=OFF >/dev/null
+  cmake --build "$build" -j2 --target nimbrel-cli nimbrel >/dev/null
+fi
+cli="$build/bin/nimbrel-cli"
+[[ -x "$cli" ]] || { echo "error: $cli not found" >&2; exit 1; }
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-goals.XXXXXX")"
+mounted=""
+cleanup() {
+  if [[ -n "$mounted" ]]; then umount "$mounted"; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+rows=()
+# row NAME NIMBREL ANCHOR UNIT GOAL-RATIO
+row() {
+  rows+=("$(awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" -v g="$5" \
+    'BEGIN { printf "%-44s %10.2f %10.2f %-7s %6.2f   %s", n, a, b, u, (b > 0 ? a / b : 0), g }')")
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Milliseconds of one run of the command, without forking a timer.
+time_ms() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>"$scratch/last.err" || { echo "error: $* failed: $(cat "$scratch/last.err")" >&2; return 1; }
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
+}
+
+# A Nimbrel world of its own under $1: nothing of the real user's is touched.
+world() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_CACHE_HOME="$1/cache"
+  export NIMBREL_APPDIR="$1/app/"
+  mkdir -p "$HOME" "$NIMBREL_APPDIR"
+}
+
+# COUNT templates of about 10 KB in $1: the three shipped names, then numbered
+# HTML ones, each holding every placeholder.
+make_templates() {
+  local dir="$1" count="$2"
+  mkdir -p "$dir"
+  awk 'BEGIN {
+    print "<html><head><meta charset=\"UTF-8\"></head><body>"
+    while (n < 9800) {
+      line = "<p style=\"font-family: Verdana; color: #102030\">%WEATHER% &bull; %DATETIME% &bull; %PERSONAL_MSG1% %COOKIE%</p>"
+      print line; n += length(line) + 1
+      line = "<img src=\"%IMAGEPATH%sun.gif\"> %PERSONAL_MSG2% %PERSONAL_MSG3% lorem ipsum dolor sit amet"
+      print line; n += length(line) + 1
+    }
+    print "%SIGN_NIMBREL%</body></html>"
+  }' >"$dir/nb_html.htm"
+  sed -e 's/<[^>]*>//g' "$dir/nb_html.htm" >"$dir/nb_text.txt"
+  { echo '{\rtf1\ansi'; sed -e 's/<[^>]*>//g' -e 's/$/\\par/' "$dir/nb_html.htm"; echo '}'; } >"$dir/nb_rtf.rtf"
+  local i name html
+  html="$(<"$dir/nb_html.htm")"
+  for ((i = 4; i <= count; i++)); do
+    printf -v name 't%05d.htm' "$i"
+    printf '%s\n' "$html" >"$dir/$name" # no process per file
+  done
+}
+
+file_system_of() { df -T "$1" | awk 'NR == 2 { print $2 " (" $1 ")" }'; }
+
+# Sets `place`: a loop-mounted journaled ext4 image as root, else a folder in
+# FOLDER. Called directly (not in a subshell), so cleanup sees the mount.
+generate_place() {
+  if [[ $EUID -eq 0 ]]; then
+    truncate -s 1200M "$scratch/ext4.img"
+    mkfs.ext4 -q -F -O has_journal "$scratch/ext4.img"
+    mkdir -p "$scratch/mnt"
+    mount -o loop "$scratch/ext4.img" "$scratch/mnt"
+    mounted="$scratch/mnt"
+    place="$scratch/mnt"
+  elif [[ -n "$folder" ]]; then
+    place="$(mktemp -d "$folder/nimbrel-goals.XXXXXX")"
+  else
+    echo "error: not root: name a FOLDER on the file system to measure generate on" >&2
+    exit 1
+  fi
+}
+
+measure_generate() {
+  local place count
+  generate_place
+  echo "== generate on $(file_system_of "$place")" >&2
+  for count in 1000 10000; do
+    local w="$place/w$count"
+    world "$w"
+    make_templates "$w/app/templates" "$count"
+    printf 'A cookie a day.\r\nAnother one.\r\n' >"$w/app/cookies.txt"
+    mkdir -p "$w/copy"
+    local gen=("$cli" generate --report "$root/data/samples/KEET.TXT")
+    local copy=(cp -f "$w/app/templates/"* "$w/copy/")
+    "${gen[@]}" >/dev/null && "${copy[@]}" # later runs replace what these made
+    local first=() later=() cps=() n=$runs
+    ((count > 1000)) && n=$(((runs + 1) / 2))
+    for ((i = 0; i < n; i++)); do
+      rm -rf "$XDG_CONFIG_HOME"
+      sync
+      first+=("$(time_ms "${gen[@]}")")
+      sync
+      later+=("$(time_ms "${gen[@]}")")
+      sync
+      cps+=("$(time_ms "${copy[@]}")")
+    done
+    local g c f
+    g=$(printf '%s\n' "${later[@]}" | median)
+    c=$(printf '%s\n' "${cps[@]}" | median)
+    f=$(printf '%s\n' "${first[@]}" | median)
+    row "generate $count x 10 KB vs cp -f" "$g" "$c" ms "<= 1.5"
+    row "generate $count, first run vs later run" "$f" "$g" ms "<= 1.2"
+    rm -rf "$w"
+  done
+}
+
+# How many libQt* the command loads (0 is the goal of the quick commands).
+qt_loaded() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | grep -c 'calling init: .*libQt' || true; }
+
+measure_quick() {
+  local w="$scratch/quick"
+  world "$w"
+  make_templates "$w/app/templates" 5
+  "$cli" config set CityState "Keene, NH" >/dev/null
+  "$cli" generate --report "$root/data/samples/KEET.TXT" >/dev/null
+  local sig="$w/app/sigs/SIG_nb_default.htm" report="$root/data/samples/KEET.TXT"
+  local store="$XDG_CONFIG_HOME/nimbrel/registry.sqlite3"
+  local -a names=("print --html" "parse FILE" "config show" "templates")
+  local -a cmds=("$cli print --html" "$cli parse $report" "$cli config show" "$cli templates")
+  local -a anchors=("cat $sig" "cat $report" "cat $store" "cat $store")
+  local k
+  for k in 0 1 2 3; do
+    local ours=() cats=()
+    for ((i = 0; i < quick_runs; i++)); do
+      # shellcheck disable=SC2086
+      ours+=("$(time_ms ${cmds[k]})")
+      # shellcheck disable=SC2086
+      cats+=("$(time_ms ${anchors[k]})")
+    done
+    # shellcheck disable=SC2086
+    row "${names[k]} vs cat (libQt* loaded: $(qt_loaded ${cmds[k]}))" \
+      "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${cats[@]}" | median)" ms "<= 2.0"
+  done
+}
+
+# CPU milliseconds and wake-ups of process $1 over IDLE_SECONDS.
+idle_figures() {
+  local pid=$1
+  cpu_ns() { awk '{ s += $1 } END { printf "%d", s }' /proc/"$pid"/task/*/schedstat; }
+  wakeups() { awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { printf "%d", s }' /proc/"$pid"/task/*/status; }
+  local c0 w0 c1 w1
+  c0=$(cpu_ns) w0=$(wakeups)
+  sleep "$idle_seconds"
+  c1=$(cpu_ns) w1=$(wakeups)
+  echo "$(((c1 - c0) / 1000)) $((w1 - w0))"
+}
+
+# idle_row LABEL PID LOG: measures the running process, then ends it.
+idle_row() {
+  local label=$1 pid=$2 log=$3
+  sleep 5
+  local us wake
+  read -r us wake < <(idle_figures "$pid")
+  kill -TERM "$pid"
+  wait "$pid" || true
+  local per_min per_s
+  per_min=$(awk -v u="$us" -v s="$idle_seconds" 'BEGIN { print u / 1000 * 60 / s }')
+  per_s=$(awk -v n="$wake" -v s="$idle_seconds" 'BEGIN { print n / s }')
+  row "$label idle: CPU ms a minute vs limit" "$per_min" 3 ms "<= 1.0"
+  row "$label idle: wake-ups a second vs limit" "$per_s" 0.0667 "/s" "<= 1.0"
+  echo "== $label's output in the idle window:" >&2
+  sed 's/^/   /' "$log" >&2
+}
+
+measure_idle() {
+  local w="$scratch/idle"
+  world "$w"
+  "$cli" config set-dword SigOnStart 0 >/dev/null
+  "$cli" config set-dword AutoUpdate 0 >/dev/null
+  "$cli" config set CityState "Keene, NH" >/dev/null
+  "$cli" config set WeatherServiceAddress "http://127.0.0.1:9/" >/dev/null
+  "$cli" run >"$w/run.log" 2>&1 &
+  idle_row run $! "$w/run.log"
+  if [[ -x "$build/bin/nimbrel" ]]; then
+    QT_QPA_PLATFORM=offscreen "$build/bin/nimbrel" /minimized >"$w/tray.log" 2>&1 &
+    idle_row "tray (minimized)" $! "$w/tray.log"
+  fi
+}
+
+for goal in $goals; do
+  "measure_$goal"
+done
+
+echo "machine: $(nproc) cores, shared with other work; quick and idle on $(file_system_of "$scratch")"
+printf '%-44s %10s %10s %-7s %6s   %s\n' "goal" "Nimbrel" "anchor" "unit" "ratio" "goal ratio"
+printf '%s\n' "${rows[@]}"

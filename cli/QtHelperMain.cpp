@@ -1,0 +1,33 @@
+#include <QCoreApplication>
+
+#include "cli/CliApp.h"
+#include "cli/CommandLine.h"
+#include "platform/qt/QtClock.h"
+
+// nimbrel-cli-qt: the commands of nimbrel-cli that need Qt. nimbrel-cli
+// starts it in its own place for them; it also runs on its own.
+
+namespace nimbrel {
+
+std::unique_ptr<Clock> MakeCliClock() {
+    return std::make_unique<QtClock>();
+}
+
+namespace {
+
+const CommandTable& QtCommands() {
+    static const CommandTable table{
+        {"generate", RunGenerateCommand}, {"use", RunUseCommand}, {"import", RunImportCommand},
+        {"clients", RunClientsCommand},   {"fetch", RunFetchCommand},       {"run", RunRunCommand},
+    };
+    return table;
+}
+
+} // namespace
+} // namespace nimbrel
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("nimbrel-cli");
+    return nimbrel::RunCommandLine(argc, argv, nimbrel::QtCommands());
+}
