@@ -4,6 +4,7 @@
 #include <map>
 
 #include "cli/Commands.h"
+#include "core/Data.h"
 
 namespace nimbrel {
 
@@ -38,21 +39,18 @@ constexpr const char* kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
                              SIGINT or SIGTERM; status texts on stdout
   templates                  list the templates: file name, display name, * for the active one
   use DISPLAY-NAME           make a template the active one and make the signatures now
+
+  --help                     print this help
+  --version                  print the program's version
 )";
 
 using Command = int (*)(const Args&);
 
 const std::map<std::string, Command>& CommandTable() {
     static const std::map<std::string, Command> table{
-        {"parse", RunParseCommand},
-        {"config", RunConfigCommand},
-        {"generate", RunGenerateCommand},
-        {"print", RunPrintCommand},
-        {"import", RunImportCommand},
-        {"fetch", RunFetchCommand},
-        {"run", RunRunCommand},
-        {"templates", RunTemplatesCommand},
-        {"use", RunUseCommand},
+        {"parse", RunParseCommand}, {"config", RunConfigCommand},       {"generate", RunGenerateCommand},
+        {"print", RunPrintCommand}, {"import", RunImportCommand},       {"fetch", RunFetchCommand},
+        {"run", RunRunCommand},     {"templates", RunTemplatesCommand}, {"use", RunUseCommand},
     };
     return table;
 }
@@ -67,6 +65,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
         (argc < 2 ? std::cerr : std::cout) << kUsage;
         return argc < 2 ? kExitUsage : kExitOk;
+    }
+    if (std::string(argv[1]) == "--version") {
+        std::cout << "nimbrel-cli (" << kProductTitle << ")\n";
+        return kExitOk;
     }
     const auto& table = CommandTable();
     const auto command = table.find(argv[1]);

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifndef NIMBREL_INSTALLED_DATA_DIR
-#define NIMBREL_INSTALLED_DATA_DIR "share/nimbrel"
+#ifndef NIMBREL_DATA_FROM_BIN
+#define NIMBREL_DATA_FROM_BIN "../share/nimbrel"
 #endif
 
 namespace nimbrel {
@@ -31,13 +31,10 @@ std::string WithTrailingSlash(std::string s) {
     return s;
 }
 
-// The installed data folder: relative to the executable (bin/../share/nimbrel)
-// or the absolute install location.
+// The installed data folder, found from the executable's folder at run time
+// so that an installation works from any prefix.
 fs::path InstalledDataFolder(const fs::path& exeFolder) {
-    const fs::path configured(NIMBREL_INSTALLED_DATA_DIR);
-    if (configured.is_absolute())
-        return configured;
-    return exeFolder.parent_path() / configured;
+    return (exeFolder / NIMBREL_DATA_FROM_BIN).lexically_normal();
 }
 
 } // namespace
@@ -51,9 +48,15 @@ fs::path HomeFolder() {
     return "/";
 }
 
-fs::path ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-fs::path DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
-fs::path CacheHome() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+fs::path ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+fs::path DataHome() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+fs::path CacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 fs::path ExecutableFolder() {
     std::error_code ec;
@@ -65,8 +68,8 @@ void FillMissingFiles(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::is_directory(from, ec))
         return;
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path target = to / fs::relative(it->path(), from);
         if (it->is_directory())
             fs::create_directories(target);

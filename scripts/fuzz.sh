@@ -22,6 +22,7 @@ case "$seconds" in
   '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [--tolerate-known] [SECONDS] [TARGET...]" >&2; exit 2 ;;
 esac
 
+"$root/scripts/setup.sh" --fuzz
 build="${NIMBREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 CC=clang CXX=clang++ NIMBREL_BUILD_DIR="$build" NIMBREL_TARGETS=nimbrel_fuzz \
   "$root/scripts/build.sh" -DNIMBREL_WITH_FUZZ=ON -DNIMBREL_WITH_GUI=OFF -DNIMBREL_WITH_TESTS=OFF
