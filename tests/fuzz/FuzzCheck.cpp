@@ -1,29 +1,22 @@
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
+#include <sstream>
 
 namespace nimbrel::fuzz {
 
 namespace {
 
 std::set<std::string, std::less<>> ReadKnownFaults() {
-    std::set<std::string, std::less<>> names;
     const char* list = std::getenv("NIMBREL_FUZZ_KNOWN_FAULTS");
-    std::string name;
-    for (const char* c = list ? list : "";; ++c) {
-        if (*c == '\0' || *c == ' ' || *c == ',' || *c == '\n' || *c == '\t') {
-            if (!name.empty())
-                names.insert(name);
-            name.clear();
-            if (*c == '\0')
-                break;
-        } else {
-            name += *c;
-        }
-    }
-    return names;
+    std::string text = list ? list : "";
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream words(text);
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
 }
 
 } // namespace
