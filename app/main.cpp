@@ -3,16 +3,43 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "app/DesktopApp.h"
 #include "app/QtUi.h"
 #include "app/SingleInstance.h"
+#include "core/Data.h"
 #include "core/InfoBox.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtClock.h"
 
 namespace {
+
+constexpr const char* kUsage = R"(usage: nimbrel [/minimized | --minimized]
+
+Nimbrel keeps your e-mail signature up to date with the current weather. It
+lives in the system tray; a second start brings the running one forward.
+
+  /minimized, --minimized  start in the tray (the splash still shows)
+  --help                   print this help
+  --version                print the program's version
+)";
+
+// Answered before any display is opened, so they work on a console alone.
+bool AnswerInformationSwitch(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("nimbrel (%s)\n", nimbrel::kProductTitle);
+            return true;
+        }
+    }
+    return false;
+}
 
 int Run(QApplication& application) {
     using namespace nimbrel;
@@ -36,7 +63,8 @@ int Run(QApplication& application) {
     // The session's end is the one way besides "Exit" that closes the window.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
                      [&desktop](QSessionManager&) { desktop.EndSession(); });
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [&desktop] { desktop.EndSession(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&desktop] { desktop.EndSession(); });
 
     desktop.Start(HasMinimizedSwitch(QCoreApplication::arguments()));
     return QApplication::exec();
@@ -45,6 +73,8 @@ int Run(QApplication& application) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnswerInformationSwitch(argc, argv))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(nimbrel::kApplicationTitle));
     QApplication::setOrganizationName(QStringLiteral("Velmaro"));

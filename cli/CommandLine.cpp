@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "core/Data.h"
+
 #include <exception>
 #include <iostream>
 
@@ -37,6 +39,9 @@ const char* const kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
                              write a template as the designer does from a model in the
                              template show form on stdin: a new one, or with --edit over the
                              designer-made or text template of that name; prints its file name
+
+  --help                     print this help
+  --version                  print the program's version
 )";
 
 int UsageError(const std::string& message) {
@@ -48,6 +53,10 @@ int RunCommandLine(int argc, char** argv, const CommandTable& table, int (*elsew
     if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
         (argc < 2 ? std::cerr : std::cout) << kUsage;
         return argc < 2 ? kExitUsage : kExitOk;
+    }
+    if (std::string(argv[1]) == "--version") {
+        std::cout << "nimbrel-cli (" << kProductTitle << ")\n";
+        return kExitOk;
     }
     const auto command = table.find(argv[1]);
     if (command == table.end()) {

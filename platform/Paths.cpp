@@ -8,8 +8,11 @@
 
 #include "platform/InstalledData.h"
 
-#ifndef NIMBREL_INSTALLED_DATA_DIR
-#define NIMBREL_INSTALLED_DATA_DIR "share/nimbrel"
+#ifndef NIMBREL_DATA_FROM_BIN
+#define NIMBREL_DATA_FROM_BIN "../share/nimbrel"
+#endif
+#ifndef NIMBREL_DATA_FROM_HELPER
+#define NIMBREL_DATA_FROM_HELPER "../../share/nimbrel"
 #endif
 
 namespace nimbrel {
@@ -33,16 +36,16 @@ std::string WithTrailingSlash(std::string s) {
     return s;
 }
 
-// The installed data folder: beside the executable's folder
-// (bin/../share/nimbrel), so a moved installation still finds its own data,
-// else the location the build was configured with.
+// The installed data folder, found from the executable's folder at run time
+// so that an installation works from any prefix: the programs run from bin,
+// nimbrel-cli's helper from libexec.
 fs::path InstalledDataFolder(const fs::path& exeFolder) {
+    const fs::path fromBin = (exeFolder / NIMBREL_DATA_FROM_BIN).lexically_normal();
     std::error_code ec;
-    const fs::path beside = exeFolder.parent_path() / "share" / "nimbrel";
-    if (fs::is_directory(beside, ec))
-        return beside;
-    const fs::path configured(NIMBREL_INSTALLED_DATA_DIR);
-    return configured.is_absolute() ? configured : exeFolder.parent_path() / configured;
+    if (fs::is_directory(fromBin, ec))
+        return fromBin;
+    const fs::path fromHelper = (exeFolder / NIMBREL_DATA_FROM_HELPER).lexically_normal();
+    return fs::is_directory(fromHelper, ec) ? fromHelper : fromBin;
 }
 
 } // namespace
@@ -56,9 +59,15 @@ fs::path HomeFolder() {
     return "/";
 }
 
-fs::path ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-fs::path DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
-fs::path CacheHome() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+fs::path ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+fs::path DataHome() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+fs::path CacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 fs::path ExecutableFolder() {
     std::error_code ec;

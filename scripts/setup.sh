@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Nimbrel builds and tests with. Quick when
 # everything is there already.
+#
+#   scripts/setup.sh [--fuzz] [--package]
+# --fuzz adds clang and libFuzzer (scripts/fuzz.sh); --package the Debian
+# packaging tools and the checkers of the package (scripts/package.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,7 +15,15 @@ PACKAGES=(
   libxcb1-dev
   xvfb xauth
   mutt neomutt evolution-data-server dbus libglib2.0-bin
+  sqlite3
 )
+for group in "$@"; do
+  case "$group" in
+    --fuzz) PACKAGES+=(clang libfuzzer-14-dev) ;;
+    --package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    *) echo "scripts/setup.sh: unknown option $group" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Nimbrel with its tests and runs every test.
+# Extra arguments go to the configure step, e.g. -DNIMBREL_WITH_ASAN=ON with
+# NIMBREL_BUILD_DIR=build-asan for the sanitizer build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -12,6 +14,6 @@ if grep -rnE '#include *<Q[A-Za-z]' "$root"/core "$root"/weather "$root"/signatu
 fi
 
 export NIMBREL_BUILD_DIR="${NIMBREL_BUILD_DIR:-$root/build}"
-"$root/scripts/build.sh" -DNIMBREL_WITH_TESTS=ON
+"$root/scripts/build.sh" -DNIMBREL_WITH_TESTS=ON "$@"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$NIMBREL_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
