@@ -12,11 +12,6 @@ source "$(dirname "$0")/../cli/lib.sh"
 source "$(dirname "$0")/timing.sh"
 isolate
 
-# The stale temporary files of crashed runs are removed by a change still on
-# its way. Until it has landed their check is reported as pending instead of
-# failing; set this to 0 (or delete it) once it has.
-STALE_TEMP_CLEANUP_PENDING=1
-
 sigs="$TEST_ROOT/sigs/"
 mkdir -p "$sigs"
 "$cli" config set SigFolder "$sigs" >/dev/null
@@ -82,9 +77,5 @@ find "$sigs" -name '.*' -type f -exec touch -d '2 minutes ago' {} +
 "$cli" generate --report "${reports[0]}" >/dev/null || expect_eq "run after the kills" 0 1
 left="$(find "$sigs" -name '.*' -type f)"
 echo "$left_by_kills temporary files left by the kills"
-if [ -n "$left" ] && [ "$STALE_TEMP_CLEANUP_PENDING" = 1 ]; then
-  echo "PENDING: stale temporary files are not removed yet ($(wc -l <<<"$left") left)"
-else
-  expect_eq "no temporary files after the next run" "" "$left"
-fi
+expect_eq "no temporary files after the next run" "" "$left"
 finish
