@@ -6,6 +6,7 @@
 #include "app/SettingsGuard.h"
 #include "app/SettingsPageCity.h"
 #include "app/SettingsPageConnection.h"
+#include "app/SettingsPageDesigner.h"
 #include "app/SettingsPageEmail.h"
 #include "app/SettingsPageMisc.h"
 #include "app/SettingsPageSignature.h"
@@ -56,6 +57,7 @@ void TSettingsFrm::BuildFrame() {
 
     m_cityPage = new SettingsPageCity(m_ctx, m_pages);
     m_signaturePage = new SettingsPageSignature(m_ctx, m_host, m_pickers, m_pages);
+    m_designerPage = new SettingsPageDesigner(m_ctx, m_pickers, m_pages);
     m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
     m_connectionPage = new SettingsPageConnection(m_pages);
     m_emailPage = new SettingsPageEmail(
@@ -63,6 +65,7 @@ void TSettingsFrm::BuildFrame() {
         [this] { m_mailClientConfigured = true; }, m_pages);
     m_pages->addTab(m_cityPage, " City Selection ");
     m_pages->addTab(m_signaturePage, " Signature Settings ");
+    m_pages->addTab(m_designerPage, " Signature Creator");
     m_pages->addTab(m_miscPage, " Miscellaneous");
     m_pages->addTab(m_connectionPage, "Internet Connection ");
     m_pages->addTab(m_emailPage, " Email Tools ");
@@ -92,6 +95,7 @@ void TSettingsFrm::FormCreate() {
     m_mailClientConfigured = false;
     m_cityPage->FillGroupList();
     FillSettingsDialog();
+    m_designerPage->FillSigBox();
 }
 
 void TSettingsFrm::FillSettingsDialog() {

@@ -16,6 +16,7 @@ namespace nimbrel {
 
 class SettingsPageCity;
 class SettingsPageConnection;
+class SettingsPageDesigner;
 class SettingsPageEmail;
 class SettingsPageMisc;
 class SettingsPageSignature;
@@ -89,6 +90,7 @@ class TSettingsFrm final : public QDialog {
     QTabWidget* m_pages = nullptr;
     SettingsPageCity* m_cityPage = nullptr;
     SettingsPageSignature* m_signaturePage = nullptr;
+    SettingsPageDesigner* m_designerPage = nullptr;
     SettingsPageMisc* m_miscPage = nullptr;
     SettingsPageConnection* m_connectionPage = nullptr;
     SettingsPageEmail* m_emailPage = nullptr;
