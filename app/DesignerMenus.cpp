@@ -2,6 +2,8 @@
 
 #include <QActionGroup>
 
+#include "designer/StyleMenus.h"
+
 namespace nimbrel {
 
 namespace {
@@ -12,34 +14,31 @@ struct ItemSpec {
     int tag;
 };
 
-constexpr ItemSpec kFontItems[] = {
-    {"Arial1", "Arial", 11},           {"Courier1", "Courier", 12},
-    {"ComicSans1", "Comic Sans", 13},  {"Georgia1", "Georgia", 14},
-    {"Impact1", "Impact", 15},         {"Tahoma1", "Tahoma", 19},
-    {"TimesNewRoman1", "Times New Roman", 16}, {"Trebuchet1", "Trebuchet", 17},
-    {"Verdana1", "Verdana", 18},
-};
-constexpr ItemSpec kSizeItems[] = {
-    {"Small1", "Small", 21},     {"Normal1", "Normal", 22},     {"Large1", "Large", 23},
-    {"XLarge1", "X-Large", 24}, {"XXLarge1", "XX-Large", 25},
-};
-constexpr ItemSpec kWidthItems[] = {
-    {"N11", "1", 11}, {"N21", "2", 12}, {"N31", "3", 13}, {"N41", "4", 14}, {"N51", "5", 15},
-};
-constexpr int kCancelTag = 255;
-constexpr int kBorderHeaderTag = 99;
+// Object names of the font and size items, in the order of the designer's
+// font and size tables.
+constexpr const char* kFontNames[] = {"Arial1",  "Courier1",       "ComicSans1", "Georgia1", "Impact1",
+                                      "Tahoma1", "TimesNewRoman1", "Trebuchet1", "Verdana1"};
+constexpr const char* kSizeNames[] = {"Small1", "Normal1", "Large1", "XLarge1", "XXLarge1"};
+static_assert(std::size(kFontNames) == kFontItems.size() && std::size(kSizeNames) == kSizeItems.size());
+constexpr const char* kWidthNames[] = {"N11", "N21", "N31", "N41", "N51"};
+constexpr int kTahomaTag = 19;
 
-QAction* AddItem(QMenu* menu, const ItemSpec& spec, const std::function<void(int)>& handler,
+QAction* AddItem(QMenu* menu, const char* name, QString caption, int tag, const MenuCommand& handler,
                  bool checkable = false) {
-    QAction* item = menu->addAction(QString::fromLatin1(spec.caption));
-    item->setObjectName(QString::fromLatin1(spec.name));
-    item->setData(spec.tag);
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setData(tag);
     item->setCheckable(checkable);
-    if (handler) {
-        const int tag = spec.tag;
-        QObject::connect(item, &QAction::triggered, menu, [handler, tag] { handler(tag); });
-    }
+    QObject::connect(item, &QAction::triggered, menu, [handler, tag](bool checked) { handler(tag, checked); });
     return item;
+}
+
+QAction* AddItem(QMenu* menu, const ItemSpec& spec, const MenuCommand& handler, bool checkable = false) {
+    return AddItem(menu, spec.name, QString::fromLatin1(spec.caption), spec.tag, handler, checkable);
+}
+
+QString Caption(std::string_view caption) {
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 // A group whose items show radio bullets yet may all stand unchecked.
@@ -49,54 +48,56 @@ QActionGroup* RadioGroup(QMenu* menu) {
     return group;
 }
 
-QMenu* AddSubmenu(QMenu* menu, const char* name, const char* caption) {
+QMenu* AddSubmenu(QMenu* menu, const char* name, const char* caption, int tag) {
     auto* submenu = new QMenu(QString::fromLatin1(caption), menu);
     submenu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
     QAction* header = menu->addMenu(submenu);
     header->setObjectName(QString::fromLatin1(name));
-    header->setData(0);
+    header->setData(tag);
     return submenu;
 }
 
-QMenu* BuildFieldMenu(QWidget* parent, const std::function<void(int)>& onField) {
+QMenu* BuildFieldMenu(QWidget* parent, const MenuCommand& onField) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("SigPopupMenu"));
-    AddItem(menu, {"Bold1", "Bold", 1}, onField, true);
-    AddItem(menu, {"Italics1", "Italics", 2}, onField, true);
-    AddItem(menu, {"Underline1", "Underline", 3}, onField, true);
+    AddItem(menu, {"Bold1", "Bold", kBoldTag}, onField, true);
+    AddItem(menu, {"Italics1", "Italics", kItalicTag}, onField, true);
+    AddItem(menu, {"Underline1", "Underline", kUnderlineTag}, onField, true);
 
-    QMenu* fonts = AddSubmenu(menu, "Font1", "Font");
+    QMenu* fonts = AddSubmenu(menu, "Font1", "Font", 0);
     QActionGroup* fontGroup = RadioGroup(fonts);
-    for (const ItemSpec& spec : kFontItems) {
-        QAction* item = AddItem(fonts, spec, onField, true);
+    for (std::size_t i = 0; i < kFontItems.size(); ++i) {
+        const MenuItem& font = kFontItems[i];
+        QAction* item = AddItem(fonts, kFontNames[i], Caption(font.Caption), font.Tag, onField, true);
         // Tahoma shows a tick, the other fonts a bullet.
-        if (spec.tag != 19)
+        if (font.Tag != kTahomaTag)
             fontGroup->addAction(item);
     }
-    QMenu* sizes = AddSubmenu(menu, "FontSize1", "Font Size");
+    QMenu* sizes = AddSubmenu(menu, "FontSize1", "Font Size", 0);
     QActionGroup* sizeGroup = RadioGroup(sizes);
-    for (const ItemSpec& spec : kSizeItems)
-        sizeGroup->addAction(AddItem(sizes, spec, onField, true));
+    for (std::size_t i = 0; i < kSizeItems.size(); ++i)
+        sizeGroup->addAction(
+            AddItem(sizes, kSizeNames[i], Caption(kSizeItems[i].Caption), kSizeItems[i].Tag, onField, true));
 
-    AddItem(menu, {"Color1", "Font Color", 4}, onField);
-    AddItem(menu, {"Background1", "Background", 5}, onField);
+    AddItem(menu, {"Color1", "Font Color", kFontColorTag}, onField);
+    AddItem(menu, {"Background1", "Background", kBackgroundTag}, onField);
     menu->addSeparator()->setObjectName(QStringLiteral("N1"));
     AddItem(menu, {"Exit1", "Cancel", kCancelTag}, onField);
     return menu;
 }
 
-QMenu* BuildTableMenu(QWidget* parent, const std::function<void(int)>& onTable) {
+QMenu* BuildTableMenu(QWidget* parent, const MenuCommand& onTable) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("StyleMenu"));
-    AddItem(menu, {"BackgroundColor1", "Background Color", 1}, onTable);
-    QMenu* widths = AddSubmenu(menu, "Border2", "Border");
-    menu->actions().last()->setData(kBorderHeaderTag);
+    AddItem(menu, {"BackgroundColor1", "Background Color", kCellColorTag}, onTable);
+    QMenu* widths = AddSubmenu(menu, "Border2", "Border", kBorderSubmenuTag);
     QActionGroup* widthGroup = RadioGroup(widths);
-    for (const ItemSpec& spec : kWidthItems)
-        widthGroup->addAction(AddItem(widths, spec, onTable, true));
-    AddItem(menu, {"Border1", "Border Color", 2}, onTable);
+    for (int width = 1; width <= 5; ++width)
+        widthGroup->addAction(AddItem(widths, kWidthNames[width - 1], QString::number(width),
+                                      kFirstWidthTag + width - 1, onTable, true));
+    AddItem(menu, {"Border1", "Border Color", kBorderColorTag}, onTable);
     menu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    AddItem(menu, {"ResetStyle1", "Reset Style", 3}, onTable);
+    AddItem(menu, {"ResetStyle1", "Reset Style", kResetStyleTag}, onTable);
     menu->addSeparator()->setObjectName(QStringLiteral("N3"));
     AddItem(menu, {"Cancel1", "Cancel", kCancelTag}, onTable);
     return menu;
@@ -104,17 +105,18 @@ QMenu* BuildTableMenu(QWidget* parent, const std::function<void(int)>& onTable) 
 
 } // namespace
 
-DesignerMenus BuildDesignerMenus(QWidget* parent, const std::function<void(int)>& onField,
-                                 const std::function<void(int)>& onTable) {
+DesignerMenus BuildDesignerMenus(QWidget* parent, const MenuCommand& onField, const MenuCommand& onTable) {
     return DesignerMenus{BuildFieldMenu(parent, onField), BuildTableMenu(parent, onTable)};
 }
 
-QAction* MenuItem(const QMenu& menu, const char* name) {
+QAction* FindMenuItem(const QMenu& menu, const char* name) {
     return menu.findChild<QAction*>(QString::fromLatin1(name));
 }
 
-int MenuTag(const QAction& item) {
-    return item.data().toInt();
+void SetMenuChecks(QMenu& menu, const std::function<bool(int tag)>& checked) {
+    for (QAction* item : menu.findChildren<QAction*>())
+        if (item->isCheckable())
+            item->setChecked(checked(item->data().toInt()));
 }
 
 } // namespace nimbrel

@@ -13,14 +13,16 @@ struct DesignerMenus {
     QMenu* Table = nullptr; // StyleMenu, opened at the "Style" button
 };
 
-// Builds both menus as children of `parent`; onField and onTable receive the
-// Tag of each command item chosen.
-DesignerMenus BuildDesignerMenus(QWidget* parent, const std::function<void(int)>& onField,
-                                 const std::function<void(int)>& onTable);
+// A chosen item's Tag and, for a checkable item, its check after the click.
+using MenuCommand = std::function<void(int tag, bool checked)>;
+
+// Builds both menus as children of `parent`; onField and onTable receive
+// each command item chosen.
+DesignerMenus BuildDesignerMenus(QWidget* parent, const MenuCommand& onField, const MenuCommand& onTable);
 
 // The item of `menu` or its submenus with this object name.
-QAction* MenuItem(const QMenu& menu, const char* name);
-// The command number an item carries.
-int MenuTag(const QAction& item);
+QAction* FindMenuItem(const QMenu& menu, const char* name);
+// Checks every item of `menu` whose Tag `checked` answers true for.
+void SetMenuChecks(QMenu& menu, const std::function<bool(int tag)>& checked);
 
 } // namespace nimbrel

@@ -2,10 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "app/SettingsGuard.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
 
@@ -27,11 +30,38 @@ struct PartSpec {
     const char* caption;
 };
 
-constexpr PartSpec kPartSpecs[7] = {
-    {"SigPerson1", "Personal Text1"}, {"SigPerson2", "Personal Text2"},
-    {"SigPerson3", "Personal Text3"}, {"SigCreated", "Display \"Created by Nimbrel\""},
+constexpr PartSpec kPartSpecs[kPartCount] = {
+    {"SigPerson1", "Personal Text1"},  {"SigPerson2", "Personal Text2"},
+    {"SigPerson3", "Personal Text3"},  {"SigCreated", "Display \"Created by Nimbrel\""},
     {"SigWeather", "Display weather"}, {"SigCookie", "Display cookie"},
     {"Seperator", "Seperator --"},
+};
+
+// The designer's dialogs on the settings dialog's pickers, owned by the
+// dialog's window.
+class PickerDialogs final : public DesignerDialogs {
+  public:
+    PickerDialogs(SettingsPickers& pickers, QWidget& page) : m_pickers(pickers), m_page(page) {}
+
+    std::string InputBox(const std::string& caption, const std::string& prompt,
+                         const std::string& preset) override {
+        return m_pickers.InputBox(m_page.window(), caption, prompt, preset);
+    }
+    std::optional<Rgb> PickColor(ColorDialogId, Rgb start) override {
+        const std::optional<QColor> chosen =
+            m_pickers.PickColor(m_page.window(), QColor(start.Red, start.Green, start.Blue));
+        if (!chosen)
+            return std::nullopt;
+        return Rgb{static_cast<std::uint8_t>(chosen->red()), static_cast<std::uint8_t>(chosen->green()),
+                   static_cast<std::uint8_t>(chosen->blue())};
+    }
+    std::optional<std::string> PickPicture(const std::string& initialFolder) override {
+        return m_pickers.PickPicture(m_page.window(), initialFolder);
+    }
+
+  private:
+    SettingsPickers& m_pickers;
+    QWidget& m_page;
 };
 
 QPushButton* MakeButton(const char* name, const char* caption, QWidget* parent) {
@@ -53,26 +83,48 @@ QRadioButton* MakeRadio(const char* name, const char* caption, QWidget* parent) 
     return radio;
 }
 
+void ShowControl(QWidget* control, const ControlState& state) {
+    control->setEnabled(state.Enabled);
+}
+
+void ShowCheckBox(QCheckBox* box, const ControlState& state) {
+    box->setEnabled(state.Enabled);
+    box->setChecked(state.Checked);
+}
+
+QString JoinLines(const std::vector<std::string>& lines) {
+    QString joined;
+    for (const std::string& line : lines) {
+        joined += ToQt(line);
+        joined += QLatin1Char('\n');
+    }
+    return joined;
+}
+
 } // namespace
 
-SettingsPageDesigner::SettingsPageDesigner(AppContext& ctx, SettingsPickers& pickers, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_pickers(pickers) {
+SettingsPageDesigner::SettingsPageDesigner(AppContext& ctx, SigDesign& design, SettingsPickers& pickers,
+                                           TemplateDesigner::TextsSource texts, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_dialogs(std::make_unique<PickerDialogs>(pickers, *this)) {
+    m_designer = std::make_unique<TemplateDesigner>(ctx, design, *m_dialogs, std::move(texts));
     BuildControls();
     BuildLayout();
     ConnectControls();
+    ShowState(false);
 }
+
+SettingsPageDesigner::~SettingsPageDesigner() = default;
 
 void SettingsPageDesigner::BuildControls() {
     m_sigBox = new QComboBox(this);
     m_sigBox->setObjectName("SigBox");
     m_sigBox->setEditable(true);
     m_sigBox->setInsertPolicy(QComboBox::NoInsert);
-    m_sigBox->setToolTip("Double-click to copy the signature file's path to the clipboard");
+    m_sigBox->setToolTip("Double-click to copy the path of this template's signature file");
 
-    for (int part = 0; part < 7; ++part) {
+    for (int part = 0; part < kPartCount; ++part) {
         m_parts[part] = MakeCheckBox(kPartSpecs[part].name, kPartSpecs[part].caption, this);
-        m_parts[part]->setChecked(true);
-        if (part < 6)
+        if (part + 1 != kPartSeparator)
             m_parts[part]->setContextMenuPolicy(Qt::CustomContextMenu);
     }
     m_left = MakeRadio("LeftRadioButton", "Left", this);
@@ -82,7 +134,6 @@ void SettingsPageDesigner::BuildControls() {
     m_alignment->addButton(m_left);
     m_alignment->addButton(m_center);
     m_alignment->addButton(m_right);
-    m_left->setChecked(true);
 
     m_createSig = MakeButton("CreateSigBtn", "Create New", this);
     m_saveSig = MakeButton("SaveSigBtn", "SAVE", this);
@@ -103,10 +154,11 @@ void SettingsPageDesigner::BuildControls() {
     m_sigMemo = new QPlainTextEdit(this);
     m_sigMemo->setObjectName("SigMemo");
     m_sigMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_sigMemo->hide();
 
     m_menus = BuildDesignerMenus(
-        this, [](int) {}, [](int) {});
+        this,
+        [this](int tag, bool checked) { Act([&] { m_designer->HandleSigMenuClick(tag, checked); }); },
+        [this](int tag, bool) { Act([&] { m_designer->HandleStyleMenuClick(tag); }); });
 }
 
 void SettingsPageDesigner::BuildLayout() {
@@ -145,15 +197,173 @@ void SettingsPageDesigner::BuildLayout() {
     grid->addWidget(m_sigMemo, 1, 1);
     grid->addLayout(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
+
+    // Tab order follows the work: choose, view or create, style, save.
+    setTabOrder(m_sigBox, m_editSig);
+    setTabOrder(m_editSig, m_sigHtml);
+    setTabOrder(m_sigHtml, m_picture);
+    setTabOrder(m_picture, m_style);
+    setTabOrder(m_style, m_parts[0]);
+    for (int part = 1; part < kPartCount; ++part)
+        setTabOrder(m_parts[part - 1], m_parts[part]);
+    setTabOrder(m_parts[kPartCount - 1], m_left);
+    setTabOrder(m_left, m_viewer);
+    setTabOrder(m_viewer, m_sigMemo);
+    setTabOrder(m_sigMemo, m_sigName);
+    setTabOrder(m_sigName, m_createSig);
+    setTabOrder(m_createSig, m_saveSig);
+    setTabOrder(m_saveSig, m_cancel);
+    setTabOrder(m_cancel, m_deleteSig);
 }
 
 void SettingsPageDesigner::ConnectControls() {
+    connect(m_sigBox, &QComboBox::activated, this, [this](int index) {
+        const std::string chosen = FromQt(m_sigBox->itemText(index));
+        Act([&] { m_designer->SigBoxChange(chosen); });
+    });
+    connect(m_sigBox->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { Act([&] { m_designer->SigBoxChange(std::nullopt); }, true); });
     m_sigBox->lineEdit()->installEventFilter(this);
+
+    for (int part = 1; part <= kPartCount; ++part) {
+        QCheckBox* box = m_parts[part - 1];
+        connect(box, &QCheckBox::clicked, this,
+                [this, part](bool checked) { Act([&] { m_designer->SetPartShown(part, checked); }); });
+        if (part != kPartSeparator)
+            connect(box, &QWidget::customContextMenuRequested, this,
+                    [this, part, box](const QPoint& at) { OpenFieldMenu(part, box->mapToGlobal(at)); });
+    }
+    const std::pair<QRadioButton*, AlignButton> alignments[] = {
+        {m_left, AlignButton::Left}, {m_center, AlignButton::Center}, {m_right, AlignButton::Right}};
+    for (const auto& [radio, align] : alignments)
+        connect(radio, &QRadioButton::clicked, this,
+                [this, align = align] { Act([&] { m_designer->SetAlign(align); }); });
+    connect(m_sigHtml, &QCheckBox::clicked, this,
+            [this](bool checked) { Act([&] { m_designer->SigHtmlClick(checked); }); });
+    connect(m_editSig, &QCheckBox::clicked, this,
+            [this](bool checked) { Act([&] { m_designer->EditSigClick(checked); }); });
+    connect(m_sigName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_designer->SigNameEdited(FromQt(text)); });
+
+    connect(m_createSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->CreateSigBtnClick(); }); });
+    connect(m_saveSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->SaveSigBtnClick(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { Act([&] { m_designer->CancelClick(); }); });
+    connect(m_deleteSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->DeleteSigBtnClick(); }); });
+    connect(m_picture, &QPushButton::clicked, this, [this] { Act([&] { m_designer->PicButtonClick(); }); });
+    connect(m_style, &QPushButton::clicked, this, [this] { OpenStyleMenu(); });
 }
 
-void SettingsPageDesigner::FillSigBox() {}
+template <typename Operation> void SettingsPageDesigner::Act(Operation&& operation, bool keepSigBoxText) {
+    Guarded(m_ctx.ports.ui, std::forward<Operation>(operation));
+    ShowState(keepSigBoxText);
+}
+
+void SettingsPageDesigner::FillSigBox() {
+    Act([this] { m_designer->FillSigBox(); });
+}
+
+void SettingsPageDesigner::ShowState(bool keepSigBoxText) {
+    const DesignerPageState& state = m_designer->State();
+    if (!keepSigBoxText)
+        ShowSigBox(state);
+    ShowControl(m_sigName, state.SigName);
+    if (m_sigName->text() != ToQt(state.SigNameText))
+        m_sigName->setText(ToQt(state.SigNameText));
+    ShowCheckBox(m_editSig, state.EditSig);
+    ShowControl(m_createSig, state.CreateSigBtn);
+    ShowControl(m_saveSig, state.SaveSigBtn);
+    ShowCheckBox(m_sigHtml, state.SigHtml);
+
+    const SigDesign& design = m_designer->Design();
+    for (int part = 1; part <= kPartCount; ++part) {
+        m_parts[part - 1]->setEnabled(state.DesignerEnabled);
+        m_parts[part - 1]->setChecked(design.IsShown(part));
+    }
+    for (QAbstractButton* radio : m_alignment->buttons())
+        radio->setEnabled(state.DesignerEnabled);
+    (state.Align == AlignButton::Center  ? m_center
+     : state.Align == AlignButton::Right ? m_right
+                                         : m_left)
+        ->setChecked(true);
+    m_picture->setEnabled(state.PicButtonEnabled);
+    m_style->setEnabled(state.StyleBtnEnabled);
+    ShowPreview(state);
+}
+
+void SettingsPageDesigner::ShowSigBox(const DesignerPageState& state) {
+    const QSignalBlocker quiet(m_sigBox);
+    QStringList items;
+    for (const std::string& name : state.SigBoxItems)
+        items << ToQt(name);
+    QStringList shown;
+    for (int i = 0; i < m_sigBox->count(); ++i)
+        shown << m_sigBox->itemText(i);
+    if (shown != items) {
+        m_sigBox->clear();
+        m_sigBox->addItems(items);
+    }
+    const int selected =
+        state.SigBoxSelected ? items.indexOf(ToQt(*state.SigBoxSelected)) : -1;
+    m_sigBox->setCurrentIndex(selected);
+    if (selected < 0)
+        m_sigBox->setEditText(ToQt(state.SigBoxText));
+}
+
+void SettingsPageDesigner::ShowPreview(const DesignerPageState& state) {
+    m_viewer->setVisible(state.ViewerShown);
+    m_viewer->setEnabled(state.ViewerShown);
+    m_sigMemo->setVisible(state.MemoShown);
+    m_sigMemo->setEnabled(state.MemoShown);
+    if (state.ViewerLines != m_viewerLines) {
+        m_viewerLines = state.ViewerLines;
+        m_viewer->setHtml(JoinLines(m_viewerLines));
+    }
+    if (state.MemoLines != m_memoLines) {
+        m_memoLines = state.MemoLines;
+        m_sigMemo->setPlainText(JoinLines(m_memoLines));
+    }
+}
+
+void SettingsPageDesigner::OpenFieldMenu(int part, const QPoint& at) {
+    std::optional<FieldMenuChecks> checks;
+    Act([&] { checks = m_designer->HandleSigPopup(part); });
+    if (!checks)
+        return;
+    SetMenuChecks(*m_menus.Field, [&checks](int tag) {
+        if (tag == kBoldTag)
+            return checks->Bold;
+        if (tag == kItalicTag)
+            return checks->Italic;
+        if (tag == kUnderlineTag)
+            return checks->Underline;
+        for (std::size_t i = 0; i < kFontItems.size(); ++i)
+            if (kFontItems[i].Tag == tag)
+                return checks->Fonts[i];
+        for (std::size_t i = 0; i < kSizeItems.size(); ++i)
+            if (kSizeItems[i].Tag == tag)
+                return checks->Sizes[i];
+        return false;
+    });
+    m_menus.Field->popup(at);
+}
+
+void SettingsPageDesigner::OpenStyleMenu() {
+    const std::array<bool, 5> widths = m_designer->StyleBtnClick();
+    SetMenuChecks(*m_menus.Table, [&widths](int tag) {
+        const int index = tag - kFirstWidthTag;
+        return index >= 0 && index < static_cast<int>(widths.size()) && widths[index];
+    });
+    m_menus.Table->popup(m_style->mapToGlobal(QPoint(0, 0)));
+}
+
+void SettingsPageDesigner::CopySignaturePath() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(ToQt(m_designer->SigBoxDblClick()));
+}
 
 bool SettingsPageDesigner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_sigBox->lineEdit() && event->type() == QEvent::MouseButtonDblClick)
+        CopySignaturePath();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/DesignerMenus.h"
 #include "core/AppContext.h"
+#include "designer/TemplateDesigner.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,15 +23,19 @@ namespace nimbrel {
 
 class SettingsPickers;
 
-// " Signature Creator": the template designer. The page only mirrors the
-// designer's state and hands every user action to the designer; its save,
-// create and delete act at once on the template files and the catalogue.
+// " Signature Creator": the template designer. The page hands every user
+// action to the designer and then shows the designer's state; save, create
+// and delete act at once on the template files and the catalogue.
 class SettingsPageDesigner final : public QWidget {
   public:
-    // `personalTexts` and `preText` read the other pages' boxes as they stand.
-    SettingsPageDesigner(AppContext& ctx, SettingsPickers& pickers, QWidget* parent);
+    // `design` outlives the dialog; `texts` reads the dialog's pre-text and
+    // personal lines as they stand.
+    SettingsPageDesigner(AppContext& ctx, SigDesign& design, SettingsPickers& pickers,
+                         TemplateDesigner::TextsSource texts, QWidget* parent);
+    ~SettingsPageDesigner() override;
 
     void FillSigBox();
+    const TemplateDesigner& Designer() const { return *m_designer; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,13 +44,23 @@ class SettingsPageDesigner final : public QWidget {
     void BuildControls();
     void BuildLayout();
     void ConnectControls();
+    // Runs one designer operation, then shows the designer's state.
+    template <typename Operation> void Act(Operation&& operation, bool keepSigBoxText = false);
+    void ShowState(bool keepSigBoxText);
+    void ShowSigBox(const DesignerPageState& state);
+    void ShowPreview(const DesignerPageState& state);
+
+    void OpenFieldMenu(int part, const QPoint& at);
+    void OpenStyleMenu();
+    void CopySignaturePath();
 
     AppContext& m_ctx;
-    SettingsPickers& m_pickers;
+    std::unique_ptr<DesignerDialogs> m_dialogs;
+    std::unique_ptr<TemplateDesigner> m_designer;
 
     QComboBox* m_sigBox = nullptr;
-    // SigPerson1..3, SigCreated, SigWeather, SigCookie, Seperator: part 1 to 7.
-    std::array<QCheckBox*, 7> m_parts = {};
+    // SigPerson1..3, SigCreated, SigWeather, SigCookie, Seperator: parts 1 to 7.
+    std::array<QCheckBox*, kPartCount> m_parts = {};
     QRadioButton* m_left = nullptr;
     QRadioButton* m_center = nullptr;
     QRadioButton* m_right = nullptr;
@@ -62,6 +77,10 @@ class SettingsPageDesigner final : public QWidget {
     QTextBrowser* m_viewer = nullptr;
     QPlainTextEdit* m_sigMemo = nullptr;
     DesignerMenus m_menus;
+    // What the viewer and the text box show, so an unchanged preview is not
+    // laid out again.
+    std::vector<std::string> m_viewerLines;
+    std::vector<std::string> m_memoLines;
 };
 
 } // namespace nimbrel
