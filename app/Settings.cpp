@@ -57,7 +57,12 @@ void TSettingsFrm::BuildFrame() {
 
     m_cityPage = new SettingsPageCity(m_ctx, m_pages);
     m_signaturePage = new SettingsPageSignature(m_ctx, m_host, m_pickers, m_pages);
-    m_designerPage = new SettingsPageDesigner(m_ctx, m_pickers, m_pages);
+    // The designer shows the pre-text and personal lines as they stand.
+    const auto texts = [this] {
+        const SettingsForm form = Form();
+        return DialogTexts{form.PreText, {form.PersonSig1Edit, form.PersonSig2Edit, form.PersonSig3Edit}};
+    };
+    m_designerPage = new SettingsPageDesigner(m_ctx, m_host.Design(), m_pickers, texts, m_pages);
     m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
     m_connectionPage = new SettingsPageConnection(m_pages);
     m_emailPage = new SettingsPageEmail(

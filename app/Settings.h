@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "core/Settings.h"
 #include "core/WindowCloser.h"
+#include "designer/SigDesign.h"
 
 class QPushButton;
 class QTabWidget;
@@ -39,6 +40,8 @@ class SettingsHost {
     virtual WindowCloser& Windows() = 0;
     // Waits with the event loop running.
     virtual void DelayWithMessages(std::chrono::milliseconds duration) = 0;
+    // The designer's model, which outlives every settings dialog.
+    virtual SigDesign& Design() = 0;
 };
 
 // Runs the settings dialog modally over `owner`. OK saves the controls,
@@ -69,6 +72,7 @@ class TSettingsFrm final : public QDialog {
 
     bool MailClientConfigured() const { return m_mailClientConfigured; }
     QTabWidget* Pages() const { return m_pages; }
+    SettingsPageDesigner& DesignerPage() const { return *m_designerPage; }
 
     // QDialog: every way of closing passes the close check.
     void done(int result) override;

@@ -302,8 +302,7 @@ void SettingsPageDesigner::ShowSigBox(const DesignerPageState& state) {
         m_sigBox->clear();
         m_sigBox->addItems(items);
     }
-    const int selected =
-        state.SigBoxSelected ? items.indexOf(ToQt(*state.SigBoxSelected)) : -1;
+    const int selected = state.SigBoxSelected ? static_cast<int>(items.indexOf(ToQt(*state.SigBoxSelected))) : -1;
     m_sigBox->setCurrentIndex(selected);
     if (selected < 0)
         m_sigBox->setEditText(ToQt(state.SigBoxText));

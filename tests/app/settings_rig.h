@@ -33,12 +33,14 @@ class FakeHost final : public SettingsHost {
     void RebuildSignatureMenu() override { ++menuRebuilds; }
     WindowCloser& Windows() override { return windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override { delays.push_back(duration); }
+    SigDesign& Design() override { return design; }
 
     int downloads = 0;
     int applies = 0;
     int menuRebuilds = 0;
     std::vector<std::chrono::milliseconds> delays;
     FakeWindows windows;
+    SigDesign design;
 };
 
 // Answers the folder, file, picture, colour and input dialogs from queues
