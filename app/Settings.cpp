@@ -54,6 +54,10 @@ void TSettingsFrm::BuildFrame() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl");
     m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
+    // All six pages stay in sight: a desktop font too wide for the frame
+    // shortens the captions instead of hiding pages behind scroll arrows.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideRight);
 
     m_cityPage = new SettingsPageCity(m_ctx, m_pages);
     m_signaturePage = new SettingsPageSignature(m_ctx, m_host, m_pickers, m_pages);

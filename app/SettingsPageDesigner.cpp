@@ -163,6 +163,9 @@ void SettingsPageDesigner::BuildControls() {
 
 void SettingsPageDesigner::BuildLayout() {
     auto* fields = MakeGroupBox(" Right-click mouse on fields for more options ", this);
+    // The frame's caption is drawn by the style sheet, which does not widen
+    // the box for it.
+    fields->setMinimumWidth(fields->fontMetrics().horizontalAdvance(fields->title()) + 24);
     auto* fieldLayout = new QVBoxLayout(fields);
     fieldLayout->setSpacing(2);
     for (QCheckBox* part : m_parts)
