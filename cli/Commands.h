@@ -21,6 +21,7 @@ int RunFetchCommand(const Args& args);
 int RunRunCommand(const Args& args);
 int RunTemplatesCommand(const Args& args);
 int RunUseCommand(const Args& args);
+int RunTemplateCommand(const Args& args);
 
 int UsageError(const std::string& message);
 

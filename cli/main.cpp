@@ -38,6 +38,11 @@ constexpr const char* kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
                              SIGINT or SIGTERM; status texts on stdout
   templates                  list the templates: file name, display name, * for the active one
   use DISPLAY-NAME           make a template the active one and make the signatures now
+  template show DISPLAY-NAME print the designer's model of a template, one line per part
+  template save DISPLAY-NAME [--edit]
+                             write a template as the designer does from a model in the
+                             template show form on stdin: a new one, or with --edit over the
+                             designer-made or text template of that name; prints its file name
 )";
 
 using Command = int (*)(const Args&);
@@ -53,6 +58,7 @@ const std::map<std::string, Command>& CommandTable() {
         {"run", RunRunCommand},
         {"templates", RunTemplatesCommand},
         {"use", RunUseCommand},
+        {"template", RunTemplateCommand},
     };
     return table;
 }
