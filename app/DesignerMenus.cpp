@@ -29,7 +29,8 @@ QAction* AddItem(QMenu* menu, const char* name, QString caption, int tag, const 
     item->setObjectName(QString::fromLatin1(name));
     item->setData(tag);
     item->setCheckable(checkable);
-    QObject::connect(item, &QAction::triggered, menu, [handler, tag](bool checked) { handler(tag, checked); });
+    QObject::connect(item, &QAction::triggered, menu,
+                     [handler, tag](bool checked) { handler(tag, checked); });
     return item;
 }
 

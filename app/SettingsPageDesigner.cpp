@@ -20,6 +20,7 @@
 #include "app/SettingsGuard.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
+#include "app/ViewerHtml.h"
 
 namespace nimbrel {
 
@@ -156,8 +157,7 @@ void SettingsPageDesigner::BuildControls() {
     m_sigMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     m_menus = BuildDesignerMenus(
-        this,
-        [this](int tag, bool checked) { Act([&] { m_designer->HandleSigMenuClick(tag, checked); }); },
+        this, [this](int tag, bool checked) { Act([&] { m_designer->HandleSigMenuClick(tag, checked); }); },
         [this](int tag, bool) { Act([&] { m_designer->HandleStyleMenuClick(tag); }); });
 }
 
@@ -248,10 +248,12 @@ void SettingsPageDesigner::ConnectControls() {
     connect(m_sigName, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_designer->SigNameEdited(FromQt(text)); });
 
-    connect(m_createSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->CreateSigBtnClick(); }); });
+    connect(m_createSig, &QPushButton::clicked, this,
+            [this] { Act([&] { m_designer->CreateSigBtnClick(); }); });
     connect(m_saveSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->SaveSigBtnClick(); }); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { Act([&] { m_designer->CancelClick(); }); });
-    connect(m_deleteSig, &QPushButton::clicked, this, [this] { Act([&] { m_designer->DeleteSigBtnClick(); }); });
+    connect(m_deleteSig, &QPushButton::clicked, this,
+            [this] { Act([&] { m_designer->DeleteSigBtnClick(); }); });
     connect(m_picture, &QPushButton::clicked, this, [this] { Act([&] { m_designer->PicButtonClick(); }); });
     connect(m_style, &QPushButton::clicked, this, [this] { OpenStyleMenu(); });
 }
@@ -305,7 +307,8 @@ void SettingsPageDesigner::ShowSigBox(const DesignerPageState& state) {
         m_sigBox->clear();
         m_sigBox->addItems(items);
     }
-    const int selected = state.SigBoxSelected ? static_cast<int>(items.indexOf(ToQt(*state.SigBoxSelected))) : -1;
+    const int selected =
+        state.SigBoxSelected ? static_cast<int>(items.indexOf(ToQt(*state.SigBoxSelected))) : -1;
     m_sigBox->setCurrentIndex(selected);
     if (selected < 0)
         m_sigBox->setEditText(ToQt(state.SigBoxText));
@@ -318,7 +321,7 @@ void SettingsPageDesigner::ShowPreview(const DesignerPageState& state) {
     m_sigMemo->setEnabled(state.MemoShown);
     if (state.ViewerLines != m_viewerLines) {
         m_viewerLines = state.ViewerLines;
-        m_viewer->setHtml(JoinLines(m_viewerLines));
+        m_viewer->setHtml(ViewerHtml(m_viewerLines));
     }
     if (state.MemoLines != m_memoLines) {
         m_memoLines = state.MemoLines;
