@@ -38,7 +38,7 @@ int NoSuchTemplate(const std::string& displayName) {
 // it; nothing when the name is unknown or names a rich-text template.
 std::optional<LoadedTemplate> LoadByDisplayName(AppContext& ctx, const std::string& displayName) {
     const std::optional<CatalogueEntry> entry = FindTemplateEntry(ctx, displayName);
-    if (!entry || fs::path(entry->FileName).extension() == ".rtf")
+    if (!entry || IsRichTextName(entry->FileName))
         return std::nullopt;
     return ReadTemplateFile(ctx, *entry);
 }

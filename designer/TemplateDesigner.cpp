@@ -69,10 +69,9 @@ std::optional<PreviewValues> TemplateDesigner::PreviewValuesOrReport(bool html) 
 }
 
 void TemplateDesigner::SigBoxChange(const std::optional<std::string>& selected) {
-    if (selected) {
-        m_state.SigBoxSelected = selected;
+    m_state.SigBoxSelected = selected;
+    if (selected)
         m_state.SigBoxText = *selected;
-    }
     m_design.PicturePath.clear();
     EnableDesigner(false);
     m_state.SigHtml.Checked = true;
@@ -85,10 +84,10 @@ void TemplateDesigner::SigBoxChange(const std::optional<std::string>& selected) 
     LoadSelected(*selected, *values);
 }
 
-bool TemplateDesigner::LoadSelected(const std::string& selected, const PreviewValues& values) {
+void TemplateDesigner::LoadSelected(const std::string& selected, const PreviewValues& values) {
     const std::optional<CatalogueEntry> entry = FindTemplateEntry(m_ctx, selected);
     if (!entry)
-        return false;
+        return;
     m_state.SigName = {false, false};
     m_state.SigNameText = entry->DisplayName;
     LoadedTemplate loaded;
@@ -96,7 +95,7 @@ bool TemplateDesigner::LoadSelected(const std::string& selected, const PreviewVa
         loaded = ReadTemplateFile(m_ctx, *entry);
     } catch (const std::exception& error) {
         m_ctx.ports.ui.ShowError(error.what());
-        return false;
+        return;
     }
     ApplyLoadedTemplate(m_ctx, loaded, m_design);
     m_state.EditSig = {loaded.ReadBack.Editable, false};
@@ -113,7 +112,6 @@ bool TemplateDesigner::LoadSelected(const std::string& selected, const PreviewVa
         m_state.ViewerLines = FillLoadedTemplate(loaded.Lines, values, m_ctx.AppDir);
         m_state.Align = AlignButtonOf(m_design.Styles.Table.Align);
     }
-    return true;
 }
 
 void TemplateDesigner::SetPartShown(int part, bool checked) {

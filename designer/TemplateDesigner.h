@@ -16,7 +16,9 @@
 //  - After every operation the page sets all its controls from State() and
 //    the part boxes from Design().Shown: enabled, checked and shown states,
 //    texts, the list's entries and selection, and the lines of the HTML viewer
-//    or the text box, whichever is shown. The page keeps no state of its own.
+//    or the text box, whichever is shown. The page keeps no state of its own,
+//    and setting a control from State() must not call back into the designer
+//    (block the control's signals while mirroring).
 //  - Messages, questions and error reports go through the Ui port of the
 //    context; the page does not show any of its own.
 
@@ -91,7 +93,7 @@ class TemplateDesigner {
   private:
     void EnableDesigner(bool on);
     void EndEditing();
-    bool LoadSelected(const std::string& selected, const PreviewValues& values);
+    void LoadSelected(const std::string& selected, const PreviewValues& values);
     bool PresetColorDialog(ColorDialogId dialog, const std::string& hex);
     std::optional<Rgb> RunColorDialog(ColorDialogId dialog);
     std::optional<PreviewValues> PreviewValuesOrReport(bool html);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 
 #include "core/Data.h"
 #include "platform/TextFile.h"
@@ -80,11 +81,6 @@ void AddField(std::vector<std::string>& lines, const SigDesign& design, int fiel
                     ClosingTags(design.Styles, field) + "<BR>");
 }
 
-std::string FileNamePart(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 } // namespace
 
 std::string_view PartMarker(int part) {
@@ -158,7 +154,7 @@ std::vector<std::string> HtmlTemplateLines(const SigDesign& design, const Templa
     lines.emplace_back("<!-- FONT -->");
     lines.emplace_back("<FONT SIZE=2 FACE=\"Tahoma,Arial\">");
     lines.emplace_back("<BR>");
-    const std::string picture = FileNamePart(design.PicturePath);
+    const std::string picture = std::filesystem::path(design.PicturePath).filename().string();
     if (!picture.empty()) {
         lines.emplace_back(kImageTopMarker);
         lines.push_back("<img border=\"0\" src=\"%IMAGEPATH%" + picture + "\"><BR>");

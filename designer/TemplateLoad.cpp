@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+} // namespace
+
 bool IsRichTextName(const std::string& fileName) {
     const std::string extension = fs::path(fileName).extension().string();
     return strcasecmp(extension.c_str(), ".rtf") == 0;
 }
-
-} // namespace
 
 std::vector<std::string> ListableDisplayNames(AppContext& ctx) {
     std::vector<std::string> names;

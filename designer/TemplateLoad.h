@@ -11,6 +11,9 @@
 
 namespace nimbrel {
 
+// A rich-text template stays in the catalogue but the designer never opens it.
+bool IsRichTextName(const std::string& fileName);
+
 // The display names the template list shows: entries whose file is in the
 // templates folder and is not a rich-text template, sorted without letter
 // case. An entry whose file is missing is left out: loading it could only fail.

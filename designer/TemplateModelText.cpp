@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -17,11 +18,6 @@ char Flag(bool on) {
 }
 const char* YesNo(bool on) {
     return on ? "yes" : "no";
-}
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 [[noreturn]] void Fail(const std::string& line, const std::string& why) {
@@ -141,7 +137,7 @@ std::string FormatTemplateModel(const SigDesign& design, bool editable) {
     const TableStyle& t = design.Styles.Table;
     out += "Table: Align=" + t.Align + ";CellColor=" + t.CellColor + ";BorderWidth=" + t.BorderWidth +
            ";BorderColor=" + t.BorderColor + "\n";
-    out += "Picture: " + FileNamePart(design.PicturePath) + "\n";
+    out += "Picture: " + std::filesystem::path(design.PicturePath).filename().string() + "\n";
     out += std::string("Editable: ") + YesNo(editable) + "\n";
     out += std::string("TextMode: ") + YesNo(design.TextMode) + "\n";
     return out;

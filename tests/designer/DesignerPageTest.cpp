@@ -252,6 +252,16 @@ TEST_F(DesignerLoad, DeleteOfAnEntryWhoseFileIsGoneStillRemovesTheEntry) {
     EXPECT_FALSE(DisplayNameInUse(h.ctx, "Hand"));
 }
 
+TEST_F(DesignerLoad, AnEntryThatIsNoPlainFileNameIsNeitherListedNorDeleted) {
+    WriteFile(h.AppDirPath() / "victim.htm", "keep me");
+    RegisterTemplate(h.ctx, "Evil", "../victim.htm");
+    EXPECT_EQ(std::count(Page().State().SigBoxItems.begin(), Page().State().SigBoxItems.end(), "Evil"), 0);
+    Page().SigBoxChange("Evil");
+    Page().DeleteSigBtnClick();
+    EXPECT_EQ(ReadFile(h.AppDirPath() / "victim.htm"), "keep me");
+    EXPECT_TRUE(h.ui.boxes.empty());
+}
+
 TEST_F(DesignerLoad, DoubleClickCopiesTheSignatureFileOfTheLoadedTemplate) {
     EXPECT_EQ(Page().SigBoxDblClick(), h.ctx.AppSettings.SigFolder);
     Page().SigBoxChange("Mine");
