@@ -269,7 +269,9 @@ void SettingsPageDesigner::FillSigBox() {
 
 void SettingsPageDesigner::ShowState(bool keepSigBoxText) {
     const DesignerPageState& state = m_designer->State();
-    if (!keepSigBoxText)
+    if (keepSigBoxText)
+        RememberSigBox(state);
+    else
         ShowSigBox(state);
     ShowControl(m_sigName, state.SigName);
     if (m_sigName->text() != ToQt(state.SigNameText))
@@ -303,15 +305,26 @@ void SettingsPageDesigner::ShowSigBox(const DesignerPageState& state) {
     QStringList shown;
     for (int i = 0; i < m_sigBox->count(); ++i)
         shown << m_sigBox->itemText(i);
-    if (shown != items) {
+    const bool refill = shown != items;
+    if (refill) {
         m_sigBox->clear();
         m_sigBox->addItems(items);
     }
+    // Text the user typed over the list stays until the designer names
+    // another selection or text.
+    if (!refill && state.SigBoxSelected == m_shownSelection && state.SigBoxText == m_shownSigBoxText)
+        return;
+    RememberSigBox(state);
     const int selected =
         state.SigBoxSelected ? static_cast<int>(items.indexOf(ToQt(*state.SigBoxSelected))) : -1;
     m_sigBox->setCurrentIndex(selected);
     if (selected < 0)
         m_sigBox->setEditText(ToQt(state.SigBoxText));
+}
+
+void SettingsPageDesigner::RememberSigBox(const DesignerPageState& state) {
+    m_shownSelection = state.SigBoxSelected;
+    m_shownSigBoxText = state.SigBoxText;
 }
 
 void SettingsPageDesigner::ShowPreview(const DesignerPageState& state) {

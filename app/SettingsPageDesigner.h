@@ -48,6 +48,7 @@ class SettingsPageDesigner final : public QWidget {
     template <typename Operation> void Act(Operation&& operation, bool keepSigBoxText = false);
     void ShowState(bool keepSigBoxText);
     void ShowSigBox(const DesignerPageState& state);
+    void RememberSigBox(const DesignerPageState& state);
     void ShowPreview(const DesignerPageState& state);
 
     void OpenFieldMenu(int part, const QPoint& at);
@@ -81,6 +82,9 @@ class SettingsPageDesigner final : public QWidget {
     // laid out again.
     std::vector<std::string> m_viewerLines;
     std::vector<std::string> m_memoLines;
+    // The list's selection and text as last shown from the designer.
+    std::optional<std::string> m_shownSelection;
+    std::string m_shownSigBoxText;
 };
 
 } // namespace nimbrel

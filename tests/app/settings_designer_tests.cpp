@@ -355,6 +355,13 @@ class SettingsDesignerTest : public QObject {
         QCOMPARE(rig.LastBoxText(), std::string("Cannot delete default templates!"));
         QVERIFY(fs::exists(rig.Templates() / "nb_html.htm"));
 
+        // Text typed over the list is no selection.
+        rig.Pick("Gone Soon");
+        QTest::keyClicks(rig.C<QComboBox>("SigBox")->lineEdit(), "x");
+        rig.Click("DeleteSigBtn");
+        QCOMPARE(rig.h.ui.boxes.size(), boxes + 1);
+        QCOMPARE(rig.C<QComboBox>("SigBox")->currentText(), QString("Gone Soonx"));
+
         rig.Pick("Gone Soon");
         rig.h.ui.SetNextAnswer(MsgAnswer::Cancel);
         rig.Click("DeleteSigBtn");
