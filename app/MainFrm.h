@@ -80,6 +80,7 @@ public:
     void StartWeatherDownload() override;
     WindowCloser& Windows() override { return *m_parts.Windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override;
+    SigDesign& Design() override { return m_sigDesign; }
     // Sets SignatureRequested and starts a download.
     void RequestSignature();
     // Runs the settings dialog (settings button, tray item, first run).
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<WeatherDownload> m_download;
     std::unique_ptr<Scheduler> m_scheduler;
     SignatureMenu m_signatureMenu;
+    SigDesign m_sigDesign;
     TrayIcon* m_tray = nullptr;
     std::unique_ptr<QMenu> m_contextMenu;
     std::function<void()> m_beforeQuestion;

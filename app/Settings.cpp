@@ -6,6 +6,7 @@
 #include "app/SettingsGuard.h"
 #include "app/SettingsPageCity.h"
 #include "app/SettingsPageConnection.h"
+#include "app/SettingsPageDesigner.h"
 #include "app/SettingsPageEmail.h"
 #include "app/SettingsPageMisc.h"
 #include "app/SettingsPageSignature.h"
@@ -53,9 +54,19 @@ void TSettingsFrm::BuildFrame() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl");
     m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
+    // All six pages stay in sight: a desktop font too wide for the frame
+    // shortens the captions instead of hiding pages behind scroll arrows.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideRight);
 
     m_cityPage = new SettingsPageCity(m_ctx, m_pages);
     m_signaturePage = new SettingsPageSignature(m_ctx, m_host, m_pickers, m_pages);
+    // The designer shows the pre-text and personal lines as they stand.
+    const auto texts = [this] {
+        const SettingsForm form = Form();
+        return DialogTexts{form.PreText, {form.PersonSig1Edit, form.PersonSig2Edit, form.PersonSig3Edit}};
+    };
+    m_designerPage = new SettingsPageDesigner(m_ctx, m_host.Design(), m_pickers, texts, m_pages);
     m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
     m_connectionPage = new SettingsPageConnection(m_pages);
     m_emailPage = new SettingsPageEmail(
@@ -63,6 +74,7 @@ void TSettingsFrm::BuildFrame() {
         [this] { m_mailClientConfigured = true; }, m_pages);
     m_pages->addTab(m_cityPage, " City Selection ");
     m_pages->addTab(m_signaturePage, " Signature Settings ");
+    m_pages->addTab(m_designerPage, " Signature Creator");
     m_pages->addTab(m_miscPage, " Miscellaneous");
     m_pages->addTab(m_connectionPage, "Internet Connection ");
     m_pages->addTab(m_emailPage, " Email Tools ");
@@ -92,6 +104,7 @@ void TSettingsFrm::FormCreate() {
     m_mailClientConfigured = false;
     m_cityPage->FillGroupList();
     FillSettingsDialog();
+    m_designerPage->FillSigBox();
 }
 
 void TSettingsFrm::FillSettingsDialog() {

@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "core/Settings.h"
 #include "core/WindowCloser.h"
+#include "designer/SigDesign.h"
 
 class QPushButton;
 class QTabWidget;
@@ -16,6 +17,7 @@ namespace nimbrel {
 
 class SettingsPageCity;
 class SettingsPageConnection;
+class SettingsPageDesigner;
 class SettingsPageEmail;
 class SettingsPageMisc;
 class SettingsPageSignature;
@@ -38,6 +40,8 @@ class SettingsHost {
     virtual WindowCloser& Windows() = 0;
     // Waits with the event loop running.
     virtual void DelayWithMessages(std::chrono::milliseconds duration) = 0;
+    // The designer's model, which outlives every settings dialog.
+    virtual SigDesign& Design() = 0;
 };
 
 // Runs the settings dialog modally over `owner`. OK saves the controls,
@@ -68,6 +72,7 @@ class TSettingsFrm final : public QDialog {
 
     bool MailClientConfigured() const { return m_mailClientConfigured; }
     QTabWidget* Pages() const { return m_pages; }
+    SettingsPageDesigner& DesignerPage() const { return *m_designerPage; }
 
     // QDialog: every way of closing passes the close check.
     void done(int result) override;
@@ -89,6 +94,7 @@ class TSettingsFrm final : public QDialog {
     QTabWidget* m_pages = nullptr;
     SettingsPageCity* m_cityPage = nullptr;
     SettingsPageSignature* m_signaturePage = nullptr;
+    SettingsPageDesigner* m_designerPage = nullptr;
     SettingsPageMisc* m_miscPage = nullptr;
     SettingsPageConnection* m_connectionPage = nullptr;
     SettingsPageEmail* m_emailPage = nullptr;

@@ -1,6 +1,8 @@
 #include "app/SettingsPickers.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <filesystem>
 
 #include "app/SettingsStyle.h"
@@ -37,6 +39,31 @@ std::optional<std::string> QtSettingsPickers::PickFileToOpen(QWidget* owner, con
     if (!initialFile.empty())
         dialog.selectFile(ToQt(initialFile));
     return RunPicker(dialog);
+}
+
+std::optional<std::string> QtSettingsPickers::PickPicture(QWidget* owner, const std::string& folder) {
+    const QString chosen = QFileDialog::getOpenFileName(owner, QStringLiteral("Open"), ToQt(folder),
+                                                        QStringLiteral("Pictures (*.png *.gif *.jpg *.jpeg);;"
+                                                                       "PNG (*.png);;GIF (*.gif);;"
+                                                                       "JPEG (*.jpg *.jpeg)"));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return FromQt(chosen);
+}
+
+std::optional<QColor> QtSettingsPickers::PickColor(QWidget* owner, const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, owner, QStringLiteral("Color"));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::string QtSettingsPickers::InputBox(QWidget* owner, const std::string& caption, const std::string& prompt,
+                                        const std::string& preset) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(owner, ToQt(caption), ToQt(prompt), QLineEdit::Normal, ToQt(preset), &ok);
+    return ok ? FromQt(text) : preset;
 }
 
 bool BrowseForFolder(SettingsPickers& pickers, QWidget* owner, const std::string& title,

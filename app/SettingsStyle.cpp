@@ -12,9 +12,11 @@ QString SettingsStyleSheet() {
     return QStringLiteral(
         "#TSettingsFrm { background-color: rgb(1, 72, 178); }"
         "#PageControl::pane { background-color: rgb(89, 136, 204); border: 1px solid rgb(0, 0, 174); }"
-        "#PageControl QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 8px;"
+        "#PageControl QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 3px;"
         " border: 1px solid rgb(0, 0, 128); border-bottom: none; margin-right: 1px; }"
-        "#PageControl QTabBar::tab:selected { background-color: rgb(0, 0, 174); color: white; }"
+        "#PageControl QTabBar { font-size: 8pt; }"
+        "#PageControl QTabBar::tab:selected { background-color: rgb(0, 0, 174); color: white; font-size: "
+        "8pt; }"
         "#PageControl QLineEdit, #PageControl QListWidget, #PageControl QComboBox, #PageControl QSpinBox {"
         " background-color: rgb(1, 21, 52); color: white; font-family: Tahoma;"
         " selection-background-color: rgb(0, 0, 174); selection-color: white; }"
@@ -36,6 +38,7 @@ QString SettingsStyleSheet() {
         "#TSettingsFrm > QPushButton:pressed, #PageControl QPushButton:pressed,"
         " #PageControl QToolButton:pressed { background-color: rgb(0, 0, 90); }"
         "#TSettingsFrm > QPushButton:default { border: 1px solid white; }"
+        "#PageControl QPushButton:disabled { background-color: rgb(45, 60, 120); color: rgb(150, 160, 200); }"
         "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }");
 }
 

@@ -122,7 +122,7 @@ class SettingsDialogTest : public QObject {
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i)
             captions << pages->tabText(i);
-        QCOMPARE(captions, QStringList({" City Selection ", " Signature Settings ", " Miscellaneous",
+        QCOMPARE(captions, QStringList({" City Selection ", " Signature Settings ", " Signature Creator", " Miscellaneous",
                                         "Internet Connection ", " Email Tools "}));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn1")->text(), QString("OK"));
@@ -270,7 +270,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(!rig.leftOpen);
         QVERIFY(openAfterFirstOk);
         QVERIFY(!savedAfterFirstOk);
-        QCOMPARE(pageAfterFirstOk, 4);
+        QCOMPARE(pageAfterFirstOk, 5);
         QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
         QCOMPARE(rig.h.ui.boxes[0].caption, std::string("Confirm"));
         QCOMPARE(rig.h.ui.boxes[0].text, kFirstRunText);

@@ -101,6 +101,7 @@ class HarnessHost final : public SettingsHost {
         QTimer::singleShot(duration, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    SigDesign& Design() override { return m_design; }
 
   private:
     AppContext& m_ctx;
@@ -108,6 +109,7 @@ class HarnessHost final : public SettingsHost {
     Scheduler& m_scheduler;
     SignatureMenu m_menu;
     X11WindowCloser m_windows;
+    SigDesign m_design;
 };
 
 } // namespace

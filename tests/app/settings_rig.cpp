@@ -31,6 +31,34 @@ std::optional<std::string> FakePickers::PickFileToOpen(QWidget*, const std::stri
     return answer;
 }
 
+namespace {
+
+template <typename T> std::optional<T> NextAnswer(std::deque<std::optional<T>>& answers) {
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+std::optional<std::string> FakePickers::PickPicture(QWidget*, const std::string& folder) {
+    pictureFolders.push_back(folder);
+    return NextAnswer(pictureAnswers);
+}
+
+std::optional<QColor> FakePickers::PickColor(QWidget*, const QColor& initial) {
+    colorPresets.push_back(initial);
+    return NextAnswer(colorAnswers);
+}
+
+std::string FakePickers::InputBox(QWidget*, const std::string& caption, const std::string& prompt,
+                                  const std::string& preset) {
+    inputCalls.push_back({caption, prompt, preset});
+    return NextAnswer(inputAnswers).value_or(preset);
+}
+
 SettingsRig::SettingsRig() {
     fs::copy_file(DataFile("st_us.txt"), h.AppDirPath() / kUsStationFile);
     fs::copy_file(DataFile("st_int.txt"), h.AppDirPath() / kIntStationFile);

@@ -33,16 +33,18 @@ class FakeHost final : public SettingsHost {
     void RebuildSignatureMenu() override { ++menuRebuilds; }
     WindowCloser& Windows() override { return windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override { delays.push_back(duration); }
+    SigDesign& Design() override { return design; }
 
     int downloads = 0;
     int applies = 0;
     int menuRebuilds = 0;
     std::vector<std::chrono::milliseconds> delays;
     FakeWindows windows;
+    SigDesign design;
 };
 
-// Answers the folder and file dialogs from queues (default: cancelled) and
-// records how they were opened.
+// Answers the folder, file, picture, colour and input dialogs from queues
+// (default: cancelled) and records how they were opened.
 class FakePickers final : public SettingsPickers {
   public:
     struct Call {
@@ -55,11 +57,21 @@ class FakePickers final : public SettingsPickers {
                                           const std::string& start) override;
     std::optional<std::string> PickFileToOpen(QWidget*, const std::string& title, const std::string& filter,
                                               const std::string& initialFile) override;
+    std::optional<std::string> PickPicture(QWidget*, const std::string& folder) override;
+    std::optional<QColor> PickColor(QWidget*, const QColor& initial) override;
+    std::string InputBox(QWidget*, const std::string& caption, const std::string& prompt,
+                         const std::string& preset) override;
 
     std::deque<std::optional<std::string>> folderAnswers;
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<Call> folderCalls;
     std::vector<Call> fileCalls;
+    std::deque<std::optional<std::string>> pictureAnswers;
+    std::vector<std::string> pictureFolders;
+    std::deque<std::optional<QColor>> colorAnswers;
+    std::vector<QColor> colorPresets; // the colour each colour dialog opened at
+    std::deque<std::optional<std::string>> inputAnswers; // nothing: Cancel
+    std::vector<Call> inputCalls;                        // caption, prompt, preset
 };
 
 // One isolated installation with the small station lists of tests/data,
