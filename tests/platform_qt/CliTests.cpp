@@ -82,7 +82,8 @@ TEST_F(CliDownloadTest, FetchOfADrippingServerEndsAtTheDeadline) {
     StartCli({"fetch"});
     EXPECT_EQ(WaitForExit(), 1);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::seconds(3));
+    // Qt's coarse timers may fire up to 5% early.
+    EXPECT_GE(took, std::chrono::milliseconds(2800));
     EXPECT_LT(took, std::chrono::seconds(10));
     EXPECT_EQ(err, "Connection Lost\n");
 }
