@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/Data.h"
+#include "designer/Colors.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -51,26 +52,45 @@ int FieldOfMarker(std::string_view marker) {
     return 0;
 }
 
+// A value the model cannot hold is left out: written again it would be
+// markup of its own (a family holding "<I>" would turn italics on), or,
+// holding a ':', would be read as the value of the key it names.
+std::string IfFamily(std::string value) {
+    return value.find_first_of("\"<>:") == std::string::npos ? value : std::string();
+}
+std::string IfDigits(std::string value) {
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ? value
+                                                                                                : std::string();
+}
+std::string IfLetters(std::string value) {
+    return std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isalpha(c) != 0; })
+               ? value
+               : std::string();
+}
+std::string IfColor(std::string value) {
+    return IsColorText(value) ? value : std::string();
+}
+
 void ReadTableValues(std::string_view text, TableStyle& table) {
-    table.BorderWidth = ExtractAfterMarker(text, kTableMarker, "BORDER=\"", "\"");
-    std::string color = WithoutHashes(ExtractAfterMarker(text, kTableMarker, "BORDERCOLOR=\"", "\""));
+    table.BorderWidth = IfDigits(ExtractAfterMarker(text, kTableMarker, "BORDER=\"", "\""));
+    std::string color = IfColor(WithoutHashes(ExtractAfterMarker(text, kTableMarker, "BORDERCOLOR=\"", "\"")));
     if (!color.empty())
         table.BorderColor = std::move(color);
 }
 
 void ReadCellValues(std::string_view text, TableStyle& table) {
-    table.Align = ExtractAfterMarker(text, kTableCellMarker, "ALIGN=\"", "\"");
-    std::string color = WithoutHashes(ExtractAfterMarker(text, kTableCellMarker, "BGCOLOR=\"", "\""));
+    table.Align = IfLetters(ExtractAfterMarker(text, kTableCellMarker, "ALIGN=\"", "\""));
+    std::string color = IfColor(WithoutHashes(ExtractAfterMarker(text, kTableCellMarker, "BGCOLOR=\"", "\"")));
     if (!color.empty())
         table.CellColor = std::move(color);
 }
 
 void ReadSpanValues(std::string_view text, std::string_view marker, FieldStyle& style) {
     style.Styled = true;
-    style.FontFamily = ExtractAfterMarker(text, marker, "font-family: ", ";");
-    style.FontSize = ExtractAfterMarker(text, marker, "font-size: ", "pt;");
-    style.FontColor = WithoutHashes(ExtractAfterMarker(text, marker, "color: ", ";"));
-    style.BackColor = WithoutHashes(ExtractAfterMarker(text, marker, "background-color: #", "\""));
+    style.FontFamily = IfFamily(ExtractAfterMarker(text, marker, "font-family: ", ";"));
+    style.FontSize = IfDigits(ExtractAfterMarker(text, marker, "font-size: ", "pt;"));
+    style.FontColor = IfColor(WithoutHashes(ExtractAfterMarker(text, marker, "color: ", ";")));
+    style.BackColor = IfColor(WithoutHashes(ExtractAfterMarker(text, marker, "background-color: #", "\"")));
 }
 
 void AddField(std::vector<std::string>& lines, const SigDesign& design, int field) {
@@ -189,7 +209,13 @@ std::string ExtractAfterMarker(std::string_view text, std::string_view marker, s
     const std::size_t end = text.find(terminator);
     if (end == std::string_view::npos)
         return {};
-    return std::string(text.substr(0, end));
+    // A value is the rest of its own line: one running into the next lines
+    // would carry their markup into the model and, written again, into lines
+    // of its own.
+    const std::string_view value = text.substr(0, end);
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        return {};
+    return std::string(value);
 }
 
 bool FindMarkedTag(const std::vector<std::string>& lines, std::string_view text, std::string_view marker,

@@ -37,7 +37,7 @@ std::vector<std::string> TextTemplateLines(const SigDesign& design);
 
 // The part of `text` after the first `marker`, then after the first `key`
 // that follows, up to the first `terminator` after that; empty when any of
-// the three is missing.
+// the three is missing or the value would run over a line break.
 std::string ExtractAfterMarker(std::string_view text, std::string_view marker, std::string_view key,
                                std::string_view terminator);
 

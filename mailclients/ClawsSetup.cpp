@@ -37,8 +37,8 @@ std::string SetClawsSignature(std::string_view accountrc, std::string_view signa
     // Claws Mail keeps the value up to the end of the line, with no escapes.
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         lines.Set(*it, "auto_signature", "=", "1");
-        lines.Set(*lines.FindSection(it->Name), "signature_path", "=", signatureFile);
-        lines.Set(*lines.FindSection(it->Name), "signature_type", "=", "0");
+        lines.Set(lines.SectionAt(it->Header), "signature_path", "=", signatureFile);
+        lines.Set(lines.SectionAt(it->Header), "signature_type", "=", "0");
     }
     return lines.Text();
 }

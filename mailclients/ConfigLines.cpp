@@ -1,5 +1,7 @@
 #include "mailclients/ConfigLines.h"
 
+#include <stdexcept>
+
 namespace nimbrel {
 
 namespace {
@@ -88,6 +90,13 @@ std::optional<ConfigLines::Section> ConfigLines::FindSection(std::string_view na
         if (s.Name == name)
             return s;
     return std::nullopt;
+}
+
+ConfigLines::Section ConfigLines::SectionAt(std::size_t header) const {
+    for (const Section& s : Sections())
+        if (s.Header == header)
+            return s;
+    throw std::out_of_range("no section starts at line " + std::to_string(header));
 }
 
 std::optional<std::size_t> ConfigLines::KeyLine(const Section& section, std::string_view key,

@@ -23,6 +23,9 @@ class ConfigLines {
     // "[Name]" sections in file order; lines before the first belong to none.
     std::vector<Section> Sections() const;
     std::optional<Section> FindSection(std::string_view name) const;
+    // The section whose "[...]" line is line `header`, as it stands now:
+    // after an edit, the same section even where another has its name.
+    Section SectionAt(std::size_t header) const;
 
     // The value of `key` in `section` ("key = value" or "key=value"), blanks
     // around it dropped; a key written with a "[...]" suffix (KConfig flags)
@@ -35,6 +38,9 @@ class ConfigLines {
     void Set(const Section& section, std::string_view key, std::string_view separator,
              std::string_view value);
 
+    // The line ended as the file's lines are: with a CR in a CR LF file.
+    std::string WithLineEnd(std::string line) const;
+
     // Adds lines at the end (the file gets a final line break).
     void Append(const std::vector<std::string>& lines);
 
@@ -43,7 +49,6 @@ class ConfigLines {
 
   private:
     std::optional<std::size_t> KeyLine(const Section& section, std::string_view key, std::size_t from) const;
-    std::string WithLineEnd(std::string line) const;
 
     std::vector<std::string> m_lines; // without '\n', with any '\r'
     bool m_finalBreak = true;

@@ -66,8 +66,8 @@ std::string SetKMailSignature(std::string_view identities, std::string_view sign
     const std::string path = EscapeForKConfig(signatureFile);
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         lines.Set(*it, "Signature Type", "=", "file");
-        lines.Set(*lines.FindSection(it->Name), "Signature File", "=", path);
-        lines.Set(*lines.FindSection(it->Name), "Signature Enabled", "=", "true");
+        lines.Set(lines.SectionAt(it->Header), "Signature File", "=", path);
+        lines.Set(lines.SectionAt(it->Header), "Signature Enabled", "=", "true");
     }
     return lines.Text();
 }

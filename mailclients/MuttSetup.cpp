@@ -73,14 +73,19 @@ std::string SetMuttSignature(std::string_view muttrc, std::string_view signature
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!all[i].starts_with(kBegin))
             continue;
-        std::size_t end = i;
-        while (end < all.size() && !all[end].starts_with(kEnd))
+        // A block ends before the next one begins: an unfinished block is
+        // the user's text now, never the start of ours.
+        std::size_t end = i + 1;
+        while (end < all.size() && !all[end].starts_with(kEnd) && !all[end].starts_with(kBegin))
             ++end;
         if (end == all.size())
-            break; // an unfinished block is the user's text now: a new one goes at the end
+            break; // a new block goes at the end
+        if (all[end].starts_with(kBegin))
+            continue;
         all.erase(all.begin() + static_cast<std::ptrdiff_t>(i),
                   all.begin() + static_cast<std::ptrdiff_t>(end + 1));
-        all.insert(all.begin() + static_cast<std::ptrdiff_t>(i), block.begin(), block.end());
+        for (std::size_t k = block.size(); k-- > 0;)
+            all.insert(all.begin() + static_cast<std::ptrdiff_t>(i), lines.WithLineEnd(block[k]));
         return lines.Text();
     }
     lines.Append(block);

@@ -180,6 +180,7 @@ TEST(ExtractAfterMarker, TakesTheFirstMarkerThenKeyThenTerminator) {
     const ExtractCase cases[] = {
         {"M k=1; k=2;", "1"}, {"k=0; M k=1;", "1"},      {"M M k=1;", "1"}, {"no marker k=1;", ""},
         {"M no key", ""},     {"M k=no terminator", ""}, {"M k=;", ""},     {"k=1; M", ""},
+        {"M\r\nk=1;", "1"},   {"M k=1\r\n;", ""},        {"M k=1\n2;", ""},
     };
     for (const ExtractCase& c : cases)
         EXPECT_EQ(ExtractAfterMarker(c.text, "M", "k=", ";"), c.expected) << c.text;
@@ -242,6 +243,13 @@ TEST(TemplateReadBack, TableAttributes) {
          {"<!-- TABLE -->", "<TABLE BORDER=\"2\" BORDERCOLOR=\"102030\">"},
          {"LEFT", "FFFFFF", "2", "102030"}},
         {"BORDER without a value", {"<!-- TABLE -->", "<TABLE BORDER=1>"}, {"LEFT", "FFFFFF", "", ""}},
+        // values the model cannot hold: written again they would be markup
+        {"width and border colour that are no number and no colour",
+         {"<!-- TABLE -->", "<TABLE BORDER=\"<B>\" BORDERCOLOR=\"#1020\">"},
+         {"LEFT", "FFFFFF", "", ""}},
+        {"alignment and cell colour that are no word and no colour",
+         {"<!-- TABLE CELL -->", "<TD ALIGN=\"CENTER<I>\" BGCOLOR=\"#GGGGGG\">"},
+         {"", "FFFFFF", "0", ""}},
         {"table marker on the last line",
          {"<TABLE BORDER=\"3\">", "<!-- TABLE -->"},
          {"LEFT", "FFFFFF", "0", ""}},
@@ -257,6 +265,24 @@ TEST(TemplateReadBack, SpanWithOnlyAColourWritesTheSameSpanAgain) {
     const TemplateStyles styles = *ReadTemplate("x.htm", lines).Styles;
     EXPECT_EQ(styles.Field(kPartCookie), (FieldStyle{false, false, false, true, "", "", "FF0000", ""}));
     EXPECT_EQ(OpeningTags(styles, kPartCookie), span);
+}
+
+// A family holding markup or another key, a size that is not a number and
+// colours that are not colours are left out, so the template written from the
+// model reads back as the same model.
+TEST(TemplateReadBack, SpanValuesTheModelCannotHoldAreLeftOut) {
+    const Lines lines{"<!-- WEATHER -->",
+                      "<SPAN STYLE=\"font-family: A<X>; color: red; font-size: 1x0pt; background-color: "
+                      "#12345\">%WEATHER%</SPAN><BR>",
+                      "<!-- COOKIE -->",
+                      "<SPAN STYLE=\"font-family: A$ color: #6A8A8A; color: #; font-size: 9pt; "
+                      "background-color: #\">%COOKIE%</SPAN><BR>"};
+    const TemplateStyles styles = *ReadTemplate("x.htm", lines).Styles;
+    EXPECT_EQ(styles.Field(kPartWeather), (FieldStyle{false, false, false, true, "", "", "", ""}));
+    EXPECT_EQ(styles.Field(kPartCookie).FontFamily, "");
+    SigDesign design;
+    design.Styles = styles;
+    EXPECT_EQ(*ReadTemplate("x.htm", HtmlTemplateLines(design, {})).Styles, styles);
 }
 
 TEST(TemplateReadBack, TextColourWithOrWithoutHashBackgroundOnlyAfterTheHash) {

@@ -5,6 +5,8 @@
 
 #include "mailclients/EvolutionSetup.h"
 #include "mailclients/MailClientSetup.h"
+#include "mailclients/ClawsSetup.h"
+#include "mailclients/MuttSetup.h"
 #include "mailclients/RunningProcess.h"
 #include "tests/TestSupport.h"
 
@@ -200,6 +202,51 @@ TEST(ClientSetup, SeesOnlyLiveProcessesOfTheUser) {
     EXPECT_TRUE(UserProcessRunning({"evolution-source-registry"}, proc));
     EXPECT_FALSE(UserProcessRunning({"aerc"}, proc));
     EXPECT_FALSE(UserProcessRunning({"evolution"}, proc));
+}
+
+} // namespace
+} // namespace nimbrel
+
+namespace nimbrel {
+namespace {
+
+// An unfinished marker is the user's text: the block appended after it must
+// not swallow the lines between the two on the next set-up.
+TEST(MuttSetup, UnfinishedMarkerStaysTheUsersAcrossSetUps) {
+    const std::string before = "# >>> Nimbrel weather signature\nset editor=vim\n";
+    const std::string once = SetMuttSignature(before, "/s/SIG_nb_default.txt", "mutt");
+    EXPECT_TRUE(once.starts_with(before));
+    EXPECT_EQ(SetMuttSignature(once, "/s/SIG_nb_default.txt", "mutt"), once);
+}
+
+} // namespace
+} // namespace nimbrel
+
+namespace nimbrel {
+namespace {
+
+// A set-up again over a CR LF muttrc keeps its line ends: nothing changes.
+TEST(MuttSetup, SetUpAgainKeepsCrLfLineEnds) {
+    const std::string once = SetMuttSignature("set editor=vim\r\n", "/s/SIG_nb_default.txt", "mutt");
+    EXPECT_NE(once.find("# <<< Nimbrel weather signature\r\n"), std::string::npos);
+    EXPECT_EQ(SetMuttSignature(once, "/s/SIG_nb_default.txt", "mutt"), once);
+}
+
+} // namespace
+} // namespace nimbrel
+
+namespace nimbrel {
+namespace {
+
+// Two accounts under one name: each gets its own three entries, and a
+// set-up again changes nothing.
+TEST(ClawsSetup, SameNamedAccountsEachGetTheirOwnEntries) {
+    const std::string once =
+        SetClawsSignature("[Account: 2]\nname=a\n[Account: 2]\nname=b\n", "/s/SIG_nb_default.txt", true);
+    EXPECT_EQ(once, "[Account: 2]\nname=a\nauto_signature=1\nsignature_path=/s/SIG_nb_default.txt\n"
+                    "signature_type=0\n[Account: 2]\nname=b\nauto_signature=1\n"
+                    "signature_path=/s/SIG_nb_default.txt\nsignature_type=0\n");
+    EXPECT_EQ(SetClawsSignature(once, "/s/SIG_nb_default.txt", true), once);
 }
 
 } // namespace
