@@ -70,6 +70,10 @@ MsgAnswer Answer(int button, MsgButtons buttons) {
     return MsgAnswer::Cancel;
 }
 
+
+
+} // namespace
+
 // A short text makes a box narrower than its title, which the window
 // manager then cuts ("Info...ion"). Room for the title, its icon and the
 // frame's buttons keeps it whole.
@@ -83,8 +87,6 @@ void FitTitle(QMessageBox& box) {
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
-
-} // namespace
 
 QString DisplayText(const std::string& text) {
     QString shown = QString::fromStdString(text);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QMessageBox;
 #include <string>
 
 #include "core/Ui.h"
@@ -19,6 +21,9 @@ public:
     bool NoticeBox(const std::string& caption, const std::string& text) override;
     void ReportError(const std::string& text) override;
 };
+
+// Widens a box to show its whole window title (call after setting the title).
+void FitTitle(QMessageBox& box);
 
 // "\n\r" and lone carriage returns as the line feeds a Qt label shows.
 QString DisplayText(const std::string& text);

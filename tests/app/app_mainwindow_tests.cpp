@@ -4,18 +4,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "app/AppDocuments.h"
 #include "app/ImageButton.h"
 #include "app/MainFrm.h"
+#include "app/QtUi.h"
+#include "app/SettingsPickers.h"
 #include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
 
@@ -364,6 +370,36 @@ class MainWindowTests : public QObject {
         QCOMPARE(captions.mid(0, 2), (QStringList{"Readme", "History"}));
         QVERIFY(captions.contains(QStringLiteral("Change Mail Client Default Sig")));
         QVERIFY(captions.contains(QStringLiteral("Exit")));
+    }
+
+    void aShortBoxIsWideEnoughForItsTitle() {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Settings Saved"),
+                        QMessageBox::Ok);
+        const int before = box.sizeHint().width();
+        FitTitle(box);
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(box.windowTitle());
+        QVERIFY(box.sizeHint().width() > before);
+        QVERIFY(box.sizeHint().width() >= title + 140);
+    }
+
+    void fileDialogsOpenLargeEnoughForTheirColumns() {
+        QWidget owner;
+        owner.resize(624, 412);
+        QSize shown;
+        // The dialog runs modally: look at it once it is up, then close it.
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                    shown = dialog->size();
+                    dialog->reject();
+                }
+        });
+        QtSettingsPickers pickers;
+        QVERIFY(!pickers.PickFolder(&owner, "Choose", "/", "/").has_value());
+        QVERIFY(shown.width() >= 800);
+        QVERIFY(shown.height() >= 500);
     }
 };
 
