@@ -1,8 +1,11 @@
 #include "mailclients/EvolutionSetup.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "mailclients/ConfigLines.h"
+#include "mailclients/EvolutionRegistry.h"
+#include "mailclients/RunningProcess.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -11,38 +14,120 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsIdentitySource(const fs::path& file) {
-    try {
-        return file.extension() == ".source" && ConfigLines(ReadFileBytes(file)).FindSection("Mail Identity");
-    } catch (const std::exception&) {
-        return false; // unreadable: not ours to change
-    }
+struct Identity {
+    fs::path File; // sources/UID.source, as Evolution names a source's key file
+    std::string Data;
+};
+
+bool IsIdentityData(std::string_view data) {
+    return ConfigLines(data).FindSection("Mail Identity").has_value();
 }
 
-std::vector<fs::path> IdentityFiles(const fs::path& sources) {
-    std::vector<fs::path> files;
+std::vector<Identity> IdentitiesOnDisk(const fs::path& sources) {
+    std::vector<Identity> found;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(sources, ec))
-        if (entry.is_regular_file(ec) && IsIdentitySource(entry.path()))
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    for (const auto& entry : fs::directory_iterator(sources, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".source")
+            continue;
+        try {
+            std::string data = ReadFileBytes(entry.path());
+            if (IsIdentityData(data))
+                found.push_back({entry.path(), std::move(data)});
+        } catch (const std::exception&) {
+            // unreadable: not ours to change
+        }
+    }
+    return found;
+}
+
+// A UID that names one file in the sources folder.
+bool IsPlainUid(std::string_view uid) {
+    return !uid.empty() && uid.front() != '.' && uid.find('/') == std::string_view::npos &&
+           std::none_of(uid.begin(), uid.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::vector<Identity> IdentitiesInRegistry(const EvolutionRegistry& registry, const fs::path& sources) {
+    std::vector<Identity> found;
+    for (RegistrySource& s : registry.Sources())
+        if (IsPlainUid(s.Uid) && IsIdentityData(s.Data))
+            found.push_back({sources / (s.Uid + ".source"), std::move(s.Data)});
+    return found;
+}
+
+// The sources folder's key files as the running registry keeps them: each
+// change goes through the registry, which writes the file itself.
+class RegistryKeeper : public FileKeeper {
+  public:
+    RegistryKeeper(EvolutionRegistry registry, fs::path sources)
+        : m_registry(std::move(registry)), m_sources(std::move(sources)) {}
+
+    bool Keeps(const fs::path& file) const override {
+        return file.parent_path() == m_sources && file.extension() == ".source" &&
+               IsPlainUid(file.stem().string());
+    }
+    std::optional<std::string> Read(const fs::path& file) const override {
+        const auto source = m_registry.Find(file.stem().string());
+        return source ? std::optional<std::string>(source->Data) : std::nullopt;
+    }
+    std::string Write(const fs::path& file, std::string_view bytes) override {
+        const std::string uid = file.stem().string();
+        if (const auto source = m_registry.Find(uid)) {
+            m_registry.Write(*source, bytes);
+            const auto written = m_registry.Find(uid);
+            return written ? written->Data : std::string(bytes);
+        }
+        return m_registry.Create(uid, bytes).Data;
+    }
+    void Remove(const fs::path& file) override {
+        if (const auto source = m_registry.Find(file.stem().string()))
+            m_registry.Remove(*source);
+    }
+
+    const EvolutionRegistry& Registry() const { return m_registry; }
+
+  private:
+    EvolutionRegistry m_registry;
+    fs::path m_sources;
+};
+
+// The registry keeps the sources in memory and writes them back: a registry
+// that runs where the session bus does not reach it cannot be bypassed.
+std::unique_ptr<RegistryKeeper> KeeperOrNone(const fs::path& sources) {
+    if (auto registry = EvolutionRegistry::OnSessionBus())
+        return std::make_unique<RegistryKeeper>(std::move(*registry), sources);
+    if (UserProcessRunning({"evolution-source-registry"}))
+        throw ClientRunningError("evolution-source-registry runs outside the session bus");
+    return nullptr;
+}
+
+fs::path SourcesFolder() {
+    return ConfigHome() / "evolution" / "sources";
 }
 
 std::string Apply(SetupJournal& journal, const fs::path& sources, const SignatureTarget& target, bool all) {
-    const auto identities = IdentityFiles(sources);
+    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(sources);
+    auto identities = keeper ? IdentitiesInRegistry(keeper->Registry(), sources) : IdentitiesOnDisk(sources);
     if (identities.empty())
         throw NoAccountError(sources.string() + " holds no mail identity");
+    std::sort(identities.begin(), identities.end(),
+              [](const Identity& a, const Identity& b) { return a.File < b.File; });
     const fs::path signatures = sources.parent_path() / "signatures";
     journal.ReplaceFile(sources / (std::string(kEvolutionSignatureUid) + ".source"),
-                        EvolutionSignatureSource(target.Html));
+                        EvolutionSignatureSource(target.Html), keeper.get());
     journal.MakeLink(signatures / kEvolutionSignatureUid, target.DefaultFile);
     const std::size_t count = all ? identities.size() : 1;
     for (std::size_t i = 0; i < count; ++i)
-        journal.ReplaceFile(identities[i], SetEvolutionIdentitySignature(ReadFileBytes(identities[i]),
-                                                                         kEvolutionSignatureUid));
-    return std::string(all ? "every identity" : "the identity " + identities.front().stem().string()) +
-           " signs with \"Nimbrel weather\", which reads " + target.DefaultFile;
+        journal.ReplaceFile(identities[i].File,
+                            SetEvolutionIdentitySignature(identities[i].Data, kEvolutionSignatureUid),
+                            keeper.get());
+    return std::string(all ? "every identity" : "the identity " + identities.front().File.stem().string()) +
+           " signs with \"Nimbrel weather\", which reads " + target.DefaultFile +
+           (keeper ? " (through Evolution's source registry)" : "");
+}
+
+std::vector<std::string> Undo(SetupJournal& journal) {
+    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(SourcesFolder());
+    return journal.Undo(keeper.get());
 }
 
 } // namespace
@@ -67,10 +152,12 @@ MailClientKind EvolutionClient() {
     MailClientKind kind;
     kind.Id = "evolution";
     kind.Name = "Evolution";
-    // The source registry keeps the sources in memory and writes them back.
-    kind.ProcessNames = {"evolution", "evolution-source-registry"};
-    kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "evolution" / "sources"}; };
+    // The mail window keeps its state in memory and writes it back; the
+    // source registry is worked through while it runs.
+    kind.ProcessNames = {"evolution"};
+    kind.Candidates = [] { return std::vector<fs::path>{SourcesFolder()}; };
     kind.Apply = Apply;
+    kind.Undo = Undo;
     return kind;
 }
 

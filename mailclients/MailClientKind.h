@@ -24,6 +24,12 @@ class NoAccountError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A program of the client runs that would write over the change.
+class ClientRunningError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // One supported mail client: where it keeps its configuration and how a
 // set-up changes it.
 struct MailClientKind {
@@ -34,13 +40,17 @@ struct MailClientKind {
     // order it looks; the first that exists is the one changed.
     std::function<std::vector<std::filesystem::path>()> Candidates;
     // Points the default identity (or every one) at the target through the
-    // journal; answers what it did. Throws NoAccountError.
+    // journal; answers what it did. Throws NoAccountError, ClientRunningError.
     std::function<std::string(SetupJournal&, const std::filesystem::path& config, const SignatureTarget&,
                               bool all)>
         Apply;
     // Where the client starts without a configuration file of its own
     // (mutt, NeoMutt), the first candidate is created when it is installed.
     bool CreateWhenMissing = false;
+    // Undoes the journal where the client needs more than the files put
+    // back (Evolution through its running source registry); empty: Undo().
+    // Throws ClientRunningError.
+    std::function<std::vector<std::string>(SetupJournal&)> Undo;
 };
 
 } // namespace nimbrel

@@ -115,7 +115,7 @@ const MailClientKind* FindConfigFileClient(std::string_view id) {
 
 const MailClientKind& ThunderbirdClient() {
     static const MailClientKind client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
-                                       false};
+                                       false, {}};
     return client;
 }
 
@@ -132,6 +132,8 @@ SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& 
     try {
         const std::string done = client.Apply(journal, *config, TargetOf(form), all);
         return {MailImportOutcome::Imported, "Signature set up in " + client.Name + ": " + done + "."};
+    } catch (const ClientRunningError&) {
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
@@ -149,9 +151,11 @@ SetupResult UndoMailClient(const MailClientKind& client) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
     try {
         std::string text;
-        for (const std::string& line : journal.Undo())
+        for (const std::string& line : client.Undo ? client.Undo(journal) : journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
         return {MailImportOutcome::Imported, text};
+    } catch (const ClientRunningError&) {
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
     } catch (const std::exception& e) {
         return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
     }

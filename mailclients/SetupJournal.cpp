@@ -93,7 +93,9 @@ fs::path SetupJournal::Copy(const Entry& e, const char* which) const {
     return m_folder / (std::to_string(e.Index) + which);
 }
 
-void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes) {
+void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes, FileKeeper* keeper) {
+    if (keeper && keeper->Keeps(file))
+        return ReplaceKept(file, bytes, *keeper);
     const fs::path target = Resolved(file);
     MakePrivateFolder(m_folder);
     std::vector<Entry> entries = Load();
@@ -111,6 +113,24 @@ void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes) {
     WriteFileAtomic(target, bytes);
 }
 
+void SetupJournal::ReplaceKept(const fs::path& file, std::string_view bytes, FileKeeper& keeper) {
+    MakePrivateFolder(m_folder);
+    std::vector<Entry> entries = Load();
+    const std::optional<std::string> before = keeper.Read(file);
+    const std::size_t count = entries.size();
+    const Entry saved = Record(entries, file, before ? "file" : "absent");
+    std::error_code ec;
+    // The keeper writes the file itself; its rights are kept for an undo done
+    // on the file while the keeper does not run.
+    if (entries.size() != count && before)
+        WriteWithMode(Copy(saved, ".orig"), *before, fs::exists(file, ec) ? ModeOf(file) : 0600);
+    WriteWithMode(Copy(saved, ".new"), bytes, 0600);
+    Save(entries);
+    const std::string kept = keeper.Write(file, bytes);
+    if (kept != bytes)
+        WriteWithMode(Copy(saved, ".new"), kept, 0600);
+}
+
 void SetupJournal::MakeLink(const fs::path& link, const fs::path& target) {
     MakePrivateFolder(m_folder);
     std::vector<Entry> entries = Load();
@@ -126,9 +146,26 @@ void SetupJournal::MakeLink(const fs::path& link, const fs::path& target) {
     fs::create_symlink(target, link);
 }
 
-std::string SetupJournal::UndoEntry(const Entry& e, bool& kept) const {
+std::string SetupJournal::UndoKept(const Entry& e, bool& kept, FileKeeper& keeper) const {
+    const std::optional<std::string> current = keeper.Read(e.Path);
+    kept = current ? *current != ReadFileBytes(Copy(e, ".new")) : e.Kind == "file";
+    if (kept)
+        return e.Path.string() + " was changed after Nimbrel set it up and is left as it is." +
+               (e.Kind == "file" ? " Its copy from before is " + Copy(e, ".orig").string() + "." : "");
+    if (e.Kind == "absent") {
+        if (current)
+            keeper.Remove(e.Path);
+        return "Removed " + e.Path.string() + ", which Nimbrel had created.";
+    }
+    keeper.Write(e.Path, ReadFileBytes(Copy(e, ".orig")));
+    return "Restored " + e.Path.string() + " as it was before.";
+}
+
+std::string SetupJournal::UndoEntry(const Entry& e, bool& kept, FileKeeper* keeper) const {
     std::error_code ec;
     kept = false;
+    if (keeper && e.Kind != "link" && keeper->Keeps(e.Path))
+        return UndoKept(e, kept, *keeper);
     if (e.Kind == "link") {
         if (!fs::is_symlink(e.Path, ec)) {
             kept = fs::exists(e.Path, ec);
@@ -158,14 +195,14 @@ std::string SetupJournal::UndoEntry(const Entry& e, bool& kept) const {
     return "Restored " + e.Path.string() + " as it was before.";
 }
 
-std::vector<std::string> SetupJournal::Undo() {
+std::vector<std::string> SetupJournal::Undo(FileKeeper* keeper) {
     std::vector<std::string> report;
     std::vector<Entry> left;
     // Later changes first, so a file changed twice ends as it first was.
     std::vector<Entry> entries = Load();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         bool kept = false;
-        report.push_back(UndoEntry(*it, kept));
+        report.push_back(UndoEntry(*it, kept, keeper));
         if (kept)
             left.push_back(*it);
     }

@@ -28,7 +28,7 @@ TempDir::~TempDir() {
 
 namespace {
 constexpr const char* kIsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                              "NIMBREL_APPDIR"};
+                                              "NIMBREL_APPDIR", "DBUS_SESSION_BUS_ADDRESS"};
 }
 
 IsolatedEnvironment::IsolatedEnvironment() {
@@ -42,6 +42,8 @@ IsolatedEnvironment::IsolatedEnvironment() {
     setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", CacheHome().c_str(), 1);
     setenv("NIMBREL_APPDIR", AppDir().c_str(), 1);
+    // No service of the real session (Evolution's source registry) is reached.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     fs::create_directories(m_dir / "home");
 }
 

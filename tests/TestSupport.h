@@ -29,7 +29,8 @@ private:
 };
 
 // Points HOME, the XDG folders and NIMBREL_APPDIR into a temp folder for the
-// lifetime of the object, so no test touches the real user's files.
+// lifetime of the object, and leaves the session bus unset, so no test
+// touches the real user's files or services.
 class IsolatedEnvironment {
 public:
     IsolatedEnvironment();

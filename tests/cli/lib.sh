@@ -9,6 +9,7 @@ isolate() {
   trap 'rm -rf "$TEST_ROOT"' EXIT
   export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
   export XDG_CACHE_HOME="$root/cache" NIMBREL_APPDIR="$root/app"
+  unset DBUS_SESSION_BUS_ADDRESS # no service of the real session is reached
   mkdir -p "$HOME" "$NIMBREL_APPDIR/templates"
   TEST_ROOT="$root"
 }

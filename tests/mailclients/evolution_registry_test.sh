@@ -42,4 +42,52 @@ expect_eq "the identity points at it" 1 "$(grep -c "Address=ann@work.example.*Si
 
 "$cli" import evolution --undo >/dev/null
 expect_eq "undo removes the signature source" no "$([ -e "$sources/nimbrel-weather.source" ] && echo yes || echo no)"
+identity_before="$(cat "$sources/ann.source")"
+
+# With the registry running, the set-up and its undo go through it. One line
+# per step: what the registry lists, then the key file of the signature.
+through_registry() {
+  local out evolution_pid
+  out="$(list_sources_only)"
+  echo "started $(grep -c "'UID': <'ann'>" <<<"$out")"
+  # The Evolution mail window itself still stops the set-up.
+  cp "$(command -v sleep)" "$TEST_ROOT/evolution"
+  "$TEST_ROOT/evolution" 30 & evolution_pid=$!
+  sleep 0.3
+  out="$("$cli" import evolution --yes 2>&1)"
+  echo "while-evolution-runs $? $(grep -c "Evolution is running" <<<"$out") $(registry_has_signature)"
+  kill "$evolution_pid"; wait "$evolution_pid" 2>/dev/null
+  "$cli" import evolution --yes --folder "$TEST_ROOT/sigs/" >/dev/null 2>"$TEST_ROOT/err"
+  echo "setup $?"; cat "$TEST_ROOT/err" >&2
+  out="$(list_sources_only | tr ',' '\n')"
+  echo "signature $(grep -c "DisplayName=Nimbrel weather.*MimeType=text/html" <<<"$out")"
+  echo "identity $(grep -c "Address=ann@work.example.*SignatureUid=nimbrel-weather" <<<"$out")"
+  echo "link $(readlink "$XDG_CONFIG_HOME/evolution/signatures/nimbrel-weather")"
+  "$cli" import evolution --undo >/dev/null 2>"$TEST_ROOT/err"
+  echo "undo $?"; cat "$TEST_ROOT/err" >&2
+  out="$(list_sources_only | tr ',' '\n')"
+  echo "after-undo $(registry_has_signature) $(grep -c "Address=ann@work.example.*SignatureUid=none" <<<"$out")"
+  list_sources >/dev/null # ends the registry, which writes its files back
+}
+list_sources_only() {
+  gdbus call --session --dest org.gnome.evolution.dataserver.Sources5 \
+    --object-path /org/gnome/evolution/dataserver/SourceManager \
+    --method org.freedesktop.DBus.ObjectManager.GetManagedObjects 2>/dev/null
+}
+registry_has_signature() { list_sources_only | grep -c "'UID': <'nimbrel-weather'>"; }
+export -f through_registry list_sources_only registry_has_signature
+export cli TEST_ROOT
+steps="$(timeout 120 dbus-run-session -- bash -c 'list_sources_only >/dev/null; through_registry' 2>"$TEST_ROOT/bus-err")"
+expect_line "the registry started" "started 1" "$steps"
+expect_line "refused while the Evolution window runs, nothing created" "while-evolution-runs 1 1 0" "$steps"
+expect_line "set-up through the registry succeeds" "setup 0" "$steps"
+expect_line "the registry lists the HTML signature source" "signature 1" "$steps"
+expect_line "the identity names it as its signature" "identity 1" "$steps"
+expect_line "the signature file follows the default signature" \
+  "link $TEST_ROOT/sigs/SIG_nb_default.htm" "$steps"
+expect_line "undo through the registry succeeds" "undo 0" "$steps"
+expect_line "undo removed the source and restored the identity" "after-undo 0 1" "$steps"
+expect_eq "the identity's key file is as before" "$identity_before" "$(cat "$sources/ann.source")"
+expect_eq "no signature source file is left" no "$([ -e "$sources/nimbrel-weather.source" ] && echo yes || echo no)"
+[ "$failures" -eq 0 ] || cat "$TEST_ROOT/bus-err"
 finish
