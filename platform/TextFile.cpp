@@ -44,12 +44,16 @@ std::runtime_error FileError(const char* what, const fs::path& path, int err) {
     return std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(err));
 }
 
+// An open descriptor, closed when it goes out of scope.
 struct FdCloser {
+    explicit FdCloser(int descriptor) : fd(descriptor) {}
     int fd;
     ~FdCloser() {
         if (fd >= 0)
             ::close(fd);
     }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
 };
 
 void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
@@ -190,22 +194,6 @@ std::string ReadFileBytes(const fs::path& path) {
 
 namespace {
 
-// An open descriptor, closed when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::string SizeText(std::uintmax_t bytes) {
     if (bytes % kMiB == 0)
         return std::to_string(bytes / kMiB) + " MiB";
@@ -220,11 +208,11 @@ std::runtime_error Refused(const fs::path& path, const std::string& reason) {
 
 std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
     // Non-blocking, so opening a FIFO without a writer returns at once.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0)
+    const FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0)
         throw FileError("Cannot open", path, errno);
     struct stat st{};
-    if (::fstat(file.Get(), &st) != 0)
+    if (::fstat(file.fd, &st) != 0)
         throw FileError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode))
         throw Refused(path, "it is not a regular file");
@@ -240,7 +228,7 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
                 throw Refused(path, tooLarge);
             bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1)));
         }
-        const ssize_t n = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -15,18 +15,13 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 xcb_atom_t InternAtom(xcb_connection_t* c, const std::string& name) {
     const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 } // namespace
 
-void X11TrayWatch::Disconnect::operator()(xcb_connection_t* connection) const {
-    xcb_disconnect(connection);
-}
-
 X11TrayWatch::X11TrayWatch() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
+    if (const char* display = DisplayFromEnvironment())
         Connect(display);
 }
 
@@ -37,20 +32,15 @@ X11TrayWatch::X11TrayWatch(const std::string& displayName) {
 X11TrayWatch::~X11TrayWatch() = default;
 
 void X11TrayWatch::Connect(const char* displayName) {
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(displayName, &screenNumber));
-    if (xcb_connection_has_error(connection.get()))
-        return;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    X11Screen screen = ConnectToX11Screen(displayName);
+    X11Connection& connection = screen.Connection;
+    if (!connection)
         return;
     // The tray's announcement goes to the root with StructureNotify; any
     // number of clients may listen for it.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection.get(), screens.data->root, XCB_CW_EVENT_MASK, &mask);
-    m_trayAtom = InternAtom(connection.get(), "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+    xcb_change_window_attributes(connection.get(), screen.Root, XCB_CW_EVENT_MASK, &mask);
+    m_trayAtom = InternAtom(connection.get(), "_NET_SYSTEM_TRAY_S" + std::to_string(screen.Number));
     m_managerAtom = InternAtom(connection.get(), "MANAGER");
     if (m_trayAtom == XCB_ATOM_NONE || m_managerAtom == XCB_ATOM_NONE)
         return;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-struct xcb_connection_t;
+#include "platform/X11Connection.h"
 
 namespace nimbrel {
 
@@ -30,13 +30,9 @@ class X11TrayWatch {
     bool TrayAppeared();
 
   private:
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const;
-    };
-
     void Connect(const char* displayName);
 
-    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
+    X11Connection m_connection;
     std::uint32_t m_trayAtom = 0;
     std::uint32_t m_managerAtom = 0;
 };

@@ -37,11 +37,8 @@ std::string_view PropertyBytes(const xcb_get_property_reply_t* reply) {
 
 } // namespace
 
-void X11WindowCloser::Disconnect::operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-
 X11WindowCloser::X11WindowCloser() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
+    if (const char* display = DisplayFromEnvironment())
         Connect(display);
 }
 
@@ -50,18 +47,9 @@ X11WindowCloser::X11WindowCloser(const std::string& displayName) { Connect(displ
 X11WindowCloser::~X11WindowCloser() = default;
 
 void X11WindowCloser::Connect(const char* displayName) {
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(displayName, &screenNumber));
-    // xcb_connect never returns null; a failed connection must still be disconnected.
-    if (xcb_connection_has_error(connection.get()))
-        return;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return;
-    m_root = screens.data->root;
-    m_connection = std::move(connection);
+    X11Screen screen = ConnectToX11Screen(displayName);
+    m_root = screen.Root;
+    m_connection = std::move(screen.Connection);
 }
 
 std::uint32_t X11WindowCloser::Atom(const char* name) {

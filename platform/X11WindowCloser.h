@@ -5,8 +5,7 @@
 #include <string>
 
 #include "core/WindowCloser.h"
-
-struct xcb_connection_t;
+#include "platform/X11Connection.h"
 
 namespace nimbrel {
 
@@ -29,16 +28,12 @@ public:
     void RequestClose(const TopLevelWindow& window) override;
 
 private:
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const;
-    };
-
     void Connect(const char* displayName);
     std::uint32_t Atom(const char* name);
     std::string TextProperty(std::uint32_t window, std::uint32_t property);
     std::string ClassName(std::uint32_t window);
 
-    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
+    X11Connection m_connection;
     std::uint32_t m_root = 0;
 };
 
