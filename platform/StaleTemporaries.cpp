@@ -7,6 +7,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace nimbrel {
 namespace fs = std::filesystem;
@@ -31,14 +32,16 @@ std::string_view TargetOf(std::string_view name) {
     return name.substr(1, dot - 1);
 }
 
-bool IsOldFileOfOurs(const fs::path& path, std::chrono::seconds minAge) {
+bool IsOldFileOfOurs(const fs::path& path, std::chrono::seconds minAge, uid_t user) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user &&
            std::time(nullptr) - st.st_mtime >= minAge.count();
 }
 
-bool NamesOurFile(const fs::path& folder, std::string_view target, std::span<const std::string> targets) {
-    if (std::find(targets.begin(), targets.end(), target) != targets.end())
+using NameSet = std::unordered_set<std::string_view>;
+
+bool NamesOurFile(const fs::path& folder, std::string_view target, const NameSet& targets) {
+    if (targets.contains(target))
         return true;
     std::error_code ec;
     return fs::exists(fs::symlink_status(folder / target, ec));
@@ -47,13 +50,17 @@ bool NamesOurFile(const fs::path& folder, std::string_view target, std::span<con
 } // namespace
 
 std::size_t RemoveStaleTemporaries(const fs::path& folder, std::span<const std::string> targets,
-                                   std::chrono::seconds minAge) {
+                                   std::chrono::seconds minAge, std::span<const std::string> inUse) {
+    const NameSet targetSet(targets.begin(), targets.end());
+    const NameSet inUseSet(inUse.begin(), inUse.end());
+    const uid_t user = ::geteuid();
     std::size_t removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::string_view target = TargetOf(name);
-        if (target.empty() || !IsOldFileOfOurs(it->path(), minAge) || !NamesOurFile(folder, target, targets))
+        if (target.empty() || inUseSet.contains(name) || !IsOldFileOfOurs(it->path(), minAge, user) ||
+            !NamesOurFile(folder, target, targetSet))
             continue;
         if (::unlink(it->path().c_str()) == 0)
             ++removed;
@@ -61,7 +68,8 @@ std::size_t RemoveStaleTemporaries(const fs::path& folder, std::span<const std::
     return removed;
 }
 
-void TidyFolderBeforeWriting(const fs::path& folder, std::span<const std::string> targets) {
+void TidyFolderBeforeWriting(const fs::path& folder, std::span<const std::string> targets,
+                             std::span<const std::string> inUse) {
     static std::mutex guard;
     static std::map<std::string, std::chrono::steady_clock::time_point> lastTidy;
     const auto now = std::chrono::steady_clock::now();
@@ -72,7 +80,7 @@ void TidyFolderBeforeWriting(const fs::path& folder, std::span<const std::string
             return;
         entry->second = now;
     }
-    RemoveStaleTemporaries(folder, targets);
+    RemoveStaleTemporaries(folder, targets, kStaleTemporaryAge, inUse);
 }
 
 } // namespace nimbrel

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileReplacement.h"
+
 namespace nimbrel {
 
 // Text as the program keeps it: UTF-8. Bytes that are not valid UTF-8 are
@@ -41,41 +43,6 @@ inline constexpr std::uintmax_t kMiB = 1024 * 1024;
 // reading it all. Throws std::runtime_error naming the file and the reason.
 std::string ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
-// Writes a temporary file in the same folder and renames it over the target,
-// so a reader sees the old or the new content, never a mix, and a crash never
-// leaves a truncated file. Throws std::runtime_error on failure.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
-
-struct PendingFile {
-    std::filesystem::path Target;
-    std::string Bytes;
-};
-
-// Replaces many files as WriteFileAtomic does each, with one flush of each
-// file system for all of them instead of one per file: Add writes the new
-// content to a temporary file beside its target at once, so only names are
-// kept however many files there are; Commit flushes, then renames every
-// file over its target. A failed file does not stop the others; temporary
-// files of a batch that is never committed are removed.
-class FileReplacementBatch {
-  public:
-    FileReplacementBatch();
-    ~FileReplacementBatch();
-    FileReplacementBatch(const FileReplacementBatch&) = delete;
-    FileReplacementBatch& operator=(const FileReplacementBatch&) = delete;
-
-    // False when the temporary file could not be written.
-    bool Add(const std::filesystem::path& target, std::string_view bytes);
-    // Per file added since the last Commit, in order, whether it was replaced.
-    std::vector<bool> Commit();
-
-  private:
-    struct Pending;
-    std::unique_ptr<Pending> m_pending;
-};
-
-// The files of the span as one FileReplacementBatch.
-std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files);
 
 } // namespace nimbrel

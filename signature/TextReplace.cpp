@@ -14,6 +14,9 @@ constexpr char FoldCase(char c) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    // Placeholders are mostly written as the list spells them.
+    if (a == b)
+        return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldCase(a[i]) != FoldCase(b[i]))
             return false;

@@ -49,6 +49,35 @@ TEST(DecodeText, KeepsUtf8AndConvertsWindows1252) {
     EXPECT_EQ(DecodeText("\xC3"), "\u00C3");
     EXPECT_EQ(DecodeText("\xC0\xAF"), "\u00C0\u00AF");           // overlong '/'
     EXPECT_EQ(DecodeText("\xED\xA0\x80"), "\u00ED\u00A0\u20AC"); // surrogate
+    // Long ASCII runs are checked a word at a time; what follows them still counts.
+    EXPECT_EQ(DecodeText("abcdefgh\xE9"), "abcdefgh\u00E9");
+    EXPECT_EQ(DecodeText("abcdefghijklmnop\xC3\xA9qrstuvwxyz"), "abcdefghijklmnop\u00E9qrstuvwxyz");
+    EXPECT_EQ(DecodeText("abcdefghijklmno\xC3"), "abcdefghijklmno\u00C3");
+}
+
+// Ending the lines in one pass gives what splitting and joining them gives.
+TEST(EndLinesWith, EndsEachLineAsSplittingAndJoiningDoes) {
+    for (const std::string text : {"", "a", "a\r\nb\r\n", "a\nb", "a\rb\r", "a\r\n\r\nb", "a\n\rb", "\n",
+                                   "\r", "x\r\r\ny", "\r\n\r", "long line without an end at all"}) {
+        EXPECT_EQ(EndLinesWith(text, "\r\n"), JoinLinesCrLf(SplitLines(text)))
+            << testing::PrintToString(text);
+        std::string lf = JoinLinesCrLf(SplitLines(text));
+        std::erase(lf, '\r');
+        EXPECT_EQ(EndLinesWith(text, "\n"), lf) << testing::PrintToString(text);
+    }
+}
+
+TEST(ReadFileBytes, ReadsWholeFilesOfAnySize) {
+    test::TempDir dir;
+    for (const std::size_t size : {0, 1, 4095, 4096, 4097, 200000}) {
+        std::string bytes(size, 'x');
+        if (size > 0)
+            bytes.back() = 'y';
+        test::WriteFile(dir / "f", bytes);
+        EXPECT_EQ(ReadFileBytes(dir / "f"), bytes) << size;
+    }
+    // A kernel file tells no size, yet has content.
+    EXPECT_NE(ReadFileBytes("/proc/self/status").find("Umask:"), std::string::npos);
 }
 
 TEST(ReadRegularFile, ReadsSmallRegularFilesAndRefusesEverythingElse) {
@@ -167,8 +196,71 @@ TEST(RemoveStaleTemporaries, RemovesOnlyOldTemporariesOfOurs) {
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_TRUE(fs::is_symlink(dir / ".SIG_nb_html.htm.L1nk00"));
-    if (asRoot)
+    if (asRoot) {
         EXPECT_TRUE(fs::exists(dir / ".SIG_nb_text.txt.Other1"));
+    }
+}
+
+TEST(RemoveStaleTemporaries, PassesOverTemporariesInUse) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    for (const char* name : {".SIG_a.txt.InUse0", ".SIG_a.txt.Stale0"}) {
+        test::WriteFile(dir / name, "half");
+        fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    const std::string targets[] = {"SIG_a.txt"};
+    const std::string inUse[] = {".SIG_a.txt.InUse0"};
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), targets, kStaleTemporaryAge, inUse), 1u);
+    EXPECT_TRUE(fs::exists(dir / ".SIG_a.txt.InUse0"));
+    EXPECT_FALSE(fs::exists(dir / ".SIG_a.txt.Stale0"));
+}
+
+// A replaced file keeps its rights whatever the process's umask; a new one
+// is readable by all.
+TEST(FileReplacementBatch, KeepsRightsOfReplacedFiles) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const mode_t modes[] = {0600, 0640, 0644, 0664, 0755, 0444};
+    for (const mode_t umaskValue : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        const mode_t previous = ::umask(umaskValue);
+        FileReplacementBatch batch;
+        for (const mode_t mode : modes) {
+            const fs::path file = dir / ("m" + std::to_string(mode));
+            test::WriteFile(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+            EXPECT_TRUE(batch.Add(file, "new"));
+        }
+        fs::remove(dir / "fresh");
+        EXPECT_TRUE(batch.Add(dir / "fresh", "new"));
+        const std::vector<bool> replaced = batch.Commit();
+        ::umask(previous);
+        EXPECT_EQ(replaced, std::vector<bool>(std::size(modes) + 1, true));
+        for (const mode_t mode : modes) {
+            struct stat st {};
+            ASSERT_EQ(::stat((dir / ("m" + std::to_string(mode))).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode << " under umask " << umaskValue;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << "under umask " << std::oct << umaskValue;
+        EXPECT_EQ(test::ReadFile(dir / "fresh"), "new");
+    }
+}
+
+TEST(FileReplacementBatch, AFailedFileStopsNoOther) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    FileReplacementBatch batch;
+    EXPECT_TRUE(batch.Add(dir / "a" / "one", "1"));
+    EXPECT_FALSE(batch.Add(dir / "missing" / "two", "2"));
+    EXPECT_TRUE(batch.Add(dir / "b" / "three", "3"));
+    EXPECT_EQ(batch.Commit(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(test::ReadFile(dir / "a" / "one"), "1");
+    EXPECT_EQ(test::ReadFile(dir / "b" / "three"), "3");
+    for (const char* folder : {"a", "b"})
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / folder), fs::directory_iterator()), 1) << folder;
 }
 
 TEST(WriteFileAtomic, RemovesTemporariesACrashLeftBeside) {

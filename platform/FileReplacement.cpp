@@ -1,0 +1,267 @@
+#include "platform/FileReplacement.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/PosixFile.h"
+#include "platform/StaleTemporaries.h"
+
+namespace nimbrel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kUnknownUmask = 07777;
+
+fs::path FolderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot write", path, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The process's file-creation mask, read without setting it: umask() would
+// change it for a moment under the program's other threads.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return kUnknownUmask;
+}
+
+// Six letters or digits, as mkstemp makes them; O_EXCL settles a clash.
+std::string RandomSuffix() {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::uint64_t state = [] {
+        std::uint64_t seed = 0;
+        if (::getrandom(&seed, sizeof seed, 0) != sizeof seed)
+            seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull;
+        return seed | 1;
+    }();
+    std::string suffix(6, '\0');
+    for (char& c : suffix) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        c = kAlphabet[state % kAlphabet.size()];
+    }
+    return suffix;
+}
+
+// A folder held open while files in it are replaced: every name is resolved
+// from it, so a file costs no walk along the folder's whole path.
+class OpenFolder {
+  public:
+    explicit OpenFolder(fs::path path)
+        : m_path(std::move(path)), m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        struct stat st {};
+        if (m_fd.Get() < 0 || ::fstat(m_fd.Get(), &st) != 0)
+            m_error = errno;
+        m_device = st.st_dev;
+    }
+
+    const fs::path& Path() const { return m_path; }
+    int Descriptor() const { return m_fd.Get(); }
+    dev_t Device() const { return m_device; }
+    // errno of opening the folder, 0 when it is open.
+    int Error() const { return m_error; }
+
+  private:
+    fs::path m_path;
+    UniqueFd m_fd;
+    dev_t m_device = 0;
+    int m_error = 0;
+};
+
+// A temporary file beside its target, renamed over the target on Commit and
+// removed again when the replacement does not complete.
+class PendingReplacement {
+  public:
+    PendingReplacement(const OpenFolder& folder, std::string name, std::string_view bytes, mode_t umask)
+        : m_folder(folder), m_name(std::move(name)) {
+        if (folder.Error() != 0)
+            throw FileError("Cannot write", Target(), folder.Error());
+        // A replacement keeps the target's rights; a new file is readable by all.
+        struct stat st {};
+        const bool exists = ::fstatat(folder.Descriptor(), m_name.c_str(), &st, 0) == 0;
+        const mode_t mode = exists ? (st.st_mode & 07777) : kNewFileMode;
+        UniqueFd file = CreateTemporary(mode & 0777);
+        try {
+            if ((mode & 0777 & ~umask) != mode && ::fchmod(file.Get(), mode) != 0)
+                throw FileError("Cannot write", Target(), errno);
+            WriteAll(file.Get(), bytes, Target());
+            if (file.Close() != 0)
+                throw FileError("Cannot write", Target(), errno);
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
+    ~PendingReplacement() { Discard(); }
+
+    PendingReplacement(const PendingReplacement&) = delete;
+    PendingReplacement& operator=(const PendingReplacement&) = delete;
+
+    const OpenFolder& Folder() const { return m_folder; }
+    const std::string& TemporaryName() const { return m_temp; }
+
+    // The data must reach the disk before the rename, so a crash leaves the
+    // old or the new file, never a truncated one: with `flushed` the caller
+    // has already flushed the whole file system.
+    void Commit(bool flushed) {
+        if (!flushed)
+            FlushData();
+        const int dir = m_folder.Descriptor();
+        if (::renameat(dir, m_temp.c_str(), dir, m_name.c_str()) != 0)
+            throw FileError("Cannot replace", Target(), errno);
+        m_temp.clear();
+    }
+
+  private:
+    fs::path Target() const { return m_folder.Path() / m_name; }
+
+    UniqueFd CreateTemporary(mode_t mode) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string temp = "." + m_name + "." + RandomSuffix();
+            const int fd = ::openat(m_folder.Descriptor(), temp.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_temp = std::move(temp);
+                return UniqueFd(fd);
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        throw FileError("Cannot write", Target(), errno);
+    }
+
+    void FlushData() {
+        const UniqueFd file(
+            ::openat(m_folder.Descriptor(), m_temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (file.Get() < 0 || ::fdatasync(file.Get()) != 0)
+            throw FileError("Cannot write", Target(), errno);
+    }
+
+    void Discard() {
+        if (!m_temp.empty())
+            ::unlinkat(m_folder.Descriptor(), m_temp.c_str(), 0);
+        m_temp.clear();
+    }
+
+    const OpenFolder& m_folder;
+    std::string m_name;
+    std::string m_temp;
+};
+
+} // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    const std::string name = path.filename().string();
+    const OpenFolder folder(FolderOf(path));
+    TidyFolderBeforeWriting(folder.Path(), std::span(&name, 1));
+    PendingReplacement(folder, name, bytes, kUnknownUmask).Commit(false);
+}
+
+struct FileReplacementBatch::Pending {
+    mode_t umask = CurrentUmask();
+    std::map<fs::path, std::unique_ptr<OpenFolder>> folders;
+    std::vector<std::unique_ptr<PendingReplacement>> files; // empty where writing failed
+    std::vector<fs::path> targets;                          // every file added, for tidying
+
+    const OpenFolder& FolderFor(const fs::path& target) {
+        fs::path folder = FolderOf(target);
+        auto found = folders.find(folder);
+        if (found == folders.end())
+            found = folders.emplace(folder, std::make_unique<OpenFolder>(folder)).first;
+        return *found->second;
+    }
+
+    // Temporaries a crash left beside these targets go before new ones come;
+    // this batch's own are fresh and skipped without a look.
+    void TidyFolders() const {
+        std::map<fs::path, std::vector<std::string>> names, ours;
+        for (const fs::path& target : targets)
+            names[FolderOf(target)].push_back(target.filename().string());
+        for (const auto& file : files)
+            if (file)
+                ours[file->Folder().Path()].push_back(file->TemporaryName());
+        for (const auto& [folder, targetNames] : names)
+            TidyFolderBeforeWriting(folder, targetNames, ours[folder]);
+    }
+
+    // One flush per file system; answers the devices that were flushed.
+    std::set<dev_t> FlushFileSystems() const {
+        std::set<dev_t> tried, flushed;
+        for (const auto& [path, folder] : folders)
+            if (folder->Error() == 0 && tried.insert(folder->Device()).second &&
+                ::syncfs(folder->Descriptor()) == 0)
+                flushed.insert(folder->Device());
+        return flushed;
+    }
+};
+
+FileReplacementBatch::FileReplacementBatch() : m_pending(std::make_unique<Pending>()) {}
+
+FileReplacementBatch::~FileReplacementBatch() = default;
+
+bool FileReplacementBatch::Add(const fs::path& target, std::string_view bytes) {
+    std::unique_ptr<PendingReplacement> file;
+    try {
+        file = std::make_unique<PendingReplacement>(m_pending->FolderFor(target), target.filename().string(),
+                                                    bytes, m_pending->umask);
+    } catch (const std::exception&) {
+        file.reset();
+    }
+    m_pending->files.push_back(std::move(file));
+    m_pending->targets.push_back(target);
+    return m_pending->files.back() != nullptr;
+}
+
+std::vector<bool> FileReplacementBatch::Commit() {
+    m_pending->TidyFolders();
+    const std::set<dev_t> flushed = m_pending->FlushFileSystems();
+    std::vector<bool> replaced;
+    for (auto& file : std::exchange(m_pending->files, {})) {
+        bool done = false;
+        try {
+            if (file) {
+                // Where the file system could not be flushed, each file is.
+                file->Commit(flushed.contains(file->Folder().Device()));
+                done = true;
+            }
+        } catch (const std::exception&) {
+        }
+        replaced.push_back(done);
+    }
+    m_pending->targets.clear();
+    m_pending->folders.clear();
+    return replaced;
+}
+
+std::vector<bool> ReplaceFilesAtomic(std::span<const PendingFile> files) {
+    FileReplacementBatch batch;
+    for (const PendingFile& file : files)
+        batch.Add(file.Target, file.Bytes);
+    return batch.Commit();
+}
+
+} // namespace nimbrel
