@@ -115,7 +115,8 @@ void FillOne(FillPass& pass, const fs::path& templates, const std::string& name,
     }
     if (text.empty())
         return;
-    text = FillTemplateText(std::move(text), pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy, lineEnd);
+    text =
+        FillTemplateText(std::move(text), pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy, lineEnd);
     if (kind == SignatureKind::Rtf)
         text = RtfEncodeNonAscii(text);
     if (name == o.Sig_File)
@@ -139,7 +140,8 @@ FillPass MakeFillPass(const AppContext& ctx, const SignatureValues& values) {
 }
 
 // Fills every template into the pass's batch, which stays open for the defaults.
-void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates, SignatureRun& run) {
+void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates,
+                   SignatureRun& run) {
     const TOptions& o = pass.ctx.AppSettings;
     if (!values.CookieError.empty())
         pass.problems.push_back(values.CookieError + " (no cookie this time)");
@@ -246,7 +248,7 @@ std::string FillTemplate(const std::vector<std::string>& lines, const Placeholde
 
 std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy,
                              std::string_view lineEnd) {
-    if (appendCreatedBy && text.find(kSignNimbrelTag) == std::string::npos)
+    if (appendCreatedBy && !ContainsText(text, kSignNimbrelTag))
         text.append(kSignNimbrelTag).append(lineEnd);
     std::vector<Replacement> replacements;
     replacements.reserve(pairs.size());

@@ -1,6 +1,7 @@
 #include "signature/TextReplace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "weather/ReportParser.h"
@@ -70,29 +71,37 @@ bool IsPercentDelimited(std::string_view find) {
            find.substr(1, find.size() - 2).find('%') == std::string_view::npos;
 }
 
-// The text from the '%' at `at` to the next '%', both included; empty when
-// no '%' follows.
-std::string_view TokenAt(std::string_view text, std::size_t at) {
-    const std::size_t close = text.find('%', at + 1);
-    return close == std::string_view::npos ? std::string_view() : text.substr(at, close - at + 1);
-}
-
+// Most '%' in a template open no placeholder: a different length or first
+// letter turns them away before a full comparison.
 const Replacement* PairFor(std::string_view token, std::span<const Replacement> pairs) {
     for (const Replacement& pair : pairs)
-        if (pair.Find.size() == token.size() && EqualsIgnoreCase(token, pair.Find))
+        if (pair.Find.size() == token.size() && FoldCase(pair.Find[1]) == FoldCase(token[1]) &&
+            EqualsIgnoreCase(token, pair.Find))
             return &pair;
     return nullptr;
 }
 
-bool HoldsPlaceholder(std::string_view text, std::span<const Replacement> pairs) {
-    for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
-        const std::string_view token = TokenAt(text, at);
-        if (token.empty())
-            return false;
-        if (PairFor(token, pairs))
+// Where each '%' of the text stands, found in one pass.
+std::vector<std::size_t> PercentSigns(std::string_view text) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 1))
+        at.push_back(i);
+    return at;
+}
+
+// The placeholder from the '%' signs[k] to the next one, if it is one.
+const Replacement* PairAt(std::string_view text, std::span<const std::size_t> signs, std::size_t k,
+                          std::span<const Replacement> pairs) {
+    if (k + 1 >= signs.size())
+        return nullptr;
+    return PairFor(text.substr(signs[k], signs[k + 1] - signs[k] + 1), pairs);
+}
+
+bool HoldsPlaceholder(std::string_view text, std::span<const std::size_t> signs,
+                      std::span<const Replacement> pairs) {
+    for (std::size_t k = 0; k + 1 < signs.size(); ++k)
+        if (PairAt(text, signs, k, pairs))
             return true;
-        at += token.size() - 1;
-    }
     return false;
 }
 
@@ -103,32 +112,37 @@ std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<con
     for (const Replacement& pair : pairs)
         if (!IsPercentDelimited(pair.Find) || pair.With.find('%') != std::string_view::npos)
             return std::nullopt;
+    const std::vector<std::size_t> signs = PercentSigns(text);
     std::string out;
     out.reserve(text.size() + text.size() / 4);
+    // The values hold no '%', so the output's are the text's that stay.
+    std::vector<std::size_t> signsLeft;
     std::size_t from = 0;
-    for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
-        const std::string_view token = TokenAt(text, at);
-        if (token.empty())
-            break;
-        const std::size_t close = at + token.size() - 1;
-        const Replacement* pair = PairFor(token, pairs);
+    std::size_t k = 0;
+    while (k < signs.size()) {
+        const Replacement* pair = PairAt(text, signs, k, pairs);
         if (!pair) {
-            at = close;
+            signsLeft.push_back(out.size() + signs[k] - from);
+            ++k;
             continue;
         }
-        if (PairFor(TokenAt(text, close), pairs))
+        if (PairAt(text, signs, k + 1, pairs))
             return std::nullopt;
-        out.append(text.substr(from, at - from)).append(pair->With);
-        from = close + 1;
-        at = text.find('%', from);
+        out.append(text.substr(from, signs[k] - from)).append(pair->With);
+        from = signs[k + 1] + 1;
+        k += 2;
     }
     out.append(text.substr(from));
-    if (HoldsPlaceholder(out, pairs))
+    if (HoldsPlaceholder(out, signsLeft, pairs))
         return std::nullopt;
     return out;
 }
 
 } // namespace
+
+bool ContainsText(std::string_view text, std::string_view part) {
+    return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+}
 
 std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs) {
     if (std::optional<std::string> once = ReplaceInOnePass(text, pairs))

@@ -15,6 +15,10 @@ void ReplaceInLines(std::vector<std::string>& lines, std::string_view find, std:
 // replaced left to right; the inserted text is not searched again.
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view find, std::string_view replacement);
 
+// Whether `part` occurs in `text`; fast also where its first character is
+// frequent, as '%' is in a template.
+bool ContainsText(std::string_view text, std::string_view part);
+
 struct Replacement {
     std::string_view Find;
     std::string_view With;

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InTurnCase{"%A% %B%", {{"%B%", "%A%"}, {"%A%", "1"}}},
                       // a value that makes a placeholder with the '%' around it
                       InTurnCase{"%%A%%", {{"%A%", "B"}, {"%B%", "2"}}},
+                      InTurnCase{"% %A% %", {{"%A%", "B"}, {"% B %", "2"}}},
+                      InTurnCase{"%x%a% %b%%c% 10%", kAbc}, InTurnCase{"%X%A%B%", kAbc},
                       InTurnCase{"%A%", {{"%A%", "1"}, {"%A%", "2"}}}, InTurnCase{"%A% x", {{"", "1"}}},
                       InTurnCase{"TAG tag", {{"TAG", "1"}}}));
 
@@ -141,7 +143,7 @@ TEST(RtfEncodeNonAscii, EscapesEveryCharacterBeyondAscii) {
         {"46F\u00B0", "46F\\u176?"},
         {"a \u2022 b", "a \\u8226? b"},
         {"\u20AC", "\\u8364?"},
-        {"\uFFFD", "\\u-3?"},                // above 0x7FFF: signed 16-bit
+        {"\uFFFD", "\\u-3?"},                  // above 0x7FFF: signed 16-bit
         {"\U0001F600", "\\u-10179?\\u-8704?"}, // beyond the first plane: surrogate pair
     };
     for (const Case& c : cases)
