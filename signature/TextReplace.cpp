@@ -1,6 +1,9 @@
 #include "signature/TextReplace.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -71,15 +74,51 @@ bool IsPercentDelimited(std::string_view find) {
            find.substr(1, find.size() - 2).find('%') == std::string_view::npos;
 }
 
-// Most '%' in a template open no placeholder: a different length or first
-// letter turns them away before a full comparison.
 const Replacement* PairFor(std::string_view token, std::span<const Replacement> pairs) {
     for (const Replacement& pair : pairs)
-        if (pair.Find.size() == token.size() && FoldCase(pair.Find[1]) == FoldCase(token[1]) &&
-            EqualsIgnoreCase(token, pair.Find))
+        if (pair.Find.size() == token.size() && EqualsIgnoreCase(token, pair.Find))
             return &pair;
     return nullptr;
 }
+
+// The placeholders by length and first letter: most '%' in a template open
+// none, and are turned away without a comparison.
+class PlaceholderIndex {
+  public:
+    explicit PlaceholderIndex(std::span<const Replacement> pairs) : m_pairs(pairs) {
+        if (pairs.size() > kMaxIndexed)
+            return;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            m_candidates[Key(pairs[i].Find)] |= std::uint64_t{1} << i;
+    }
+
+    // The first pair, in list order, whose placeholder the token is.
+    const Replacement* Find(std::string_view token) const {
+        if (m_pairs.size() > kMaxIndexed)
+            return PairFor(token, m_pairs);
+        for (std::uint64_t left = m_candidates[Key(token)]; left != 0; left &= left - 1) {
+            const Replacement& pair = m_pairs[static_cast<std::size_t>(std::countr_zero(left))];
+            if (pair.Find.size() == token.size() && EqualsIgnoreCase(token, pair.Find))
+                return &pair;
+        }
+        return nullptr;
+    }
+
+  private:
+    static constexpr std::size_t kMaxIndexed = 64;
+
+    // Length, first and last letter: placeholders that differ only in a
+    // number at the end, as the personal lines do, land apart. Tokens and
+    // placeholders are at least "%%", two characters long.
+    static std::size_t Key(std::string_view token) {
+        const auto first = static_cast<unsigned char>(FoldCase(token[1]));
+        const auto last = static_cast<unsigned char>(FoldCase(token[token.size() - 2]));
+        return (token.size() * 31 + first * 7 + last) & 255;
+    }
+
+    std::span<const Replacement> m_pairs;
+    std::array<std::uint64_t, 256> m_candidates{};
+};
 
 // Where each '%' of the text stands, found in one pass.
 std::vector<std::size_t> PercentSigns(std::string_view text) {
@@ -91,14 +130,14 @@ std::vector<std::size_t> PercentSigns(std::string_view text) {
 
 // The placeholder from the '%' signs[k] to the next one, if it is one.
 const Replacement* PairAt(std::string_view text, std::span<const std::size_t> signs, std::size_t k,
-                          std::span<const Replacement> pairs) {
+                          const PlaceholderIndex& pairs) {
     if (k + 1 >= signs.size())
         return nullptr;
-    return PairFor(text.substr(signs[k], signs[k + 1] - signs[k] + 1), pairs);
+    return pairs.Find(text.substr(signs[k], signs[k + 1] - signs[k] + 1));
 }
 
 bool HoldsPlaceholder(std::string_view text, std::span<const std::size_t> signs,
-                      std::span<const Replacement> pairs) {
+                      const PlaceholderIndex& pairs) {
     for (std::size_t k = 0; k + 1 < signs.size(); ++k)
         if (PairAt(text, signs, k, pairs))
             return true;
@@ -108,10 +147,11 @@ bool HoldsPlaceholder(std::string_view text, std::span<const std::size_t> signs,
 // One left-to-right pass over placeholders of the form %NAME%. It gives what
 // the passes in turn give unless a value holds a '%', two placeholders share
 // a '%', or inserting a value forms a placeholder: then it answers nothing.
-std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const Replacement> pairs) {
-    for (const Replacement& pair : pairs)
+std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const Replacement> list) {
+    for (const Replacement& pair : list)
         if (!IsPercentDelimited(pair.Find) || pair.With.find('%') != std::string_view::npos)
             return std::nullopt;
+    const PlaceholderIndex pairs(list);
     const std::vector<std::size_t> signs = PercentSigns(text);
     std::string out;
     out.reserve(text.size() + text.size() / 4);

@@ -88,6 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                       InTurnCase{"%A%", {{"%A%", "1"}, {"%A%", "2"}}}, InTurnCase{"%A% x", {{"", "1"}}},
                       InTurnCase{"TAG tag", {{"TAG", "1"}}}));
 
+// More placeholders than the index of the one pass takes.
+TEST(ReplaceAllInTurnIgnoreCase, LongListsOfPlaceholders) {
+    std::vector<std::string> names, values;
+    for (int i = 0; i < 70; ++i) {
+        names.push_back("%P" + std::to_string(i) + "%");
+        values.push_back("v" + std::to_string(i));
+    }
+    std::vector<Replacement> pairs;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        pairs.push_back({names[i], values[i]});
+    const std::string text = "%p0% %P69%%P5% %P70% 5%";
+    EXPECT_EQ(ReplaceAllInTurnIgnoreCase(text, pairs), "v0 v69v5 %P70% 5%");
+    pairs.resize(60);
+    EXPECT_EQ(ReplaceAllInTurnIgnoreCase(text, pairs), "v0 %P69%v5 %P70% 5%");
+}
+
 struct PercentCase {
     const char* text;
     const char* expected;
