@@ -29,7 +29,9 @@ std::string FoldedCase(std::string text) {
     return text;
 }
 
-bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
+bool IsHidden(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
 
 // Regular, visible files sorted by name, so seeding writes its values in the
 // same order on every machine. A missing or unreadable folder lists nothing.
@@ -59,7 +61,6 @@ std::string_view BuiltInDisplayName(std::string_view fileName) {
 void SeedCatalogue(AppContext& ctx) {
     Store& store = ctx.ports.store;
     const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
-    store.CreateKey(kCatalogueKey);
     std::vector<std::string> known = store.ValueNames(kCatalogueKey);
     const bool firstSeeding = known.empty();
     // Value names compare without letter case in the store.
@@ -73,7 +74,11 @@ void SeedCatalogue(AppContext& ctx) {
         const std::string_view builtIn = firstSeeding ? BuiltInDisplayName(file) : std::string_view();
         missing.emplace_back(file, builtIn.empty() ? file : std::string(builtIn));
     }
-    store.WriteStrings(kCatalogueKey, missing);
+    // Writing the values makes the key in the same transaction.
+    if (missing.empty())
+        store.CreateKey(kCatalogueKey);
+    else
+        store.WriteStrings(kCatalogueKey, missing);
 }
 
 void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {

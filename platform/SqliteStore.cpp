@@ -25,14 +25,18 @@ std::vector<std::string_view> SplitKeyPath(std::string_view path) {
     return parts;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 } // namespace
 
-void SqliteStore::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteStore::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 class SqliteStore::Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) : m_db(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
             throw StoreError(std::string("Settings store error: ") + sqlite3_errmsg(db));
@@ -47,7 +51,8 @@ public:
     }
     Statement& BindBlob(int i, const void* data, std::size_t size) {
         static const char empty = 0;
-        return Check(sqlite3_bind_blob(m_stmt, i, size ? data : &empty, static_cast<int>(size), SQLITE_TRANSIENT));
+        return Check(
+            sqlite3_bind_blob(m_stmt, i, size ? data : &empty, static_cast<int>(size), SQLITE_TRANSIENT));
     }
     // True while a row is available.
     bool Step() {
@@ -66,10 +71,11 @@ public:
     std::string Bytes(int col) const {
         const void* data = sqlite3_column_blob(m_stmt, col);
         const int size = sqlite3_column_bytes(m_stmt, col);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                    : std::string();
     }
 
-private:
+  private:
     Statement& Check(int rc) {
         if (rc != SQLITE_OK)
             throw StoreError(std::string("Settings store error: ") + sqlite3_errmsg(m_db));
@@ -82,7 +88,7 @@ private:
 // A write transaction that takes the write lock at once (waiting for other
 // processes) and rolls back unless committed.
 class SqliteStore::Transaction {
-public:
+  public:
     explicit Transaction(SqliteStore& store) : m_store(store) { m_store.Execute("BEGIN IMMEDIATE"); }
     ~Transaction() {
         if (!m_done)
@@ -95,7 +101,7 @@ public:
         m_done = true;
     }
 
-private:
+  private:
     SqliteStore& m_store;
     bool m_done = false;
 };
@@ -120,6 +126,10 @@ SqliteStore::SqliteStore(const fs::path& file) {
     // command that only reads creates and removes no file at all.
     int persistWal = 1;
     sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    // The last connection to close copies the log into the store; the log is
+    // then emptied, or the next process would find its frames again, rebuild
+    // its index from them and copy and flush them all once more when it closes.
+    Execute("PRAGMA journal_size_limit=0");
     Execute("PRAGMA foreign_keys=ON");
     if (SchemaVersion() != kSchemaVersion)
         Migrate();
@@ -196,7 +206,9 @@ std::int64_t SqliteStore::CreateKeyIn(std::string_view keyPath) {
     return id;
 }
 
-bool SqliteStore::KeyExists(std::string_view keyPath) { return FindKey(keyPath).has_value(); }
+bool SqliteStore::KeyExists(std::string_view keyPath) {
+    return FindKey(keyPath).has_value();
+}
 
 void SqliteStore::CreateKey(std::string_view keyPath) {
     if (FindKey(keyPath))
@@ -286,7 +298,8 @@ std::string SqliteStore::ReadString(std::string_view keyPath, std::string_view n
     return FetchKind(keyPath, name, ValueKind::String).Bytes;
 }
 
-std::size_t SqliteStore::ReadBinary(std::string_view keyPath, std::string_view name, std::span<std::byte> buffer) {
+std::size_t SqliteStore::ReadBinary(std::string_view keyPath, std::string_view name,
+                                    std::span<std::byte> buffer) {
     auto v = Fetch(keyPath, name);
     if (!v)
         return 0;
@@ -343,7 +356,8 @@ void SqliteStore::WriteString(std::string_view keyPath, std::string_view name, s
     Put(keyPath, name, ValueKind::String, value.data(), value.size());
 }
 
-void SqliteStore::WriteBinary(std::string_view keyPath, std::string_view name, std::span<const std::byte> value) {
+void SqliteStore::WriteBinary(std::string_view keyPath, std::string_view name,
+                              std::span<const std::byte> value) {
     Put(keyPath, name, ValueKind::Binary, value.data(), value.size());
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kKey = "Software\\Velmaro\\Nimbrel";
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::filesystem::path file = dir / "cfg" / "registry.sqlite3";
     SqliteStore store{file};
@@ -87,6 +87,27 @@ TEST_F(StoreTest, DataSurvivesReopeningAndFileIsPrivate) {
     EXPECT_EQ(again.ReadString(kKey, "ProxyPassword"), "x");
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::group_all,
               std::filesystem::perms::none);
+}
+
+// The last process to close leaves an empty log: the next one then has no
+// frames to take up again and, when it only reads, nothing to write back.
+TEST(StoreLog, IsEmptyOnceTheLastConnectionCloses) {
+    test::TempDir dir;
+    const auto file = dir / "registry.sqlite3";
+    const auto log = dir / "registry.sqlite3-wal";
+    {
+        SqliteStore store(file);
+        store.WriteString(kKey, "CityState", "Keene, NH");
+        EXPECT_GT(std::filesystem::file_size(log), 0u);
+    }
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    const auto written = std::filesystem::last_write_time(file);
+    {
+        SqliteStore reader(file);
+        EXPECT_EQ(reader.ReadString(kKey, "CityState"), "Keene, NH");
+    }
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
 }
 
 TEST_F(StoreTest, NewerSchemaIsRefusedInsteadOfDamaged) {
