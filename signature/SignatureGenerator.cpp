@@ -9,6 +9,7 @@
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
 #include "signature/HtmlEscape.h"
+#include "signature/OrderedWorker.h"
 #include "signature/RtfEncode.h"
 #include "signature/TextReplace.h"
 
@@ -79,11 +80,17 @@ struct DefaultSources {
     std::optional<std::string> TextTemplate; // nb_text.txt's
 };
 
+// What filling a template reads: set up before the pass, unchanged during it.
+struct FillRules {
+    const TOptions& options;
+    std::array<PlaceholderList, 4> pairs; // by SignatureKind
+};
+
 // Everything one pass over the templates needs besides the settings.
 struct FillPass {
     const AppContext& ctx;
-    std::string folder;                   // SigFolder as a prefix of names
-    std::array<PlaceholderList, 4> pairs; // by SignatureKind
+    std::string folder; // SigFolder as a prefix of names
+    FillRules rules;
     // Each signature goes to a temporary file at once; all of them replace
     // their targets after one flush of the disk at the end of the run.
     FileReplacementBatch batch;
@@ -92,68 +99,90 @@ struct FillPass {
     std::vector<std::string> problems; // for the error report
 };
 
-// One template's signature into the pending batch. A template that cannot
-// be read is skipped and named; the run goes on with the rest.
 void AddToBatch(FillPass& pass, fs::path target, const std::string& bytes) {
     pass.batch.Add(target, bytes);
     pass.targets.push_back(std::move(target));
 }
 
-void FillOne(FillPass& pass, const fs::path& templates, const std::string& name, SignatureRun& run) {
-    const TOptions& o = pass.ctx.AppSettings;
-    fs::path target = InSigFolder(pass.folder, std::string(kSignaturePrefix) + name);
-    const SignatureKind kind = KindOf(name);
+// One template read and filled, or why it could not be read.
+struct FilledTemplate {
+    std::string Text;
+    std::string Problem;
+};
+
+FilledTemplate FillTemplateFile(const FillRules& rules, const fs::path& file) {
+    const SignatureKind kind = KindOf(file.filename().string());
     // Plain-text readers pass a stray CR into the mail.
     const std::string_view lineEnd = kind == SignatureKind::Text ? "\n" : "\r\n";
-    std::string text;
+    FilledTemplate filled;
     try {
-        text = ReadTextEndingLinesWith(templates / name, lineEnd);
+        filled.Text = ReadTextEndingLinesWith(file, lineEnd);
     } catch (const std::exception& error) {
-        pass.problems.push_back(std::string(error.what()) + " (skipped)");
+        filled.Problem = std::string(error.what()) + " (skipped)";
+        return filled;
+    }
+    if (filled.Text.empty())
+        return filled;
+    filled.Text = FillTemplateText(std::move(filled.Text), rules.pairs[static_cast<std::size_t>(kind)],
+                                   rules.options.CreatedBy, lineEnd);
+    if (kind == SignatureKind::Rtf)
+        filled.Text = RtfEncodeNonAscii(filled.Text);
+    return filled;
+}
+
+// A template that could not be read is skipped and named; the run goes on
+// with the rest. An empty one makes no signature.
+void AddFilled(FillPass& pass, const std::string& name, FilledTemplate filled, SignatureRun& run) {
+    fs::path target = InSigFolder(pass.folder, std::string(kSignaturePrefix) + name);
+    if (!filled.Problem.empty()) {
+        pass.problems.push_back(std::move(filled.Problem));
         run.NotWritten.push_back(std::move(target));
         return;
     }
-    if (text.empty())
+    if (filled.Text.empty())
         return;
-    text =
-        FillTemplateText(std::move(text), pass.pairs[static_cast<std::size_t>(kind)], o.CreatedBy, lineEnd);
-    if (kind == SignatureKind::Rtf)
-        text = RtfEncodeNonAscii(text);
-    if (name == o.Sig_File)
-        pass.sources.Active = text;
+    if (name == pass.ctx.AppSettings.Sig_File)
+        pass.sources.Active = filled.Text;
     if (name == kTextTemplate)
-        pass.sources.TextTemplate = text;
-    AddToBatch(pass, std::move(target), text);
+        pass.sources.TextTemplate = filled.Text;
+    AddToBatch(pass, std::move(target), filled.Text);
 }
 
 FillPass MakeFillPass(const AppContext& ctx, const SignatureValues& values) {
     return FillPass{ctx,
                     SigFolderPath(ctx.AppSettings.SigFolder),
-                    {SignaturePlaceholders(values, SignatureKind::Text),
-                     SignaturePlaceholders(values, SignatureKind::Html),
-                     SignaturePlaceholders(values, SignatureKind::Rtf),
-                     SignaturePlaceholders(values, SignatureKind::Other)},
+                    {ctx.AppSettings,
+                     {SignaturePlaceholders(values, SignatureKind::Text),
+                      SignaturePlaceholders(values, SignatureKind::Html),
+                      SignaturePlaceholders(values, SignatureKind::Rtf),
+                      SignaturePlaceholders(values, SignatureKind::Other)}},
                     {},
                     {},
                     {},
                     {}};
 }
 
-// Fills every template into the pass's batch, which stays open for the defaults.
+// Fills every template into the pass's batch, which stays open for the
+// defaults. The templates are read and filled on a second thread while this
+// one writes those already filled.
 void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates,
                    SignatureRun& run) {
     const TOptions& o = pass.ctx.AppSettings;
     if (!values.CookieError.empty())
         pass.problems.push_back(values.CookieError + " (no cookie this time)");
+    const std::vector<std::string> names = ListTemplateFiles(templates);
     std::error_code ec;
-    const bool haveSigFolder = !o.SigFolder.empty() && fs::is_directory(o.SigFolder, ec);
-    for (const std::string& name : ListTemplateFiles(templates)) {
-        if (!haveSigFolder) {
+    if (o.SigFolder.empty() || !fs::is_directory(o.SigFolder, ec)) {
+        for (const std::string& name : names)
             run.NotWritten.push_back(InSigFolder(pass.folder, std::string(kSignaturePrefix) + name));
-            continue;
-        }
-        FillOne(pass, templates, name, run);
+        return;
     }
+    const FillRules& rules = pass.rules;
+    OrderedWorker<FilledTemplate> filler(names.size(), [&rules, &templates, &names](std::size_t i) {
+        return FillTemplateFile(rules, templates / names[i]);
+    });
+    for (const std::string& name : names)
+        AddFilled(pass, name, *filler.Next(), run);
 }
 
 // The HTML default made from a text signature: the text escaped, its lines
