@@ -109,6 +109,9 @@ class PendingReplacement {
             if ((mode & 0777 & ~umask) != mode && ::fchmod(file.Get(), mode) != 0)
                 throw FileError("Cannot write", Target(), errno);
             WriteAll(file.Get(), bytes, Target());
+            // Start writing to the disk now, so that the flush at the end of
+            // the batch finds most of the data already there.
+            ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
             if (file.Close() != 0)
                 throw FileError("Cannot write", Target(), errno);
         } catch (...) {
@@ -182,30 +185,45 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 }
 
 struct FileReplacementBatch::Pending {
-    mode_t umask = CurrentUmask();
-    std::map<fs::path, std::unique_ptr<OpenFolder>> folders;
-    std::vector<std::unique_ptr<PendingReplacement>> files; // empty where writing failed
-    std::vector<fs::path> targets;                          // every file added, for tidying
+    // A file added to the batch: its folder, its name, and its temporary
+    // unless writing that failed.
+    struct Added {
+        OpenFolder* folder;
+        std::string name;
+        std::unique_ptr<PendingReplacement> file;
+    };
 
-    const OpenFolder& FolderFor(const fs::path& target) {
-        fs::path folder = FolderOf(target);
+    mode_t umask = CurrentUmask();
+    std::map<std::string, std::unique_ptr<OpenFolder>, std::less<>> folders;
+    OpenFolder* lastFolder = nullptr; // files mostly come folder by folder
+    std::vector<Added> added;
+
+    OpenFolder& FolderFor(const fs::path& target) {
+        const std::string& path = target.native();
+        const std::size_t slash = path.rfind('/');
+        const std::string_view folder = slash == std::string::npos ? std::string_view(".")
+                                        : slash == 0               ? std::string_view("/")
+                                                                   : std::string_view(path).substr(0, slash);
+        if (lastFolder && lastFolder->Path().native() == folder)
+            return *lastFolder;
         auto found = folders.find(folder);
         if (found == folders.end())
-            found = folders.emplace(folder, std::make_unique<OpenFolder>(folder)).first;
-        return *found->second;
+            found = folders.emplace(folder, std::make_unique<OpenFolder>(fs::path(folder))).first;
+        lastFolder = found->second.get();
+        return *lastFolder;
     }
 
     // Temporaries a crash left beside these targets go before new ones come;
     // this batch's own are fresh and skipped without a look.
     void TidyFolders() const {
-        std::map<fs::path, std::vector<std::string>> names, ours;
-        for (const fs::path& target : targets)
-            names[FolderOf(target)].push_back(target.filename().string());
-        for (const auto& file : files)
-            if (file)
-                ours[file->Folder().Path()].push_back(file->TemporaryName());
+        std::map<const OpenFolder*, std::vector<std::string>> names, ours;
+        for (const Added& a : added) {
+            names[a.folder].push_back(a.name);
+            if (a.file)
+                ours[a.folder].push_back(a.file->TemporaryName());
+        }
         for (const auto& [folder, targetNames] : names)
-            TidyFolderBeforeWriting(folder, targetNames, ours[folder]);
+            TidyFolderBeforeWriting(folder->Path(), targetNames, ours[folder]);
     }
 
     // One flush per file system; answers the devices that were flushed.
@@ -224,35 +242,35 @@ FileReplacementBatch::FileReplacementBatch() : m_pending(std::make_unique<Pendin
 FileReplacementBatch::~FileReplacementBatch() = default;
 
 bool FileReplacementBatch::Add(const fs::path& target, std::string_view bytes) {
-    std::unique_ptr<PendingReplacement> file;
+    OpenFolder& folder = m_pending->FolderFor(target);
+    Pending::Added& added =
+        m_pending->added.emplace_back(Pending::Added{&folder, target.filename().string(), {}});
     try {
-        file = std::make_unique<PendingReplacement>(m_pending->FolderFor(target), target.filename().string(),
-                                                    bytes, m_pending->umask);
+        added.file = std::make_unique<PendingReplacement>(folder, added.name, bytes, m_pending->umask);
     } catch (const std::exception&) {
-        file.reset();
+        added.file.reset();
     }
-    m_pending->files.push_back(std::move(file));
-    m_pending->targets.push_back(target);
-    return m_pending->files.back() != nullptr;
+    return added.file != nullptr;
 }
 
 std::vector<bool> FileReplacementBatch::Commit() {
     m_pending->TidyFolders();
     const std::set<dev_t> flushed = m_pending->FlushFileSystems();
     std::vector<bool> replaced;
-    for (auto& file : std::exchange(m_pending->files, {})) {
+    for (Pending::Added& added : m_pending->added) {
         bool done = false;
         try {
-            if (file) {
+            if (added.file) {
                 // Where the file system could not be flushed, each file is.
-                file->Commit(flushed.contains(file->Folder().Device()));
+                added.file->Commit(flushed.contains(added.folder->Device()));
                 done = true;
             }
         } catch (const std::exception&) {
         }
         replaced.push_back(done);
     }
-    m_pending->targets.clear();
+    m_pending->added.clear();
+    m_pending->lastFolder = nullptr;
     m_pending->folders.clear();
     return replaced;
 }
