@@ -64,11 +64,24 @@ std::string Number(int value, int width, const Digits& digits) {
     return out;
 }
 
+std::chrono::year_month_day DateOf(const LocalDateTime& when) {
+    using namespace std::chrono;
+    return {year{when.year}, month{static_cast<unsigned>(when.month)}, day{static_cast<unsigned>(when.day)}};
+}
+
+// As Qt has it: no year 0, and no leap second.
+bool IsValidDate(const LocalDateTime& when) {
+    return when.year != 0 && DateOf(when).ok();
+}
+
+bool IsValidTime(const LocalDateTime& when) {
+    return when.hour >= 0 && when.hour < 24 && when.minute >= 0 && when.minute < 60 && when.second >= 0 &&
+           when.second < 60;
+}
+
 int IsoWeekday(const LocalDateTime& when) {
     using namespace std::chrono;
-    const year_month_day date{year{when.year}, month{static_cast<unsigned>(when.month)},
-                              day{static_cast<unsigned>(when.day)}};
-    return static_cast<int>(weekday{sys_days{date}}.iso_encoding());
+    return static_cast<int>(weekday{sys_days{DateOf(when)}}.iso_encoding());
 }
 
 std::size_t RepeatCount(std::string_view pattern) {
@@ -231,13 +244,18 @@ LocalDateTime LocaleFormatClock::Now() const {
     return m_system.Now();
 }
 
+// An invalid date or time gives an empty text, as in Qt.
 std::string LocaleFormatClock::ShortDate(const LocalDateTime& when) const {
     const LocalDateTime date{when.year, when.month, when.day};
+    if (!IsValidDate(date))
+        return {};
     return FormatPattern(m_formats.ShortDatePattern, {m_formats, m_dateDigits, Part::Date, date, false});
 }
 
 std::string LocaleFormatClock::LongTime(const LocalDateTime& when) const {
     const LocalDateTime time{1970, 1, 1, when.hour, when.minute, when.second};
+    if (!IsValidTime(time))
+        return {};
     const std::string_view pattern = m_formats.LongTimePattern;
     return FormatPattern(pattern, {m_formats, m_timeDigits, Part::Time, time, HasUnquotedAmPm(pattern)});
 }

@@ -86,6 +86,20 @@ TEST(LocaleFormatClockPatterns, FollowQtsRules) {
     }
 }
 
+TEST(LocaleFormatClockPatterns, InvalidDatesAndTimesGiveEmptyTextsAsInQt) {
+    EnsureQtApp();
+    const QLocale locale("en_US");
+    const LocaleFormatClock own(LocaleFormatsOf(locale, locale, kEnvironment));
+    const QtClock qt(locale);
+    for (const LocalDateTime& when :
+         {LocalDateTime{2023, 2, 29, 24, 0, 0}, LocalDateTime{2024, 13, 1, 23, 60, 0},
+          LocalDateTime{0, 1, 1, 12, 0, 60}, LocalDateTime{2024, 4, 31, -1, 0, 0}}) {
+        EXPECT_EQ(own.ShortDate(when), qt.ShortDate(when));
+        EXPECT_EQ(own.LongTime(when), qt.LongTime(when));
+        EXPECT_EQ(own.ShortDate(when), "");
+    }
+}
+
 ino_t InodeOf(const std::filesystem::path& file) {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
