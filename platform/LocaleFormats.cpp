@@ -1,13 +1,13 @@
 #include "platform/LocaleFormats.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace nimbrel {
 namespace {
@@ -178,12 +178,13 @@ std::filesystem::path LocaleFormatsFile() {
 
 std::optional<LocaleFormats> LoadLocaleFormats(const std::filesystem::path& file,
                                                std::string_view environment) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto formats = ParseLocaleFormats(text.str());
+    std::string text;
+    try {
+        text = ReadRegularFile(file, kLocaleFormatsMaxBytes);
+    } catch (const std::runtime_error&) {
+        return std::nullopt; // not exported yet, or not by us
+    }
+    auto formats = ParseLocaleFormats(text);
     if (!formats || formats->Environment != environment)
         return std::nullopt;
     return formats;

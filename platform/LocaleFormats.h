@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ std::optional<char32_t> SingleCodePoint(std::string_view utf8);
 
 // Where the user's formats are kept: a file in the cache folder (TempFolder).
 std::filesystem::path LocaleFormatsFile();
+
+// An export is a few kilobytes; a larger file is none of ours.
+inline constexpr std::uintmax_t kLocaleFormatsMaxBytes = 64 * 1024;
 
 // The exported formats when the file holds a complete export made under
 // `environment`; nullopt otherwise (missing, stale or damaged file).

@@ -2,13 +2,12 @@
 
 #include <QDate>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/FileReplacement.h"
 #include "platform/LocaleFormatClock.h"
+#include "platform/TextFile.h"
 #include "platform/qt/QtClock.h"
 
 namespace nimbrel {
@@ -50,10 +49,11 @@ bool Reproduces(const QtClock& qt, const LocaleFormats& formats) {
 }
 
 std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return ReadRegularFile(file, kLocaleFormatsMaxBytes);
+    } catch (const std::runtime_error&) {
+        return {}; // none yet, or one to replace
+    }
 }
 
 bool Export(const QLocale& locale, const QLocale& dateLocale, std::string environment,
