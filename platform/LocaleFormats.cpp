@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
