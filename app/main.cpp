@@ -12,6 +12,7 @@
 #include "core/Data.h"
 #include "core/InfoBox.h"
 #include "platform/Paths.h"
+#include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
 
 namespace {
@@ -44,6 +45,7 @@ bool AnswerInformationSwitch(int argc, char** argv) {
 int Run(QApplication& application) {
     using namespace nimbrel;
     const AppPaths paths = ResolveAppPaths();
+    ExportSystemLocaleFormats(); // lets nimbrel-cli generate without starting Qt
 
     SingleInstance guard(InstanceFolder(paths.TempFolder));
     if (!guard.Claim()) {

@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CommandLine.h"
+#include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
 
 // nimbrel-cli-qt: the commands of nimbrel-cli that need Qt. nimbrel-cli
@@ -17,8 +18,8 @@ namespace {
 
 const CommandTable& QtCommands() {
     static const CommandTable table{
-        {"generate", RunGenerateCommand}, {"use", RunUseCommand}, {"import", RunImportCommand},
-        {"clients", RunClientsCommand},   {"fetch", RunFetchCommand},       {"run", RunRunCommand},
+        {"generate", RunGenerateCommand}, {"use", RunUseCommand},     {"import", RunImportCommand},
+        {"clients", RunClientsCommand},   {"fetch", RunFetchCommand}, {"run", RunRunCommand},
     };
     return table;
 }
@@ -29,5 +30,10 @@ const CommandTable& QtCommands() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("nimbrel-cli");
-    return nimbrel::RunCommandLine(argc, argv, nimbrel::QtCommands());
+    const int status = nimbrel::RunCommandLine(argc, argv, nimbrel::QtCommands());
+    // After the command, which made the cache folder: from the next run on,
+    // nimbrel-cli formats %DATETIME% itself and runs generate without Qt.
+    if (argc > 1 && nimbrel::QtCommands().count(argv[1]) != 0)
+        nimbrel::ExportSystemLocaleFormats();
+    return status;
 }

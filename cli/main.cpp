@@ -2,20 +2,33 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <unistd.h>
 
 #include "cli/CliApp.h"
 #include "cli/CommandLine.h"
+#include "platform/LocaleFormatClock.h"
 #include "platform/SystemClock.h"
 
-// nimbrel-cli itself: the commands that only read files and the store. It
+// nimbrel-cli itself: the commands that only read files and the store, and
+// generate once the helper has exported the user's date and time formats. It
 // links no Qt; every other command runs in the helper, which replaces this
 // process.
 
 namespace nimbrel {
+namespace {
+
+// The user's formats as the helper or the tray exported them for this
+// environment, when generate runs here.
+std::optional<LocaleFormats> g_exportedFormats;
+
+} // namespace
 
 std::unique_ptr<Clock> MakeCliClock() {
+    if (g_exportedFormats)
+        return std::make_unique<LocaleFormatClock>(*g_exportedFormats);
     return std::make_unique<SystemClock>();
 }
 
@@ -23,12 +36,22 @@ namespace {
 
 const CommandTable& QuickCommands() {
     static const CommandTable table{
-        {"parse", RunParseCommand},
-        {"config", RunConfigCommand},
-        {"print", RunPrintCommand},
-        {"templates", RunTemplatesCommand},
-        {"template", RunTemplateCommand},
+        {"parse", RunParseCommand},         {"config", RunConfigCommand},     {"print", RunPrintCommand},
+        {"templates", RunTemplatesCommand}, {"template", RunTemplateCommand},
     };
+    return table;
+}
+
+// generate needs the user's formats for %DATETIME%: it runs here when Qt
+// has exported them for this environment, else in the helper, which exports
+// them for the next run.
+CommandTable CommandsOf(std::string_view command) {
+    CommandTable table = QuickCommands();
+    if (command == "generate") {
+        g_exportedFormats = LoadLocaleFormats(LocaleFormatsFile(), LocaleEnvironment());
+        if (g_exportedFormats)
+            table.emplace("generate", RunGenerateCommand);
+    }
     return table;
 }
 
@@ -53,5 +76,6 @@ int RunInHelper(char** argv) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
-    return nimbrel::RunCommandLine(argc, argv, nimbrel::QuickCommands(), nimbrel::RunInHelper);
+    const nimbrel::CommandTable commands = nimbrel::CommandsOf(argc > 1 ? argv[1] : "");
+    return nimbrel::RunCommandLine(argc, argv, commands, nimbrel::RunInHelper);
 }

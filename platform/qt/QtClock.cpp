@@ -2,9 +2,17 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QLocale>
 
 namespace nimbrel {
+
+QString LongTimePattern(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QtClock::QtClock(QLocale locale)
+    : m_locale(std::move(locale)), m_longTimePattern(LongTimePattern(m_locale)) {}
 
 LocalDateTime QtClock::Now() const {
     const QDateTime now = QDateTime::currentDateTime();
@@ -14,15 +22,11 @@ LocalDateTime QtClock::Now() const {
 }
 
 std::string QtClock::ShortDate(const LocalDateTime& when) const {
-    return QLocale::system().toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat).toStdString();
+    return m_locale.toString(QDate(when.year, when.month, when.day), QLocale::ShortFormat).toStdString();
 }
 
 std::string QtClock::LongTime(const LocalDateTime& when) const {
-    // The locale's long time format without its time-zone part.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
-    return QLocale::system().toString(QTime(when.hour, when.minute, when.second), format).toStdString();
+    return m_locale.toString(QTime(when.hour, when.minute, when.second), m_longTimePattern).toStdString();
 }
 
 std::uint64_t QtClock::TickMs() const {
