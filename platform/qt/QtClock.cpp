@@ -6,8 +6,18 @@
 namespace nimbrel {
 
 QString LongTimePattern(const QLocale& locale) {
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
+    // Every unquoted 't' is the zone; a 't' in quoted text stays.
+    QString format;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            format += c;
+    }
+    // Brackets the zone stood in would stay behind empty, as "H:mm:ss ()".
+    format.remove(QStringLiteral("()"));
+    format.replace(QStringLiteral("  "), QStringLiteral(" "));
     return format.trimmed();
 }
 

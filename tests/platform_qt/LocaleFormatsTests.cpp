@@ -86,6 +86,18 @@ TEST(LocaleFormatClockPatterns, FollowQtsRules) {
     }
 }
 
+// The long time shows no zone, and nothing of the zone's field stays behind.
+TEST(LongTimePattern, LeavesOutTheZoneAndItsBrackets) {
+    EnsureQtApp();
+    for (const char* name : kLocales) {
+        const QString pattern = LongTimePattern(QLocale(QString::fromLatin1(name)));
+        EXPECT_FALSE(pattern.contains(QStringLiteral("()"))) << name << " " << pattern.toStdString();
+        EXPECT_FALSE(pattern.contains(QLatin1Char('t'))) << name << " " << pattern.toStdString();
+        EXPECT_EQ(pattern, pattern.trimmed()) << name;
+    }
+    EXPECT_EQ(LongTimePattern(QLocale(QStringLiteral("en_US"))), QStringLiteral("h:mm:ss AP"));
+}
+
 TEST(LocaleFormatClockPatterns, InvalidDatesAndTimesGiveEmptyTextsAsInQt) {
     EnsureQtApp();
     const QLocale locale("en_US");
