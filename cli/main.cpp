@@ -4,7 +4,6 @@
 #include <iostream>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <unistd.h>
 
 #include "cli/CliApp.h"
@@ -44,14 +43,13 @@ const CommandTable& QuickCommands() {
 
 // generate needs the user's formats for %DATETIME%: it runs here when Qt
 // has exported them for this environment, else in the helper, which exports
-// them for the next run.
-CommandTable CommandsOf(std::string_view command) {
+// them for the next run. The other commands write and show dates in the same
+// formats when they are there, as the tray does.
+CommandTable CommandsOf() {
     CommandTable table = QuickCommands();
-    if (command == "generate") {
-        g_exportedFormats = LoadLocaleFormats(LocaleFormatsFile(), LocaleEnvironment());
-        if (g_exportedFormats)
-            table.emplace("generate", RunGenerateCommand);
-    }
+    g_exportedFormats = LoadLocaleFormats(LocaleFormatsFile(), LocaleEnvironment());
+    if (g_exportedFormats)
+        table.emplace("generate", RunGenerateCommand);
     return table;
 }
 
@@ -76,6 +74,6 @@ int RunInHelper(char** argv) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
-    const nimbrel::CommandTable commands = nimbrel::CommandsOf(argc > 1 ? argv[1] : "");
+    const nimbrel::CommandTable commands = nimbrel::CommandsOf();
     return nimbrel::RunCommandLine(argc, argv, commands, nimbrel::RunInHelper);
 }

@@ -58,6 +58,10 @@ for locale in "LANG=en_US.UTF-8" "LANG=en_US.UTF-8 LC_TIME=ar_EG.UTF-8" "LANG=ar
   mapfile -t lines < <(same_second_lines)
   expect_eq "$locale: helper and nimbrel-cli in one second" 2 "${#lines[@]}"
   expect_eq "$locale: %DATETIME%" "${lines[0]:-none}" "${lines[1]:-}"
+  # The other commands show dates in the same format.
+  today="$(with_locale "$cli" config show | sed -n 's/^LastUpdateCheck: //p')"
+  expect_eq "$locale: config show's date as in %DATETIME%" 1 \
+    "$([[ -n "$today" && "${lines[0]:-}" == "$today "* ]] && echo 1)"
 done
 
 # Formats exported under another environment, or damaged, are not used: the
