@@ -109,9 +109,6 @@ class PendingReplacement {
             if ((mode & 0777 & ~umask) != mode && ::fchmod(file.Get(), mode) != 0)
                 throw FileError("Cannot write", Target(), errno);
             WriteAll(file.Get(), bytes, Target());
-            // Start writing to the disk now, so that the flush at the end of
-            // the batch finds most of the data already there.
-            ::sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
             if (file.Close() != 0)
                 throw FileError("Cannot write", Target(), errno);
         } catch (...) {
