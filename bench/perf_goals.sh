@@ -7,7 +7,9 @@
 #
 #   generate   `nimbrel-cli generate` over 1,000 and 10,000 templates of 10 KB
 #              against `cp -f` of the same bytes over the previous copies; the
-#              first run on an empty store against a later run.
+#              first run on an empty store against a later run; and, for
+#              comparison, bench/atomic_floor.c, which only replaces the same
+#              files atomically with one flush.
 #   quick      `print --html`, `parse FILE`, `config show`, `templates` against
 #              `cat` of a file of the same kind (median of 40), and whether
 #              the command loaded any libQt*.
@@ -124,6 +126,9 @@ generate_place() {
 
 measure_generate() {
   local place count
+  # What atomic replacement with one flush costs by itself, for comparison.
+  floor_program="$scratch/atomic_floor"
+  cc -O2 -o "$floor_program" "$root/bench/atomic_floor.c"
   generate_place
   echo "== generate on $(file_system_of "$place")" >&2
   for count in 1000 10000; do
@@ -134,8 +139,10 @@ measure_generate() {
     mkdir -p "$w/copy"
     local gen=("$cli" generate --report "$root/data/samples/KEET.TXT")
     local copy=(cp -f "$w/app/templates/"* "$w/copy/")
-    "${gen[@]}" >/dev/null && "${copy[@]}" # later runs replace what these made
-    local first=() later=() cps=() n=$runs
+    local floor=("$floor_program" "$w/app/templates" "$w/floor")
+    mkdir -p "$w/floor"
+    "${gen[@]}" >/dev/null && "${copy[@]}" && "${floor[@]}" # later runs replace what these made
+    local first=() later=() cps=() floors=() n=$runs
     ((count > 1000)) && n=$(((runs + 1) / 2))
     for ((i = 0; i < n; i++)); do
       rm -rf "$XDG_CONFIG_HOME"
@@ -145,13 +152,17 @@ measure_generate() {
       later+=("$(time_ms "${gen[@]}")")
       sync
       cps+=("$(time_ms "${copy[@]}")")
+      sync
+      floors+=("$(time_ms "${floor[@]}")")
     done
-    local g c f
+    local g c f a
     g=$(printf '%s\n' "${later[@]}" | median)
     c=$(printf '%s\n' "${cps[@]}" | median)
     f=$(printf '%s\n' "${first[@]}" | median)
+    a=$(printf '%s\n' "${floors[@]}" | median)
     row "generate $count x 10 KB vs cp -f" "$g" "$c" ms "<= 1.5"
     row "generate $count, first run vs later run" "$f" "$g" ms "<= 1.2"
+    row "  (floor: bench/atomic_floor.c vs cp -f)" "$a" "$c" ms "-"
     rm -rf "$w"
   done
 }
