@@ -326,7 +326,17 @@ void TMainFrm::Guarded(const std::function<void()>& handler) {
     }
 }
 
-void TMainFrm::SetStatusText(const std::string& text) { m_statusPanel->setText(QString::fromStdString(text)); }
+// A hidden or minimized window keeps the text for later: setting it would lay
+// out the status bar again, and on some platforms repaint it, unseen.
+void TMainFrm::SetStatusText(const std::string& text) {
+    m_statusText = QString::fromStdString(text);
+    ShowPendingStatus();
+}
+
+void TMainFrm::ShowPendingStatus() {
+    if (HasClock())
+        m_statusPanel->setText(m_statusText);
+}
 
 bool TMainFrm::HasClock() const { return isVisible() && !isMinimized(); }
 
@@ -347,7 +357,7 @@ void TMainFrm::ShowSignatureText(const std::vector<std::string>& lines) {
     m_windowMemo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-QString TMainFrm::StatusText() const { return m_statusPanel->text(); }
+QString TMainFrm::StatusText() const { return m_statusText; }
 QString TMainFrm::ClockText() const { return m_clockPanel->text(); }
 QString TMainFrm::SignatureText() const { return m_windowMemo->toPlainText(); }
 
