@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QIcon>
 
 #include "app/ApplicationEvents.h"
@@ -58,20 +59,28 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
     qApp->installEventFilter(m_events.get());
     qApp->setStyleSheet(QString::fromLatin1(kHintStyle));
 
+    std::uint64_t splashShownAt = 0;
     if (!m_ctx.AppSettings.StartMin) {
         m_splash = std::make_unique<TLoadingFrm>();
         m_splash->SetTitle(QString::fromLatin1(kProductTitle));
         QObject::connect(m_splash.get(), &TLoadingFrm::deactivated, m_splash.get(), [this] { CloseSplash(); },
                          Qt::QueuedConnection);
         m_splash->ShowNow();
-        DelayWithMessages(m_ctx.ports.clock, kSplashMinimumMs);
+        splashShownAt = m_ctx.ports.clock.TickMs();
     }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setWindowIcon(ProgramIcon());
 
+    // The window is built, still hidden, while the splash shows: its second
+    // is then spent on work the start needs anyway, not added to it.
     m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
     m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
+    if (m_splash) {
+        const std::uint64_t spent = m_ctx.ports.clock.TickMs() - splashShownAt;
+        DelayWithMessages(m_ctx.ports.clock,
+                          static_cast<std::int32_t>(kSplashMinimumMs - std::min<std::uint64_t>(spent, kSplashMinimumMs)));
+    }
     m_mainFrm->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
     if (!m_mainFrm->StartsHidden())
         m_mainFrm->BringForward();
