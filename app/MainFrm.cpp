@@ -262,6 +262,11 @@ void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
         if (m_ctx.FirstRun)
             m_ctx.AppSettings.StartMin = true;
         SeedCatalogue(m_ctx);
+        // The window may have been built a while ago, behind the splash: the
+        // clock starts over with the minute timers, so that every fourth of
+        // its 15-second ticks while hidden wakes the program together with
+        // them instead of a second apart.
+        m_parts.ClockTimer->Reset();
         ApplySettings();
         RebuildSignatureMenu();
         setWindowTitle(QString::fromLatin1(kProductTitle));
