@@ -1,8 +1,8 @@
 #include "app/DesktopApp.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QIcon>
+#include <algorithm>
 
 #include "app/ApplicationEvents.h"
 #include "app/DelayWithMessages.h"
@@ -77,9 +77,10 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
     m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
     m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
     if (m_splash) {
-        const std::uint64_t spent = m_ctx.ports.clock.TickMs() - splashShownAt;
-        DelayWithMessages(m_ctx.ports.clock,
-                          static_cast<std::int32_t>(kSplashMinimumMs - std::min<std::uint64_t>(spent, kSplashMinimumMs)));
+        const Clock& clock = m_ctx.ports.clock;
+        const auto spent = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));
+        DelayWithMessages(clock, kSplashMinimumMs - spent);
     }
     m_mainFrm->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
     if (!m_mainFrm->StartsHidden())
