@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <algorithm>
 
 #include "app/ApplicationEvents.h"
 #include "app/DelayWithMessages.h"
@@ -58,20 +59,29 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
     qApp->installEventFilter(m_events.get());
     qApp->setStyleSheet(QString::fromLatin1(kHintStyle));
 
+    std::uint64_t splashShownAt = 0;
     if (!m_ctx.AppSettings.StartMin) {
         m_splash = std::make_unique<TLoadingFrm>();
         m_splash->SetTitle(QString::fromLatin1(kProductTitle));
         QObject::connect(m_splash.get(), &TLoadingFrm::deactivated, m_splash.get(), [this] { CloseSplash(); },
                          Qt::QueuedConnection);
         m_splash->ShowNow();
-        DelayWithMessages(m_ctx.ports.clock, kSplashMinimumMs);
+        splashShownAt = m_ctx.ports.clock.TickMs();
     }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setWindowIcon(ProgramIcon());
 
+    // The window is built, still hidden, while the splash shows: its second
+    // is then spent on work the start needs anyway, not added to it.
     m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
     m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
+    if (m_splash) {
+        const Clock& clock = m_ctx.ports.clock;
+        const auto spent = static_cast<std::int32_t>(
+            std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));
+        DelayWithMessages(clock, kSplashMinimumMs - spent);
+    }
     m_mainFrm->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
     if (!m_mainFrm->StartsHidden())
         m_mainFrm->BringForward();

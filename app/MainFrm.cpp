@@ -262,6 +262,11 @@ void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
         if (m_ctx.FirstRun)
             m_ctx.AppSettings.StartMin = true;
         SeedCatalogue(m_ctx);
+        // The window may have been built a while ago, behind the splash: the
+        // clock starts over with the minute timers, so that every fourth of
+        // its 15-second ticks while hidden wakes the program together with
+        // them instead of a second apart.
+        m_parts.ClockTimer->Reset();
         ApplySettings();
         RebuildSignatureMenu();
         setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -326,7 +331,17 @@ void TMainFrm::Guarded(const std::function<void()>& handler) {
     }
 }
 
-void TMainFrm::SetStatusText(const std::string& text) { m_statusPanel->setText(QString::fromStdString(text)); }
+// A hidden or minimized window keeps the text for later: setting it would lay
+// out the status bar again, and on some platforms repaint it, unseen.
+void TMainFrm::SetStatusText(const std::string& text) {
+    m_statusText = QString::fromStdString(text);
+    ShowPendingStatus();
+}
+
+void TMainFrm::ShowPendingStatus() {
+    if (HasClock())
+        m_statusPanel->setText(m_statusText);
+}
 
 bool TMainFrm::HasClock() const { return isVisible() && !isMinimized(); }
 
@@ -347,7 +362,7 @@ void TMainFrm::ShowSignatureText(const std::vector<std::string>& lines) {
     m_windowMemo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-QString TMainFrm::StatusText() const { return m_statusPanel->text(); }
+QString TMainFrm::StatusText() const { return m_statusText; }
 QString TMainFrm::ClockText() const { return m_clockPanel->text(); }
 QString TMainFrm::SignatureText() const { return m_windowMemo->toPlainText(); }
 

@@ -119,7 +119,8 @@ public:
     void ShowWeather(const std::string& cityState, const TWeather& report) override;
     void ShowSignatureText(const std::vector<std::string>& lines) override;
 
-    // What the window shows, for the shell and tests.
+    // What the window shows, for the shell and tests; the status text as it
+    // shows once the window is seen.
     QString StatusText() const;
     QString ClockText() const;
     QString SignatureText() const;
@@ -138,6 +139,8 @@ private:
     // Runs a handler; what it raises goes to the error report.
     void Guarded(const std::function<void()>& handler);
     void FirstRunQuestion();
+    // Brings the status bar up to the last status text once it can be seen.
+    void ShowPendingStatus();
 
     AppContext& m_ctx;
     MainViewRelay& m_relay;
@@ -162,6 +165,7 @@ private:
     QPlainTextEdit* m_windowMemo = nullptr;
     QLabel* m_clockPanel = nullptr;
     QLabel* m_statusPanel = nullptr;
+    QString m_statusText;
 
     bool m_shutdownRequested = false;
     bool m_manualUpdateCheck = false;

@@ -148,6 +148,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 
 void TMainFrm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    ShowPendingStatus();
     if (m_scheduler)
         m_scheduler->ClockVisibilityChanged();
 }
@@ -160,8 +161,11 @@ void TMainFrm::hideEvent(QHideEvent* event) {
 
 void TMainFrm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_scheduler)
-        m_scheduler->ClockVisibilityChanged();
+    if (event->type() == QEvent::WindowStateChange) {
+        ShowPendingStatus();
+        if (m_scheduler)
+            m_scheduler->ClockVisibilityChanged();
+    }
     // Minimizing sends the window to the tray; deferred, as hiding inside the
     // state change confuses some window managers.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->Available())

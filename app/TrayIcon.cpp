@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -57,7 +58,10 @@ TrayIcon::TrayIcon(bool available, QObject* parent)
 }
 
 void TrayIcon::CreateIcon() {
-    m_icon = new QSystemTrayIcon(ProgramIcon(), this);
+    // The program's windows already carry its icon: sharing it saves decoding
+    // every size of it a second time at the start.
+    const QIcon shared = QGuiApplication::windowIcon();
+    m_icon = new QSystemTrayIcon(shared.isNull() ? ProgramIcon() : shared, this);
     m_icon->setObjectName(QStringLiteral("acTrayIcon1"));
     m_icon->setContextMenu(m_menu.get());
     m_icon->setToolTip(PlainToolTip(m_hint));

@@ -14,28 +14,41 @@
 #              `cat` of a file of the same kind (median of 40), and whether
 #              the command loaded any libQt*.
 #   idle       CPU and wake-ups of an idle `nimbrel-cli run`, and of the tray
-#              program started with /minimized when BUILD_DIR holds it (on the
-#              offscreen platform, which has no tray: its window is then
-#              minimized rather than hidden, and no clock is visible either
-#              way). Limits: 3 ms a minute, one wake-up every 15 s.
+#              program started with /minimized when BUILD_DIR holds it: on the
+#              offscreen platform, which has no tray (its window is then
+#              minimized rather than hidden), and on a private Xvfb with a
+#              tray, where the window hides in the tray. No clock is visible
+#              either way. The bare Qt tray program (bench/BareTray.cpp) is
+#              measured in the same conditions ("bare"), alone and with a
+#              timer that wakes it every 15 s: what Qt itself costs at that
+#              cadence. Both programs' figures include Qt's pixmap cache
+#              flushing once, 30 s after start.
+#              Limits: 3 ms a minute, one wake-up every 15 s.
+#   tray       start of the tray program against the bare Qt 6 tray program
+#              with a window, on a private Xvfb with a tray, runs interleaved:
+#              milliseconds from the start to the first window mapped (the
+#              splash) and to the main window mapped (less the splash's one
+#              second, which the program waits by design), and the resident
+#              memory (VmRSS) 3 s after the main window was mapped. Goal 1.3.
 #
 # usage: bench/perf_goals.sh [BUILD_DIR] [FOLDER]
 #   BUILD_DIR  a Release build holding bin/nimbrel-cli (default: builds one in
 #              build-bench/).
 #   FOLDER     where generate measures when not run as root; as root a
 #              journaled ext4 image is made and loop-mounted instead.
-#   GOALS      which goals to run (default "generate quick idle").
+#   GOALS      which goals to run (default "generate quick idle tray").
 #   RUNS       runs per generate figure (default 5), QUICK_RUNS (default 40),
-#   IDLE_SECONDS (default 60).
+#   IDLE_SECONDS (default 60), TRAY_RUNS (default 9).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-}"
 folder="${2:-}"
-goals="${GOALS:-generate quick idle}"
+goals="${GOALS:-generate quick idle tray}"
 runs="${RUNS:-5}"
 quick_runs="${QUICK_RUNS:-40}"
 idle_seconds="${IDLE_SECONDS:-60}"
+tray_runs="${TRAY_RUNS:-9}"
 
 if [[ -z "$build" ]]; then
   build="$root/build-bench"
@@ -48,8 +61,10 @@ cli="$build/bin/nimbrel-cli"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-goals.XXXXXX")"
 mounted=""
+display_pids=()
 cleanup() {
   if [[ -n "$mounted" ]]; then umount "$mounted"; fi
+  if ((${#display_pids[@]})); then kill "${display_pids[@]}" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -59,7 +74,7 @@ rows=()
 # row NAME NIMBREL ANCHOR UNIT GOAL-RATIO
 row() {
   rows+=("$(awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" -v g="$5" \
-    'BEGIN { printf "%-44s %10.2f %10.2f %-7s %6.2f   %s", n, a, b, u, (b > 0 ? a / b : 0), g }')")
+    'BEGIN { printf "%-48s %10.2f %10.2f %-7s %6.2f   %s", n, a, b, u, (b > 0 ? a / b : 0), g }')")
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -219,9 +234,9 @@ idle_row() {
   local per_min per_s
   per_min=$(awk -v u="$us" -v s="$idle_seconds" 'BEGIN { print u / 1000 * 60 / s }')
   per_s=$(awk -v n="$wake" -v s="$idle_seconds" 'BEGIN { print n / s }')
-  row "$label idle: CPU ms a minute vs limit" "$per_min" 3 ms "<= 1.0"
-  row "$label idle: wake-ups a second vs limit" "$per_s" 0.0667 "/s" "<= 1.0"
-  echo "== $label's output in the idle window:" >&2
+  row "$label: CPU ms/min vs limit" "$per_min" 3 ms "<= 1.0"
+  row "$label: wake-ups/s vs limit" "$per_s" 0.0667 "/s" "<= 1.0"
+  echo "== $label, output in the idle window:" >&2
   sed 's/^/   /' "$log" >&2
 }
 
@@ -233,11 +248,96 @@ measure_idle() {
   "$cli" config set CityState "Keene, NH" >/dev/null
   "$cli" config set WeatherServiceAddress "http://127.0.0.1:9/" >/dev/null
   "$cli" run >"$w/run.log" 2>&1 &
-  idle_row run $! "$w/run.log"
-  if [[ -x "$build/bin/nimbrel" ]]; then
-    QT_QPA_PLATFORM=offscreen "$build/bin/nimbrel" /minimized >"$w/tray.log" 2>&1 &
-    idle_row "tray (minimized)" $! "$w/tray.log"
-  fi
+  idle_row "run idle" $! "$w/run.log"
+  [[ -x "$build/bin/nimbrel" ]] || return 0
+  tray_tools
+  local bare="$build/bin/bench_bare_tray"
+  QT_QPA_PLATFORM=offscreen "$build/bin/nimbrel" /minimized >"$w/tray.log" 2>&1 &
+  idle_row "tray, offscreen minimized" $! "$w/tray.log"
+  QT_QPA_PLATFORM=offscreen "$bare" --minimized >"$w/bare.log" 2>&1 &
+  idle_row "bare, offscreen minimized" $! "$w/bare.log"
+  private_display_with_tray
+  "$build/bin/nimbrel" /minimized >"$w/tray-x.log" 2>&1 &
+  idle_row "tray, Xvfb hidden" $! "$w/tray-x.log"
+  "$bare" --minimized >"$w/bare-x.log" 2>&1 &
+  idle_row "bare, Xvfb hidden" $! "$w/bare-x.log"
+  "$bare" --minimized --wake-every-ms 15000 >"$w/bare-15.log" 2>&1 &
+  idle_row "bare + 15 s timer, Xvfb hidden" $! "$w/bare-15.log"
+  end_private_display
+}
+
+# The bare Qt tray program and the X11 probe, built beside the program.
+tray_tools() {
+  [[ -x "$build/bin/bench_bare_tray" && -x "$build/bin/bench_tray_probe" ]] && return 0
+  echo "== building the bare Qt tray program and the X11 probe in $build" >&2
+  cmake -S "$root" -B "$build" -DNIMBREL_WITH_BENCH=ON >/dev/null
+  cmake --build "$build" -j2 --target bench_bare_tray bench_tray_probe >/dev/null
+}
+
+# A private X server (Xvfb) with a system tray on it; sets DISPLAY. Nothing of
+# the user's own display is touched.
+private_display_with_tray() {
+  command -v Xvfb >/dev/null || { echo "error: Xvfb is not installed (scripts/setup.sh)" >&2; exit 1; }
+  exec {xfd}< <(Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 2>/dev/null & echo "$!")
+  local xpid number
+  read -r xpid <&"$xfd"
+  read -r -t 10 number <&"$xfd" || { echo "error: Xvfb did not start" >&2; exit 1; }
+  exec {xfd}<&-
+  display_pids+=("$xpid")
+  export DISPLAY=":$number"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+  "$build/bin/bench_tray_probe" tray >"$scratch/tray-host.out" &
+  display_pids+=("$!")
+  local i
+  for ((i = 0; i < 50; i++)); do
+    grep -q ready "$scratch/tray-host.out" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "error: the tray host did not start" >&2
+  exit 1
+}
+
+end_private_display() {
+  kill "${display_pids[@]}" 2>/dev/null || true
+  wait "${display_pids[@]}" 2>/dev/null || true
+  display_pids=()
+  unset DISPLAY
+}
+
+measure_tray() {
+  [[ -x "$build/bin/nimbrel" ]] || { echo "error: $build/bin/nimbrel not found" >&2; exit 1; }
+  tray_tools
+  local w="$scratch/tray"
+  world "$w"
+  # Configured (no first-run question), no start-up download, the splash on.
+  "$cli" config set CityState "Keene, NH" >/dev/null
+  "$cli" config set-dword SigOnStart 0 >/dev/null
+  "$cli" config set-dword AutoUpdate 0 >/dev/null
+  "$cli" config set WeatherServiceAddress "http://127.0.0.1:9/" >/dev/null
+  private_display_with_tray
+  local probe="$build/bin/bench_tray_probe" ours=() bare=() line
+  for ((i = 0; i < tray_runs; i++)); do
+    line=$("$probe" start "Nimbrel v1.00" 3000 "$build/bin/nimbrel" 2>"$scratch/probe.err") ||
+      { echo "error: nimbrel: $(cat "$scratch/probe.err")" >&2; exit 1; }
+    ours+=("$line")
+    line=$("$probe" start "Bare tray" 3000 "$build/bin/bench_bare_tray" 2>"$scratch/probe.err") ||
+      { echo "error: bare tray: $(cat "$scratch/probe.err")" >&2; exit 1; }
+    bare+=("$line")
+  done
+  end_private_display
+  column() { printf '%s\n' "${@:2}" | awk -v k="$1" '{ print $k }' | median; }
+  local first main rss bare_main bare_rss
+  first=$(column 1 "${ours[@]}")
+  main=$(column 2 "${ours[@]}")
+  rss=$(column 3 "${ours[@]}")
+  bare_main=$(column 2 "${bare[@]}")
+  bare_rss=$(column 3 "${bare[@]}")
+  row "tray start: first window (splash) vs bare" "$first" "$bare_main" ms "<= 1.3"
+  row "tray start: main window less 1 s splash vs bare" \
+    "$(awk -v m="$main" 'BEGIN { print m - 1000 }')" "$bare_main" ms "<= 1.3"
+  row "tray start: idle RSS vs bare" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$bare_rss" 'BEGIN { print k / 1024 }')" MiB "<= 1.3"
+  echo "== tray start: main window mapped after $main ms (median of $tray_runs)" >&2
 }
 
 for goal in $goals; do
@@ -245,5 +345,5 @@ for goal in $goals; do
 done
 
 echo "machine: $(nproc) cores, shared with other work; quick and idle on $(file_system_of "$scratch")"
-printf '%-44s %10s %10s %-7s %6s   %s\n' "goal" "Nimbrel" "anchor" "unit" "ratio" "goal ratio"
+printf '%-48s %10s %10s %-7s %6s   %s\n' "goal" "Nimbrel" "anchor" "unit" "ratio" "goal ratio"
 printf '%s\n' "${rows[@]}"

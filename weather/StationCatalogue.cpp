@@ -56,8 +56,8 @@ std::string_view WithoutLastCharacter(std::string_view text) {
     return text.substr(0, end);
 }
 
-bool InRange(std::int32_t position, std::size_t size) {
-    return position >= 0 && static_cast<std::size_t>(position) < size;
+bool InRange(std::int64_t position, std::size_t size) {
+    return position >= 0 && static_cast<std::uint64_t>(position) < size;
 }
 
 } // namespace
@@ -92,43 +92,71 @@ bool StationCatalogue::ReadReporting(const fs::path& file, std::vector<std::stri
     }
 }
 
-bool StationCatalogue::FillGroupList() {
+const StationCatalogue::StationList* StationCatalogue::ChosenList(const fs::path& file) {
+    std::optional<StationList>& kept = m_lists[m_international ? 1 : 0];
+    std::error_code timeError;
+    std::error_code sizeError;
+    const fs::file_time_type written = fs::last_write_time(file, timeError);
+    const std::uintmax_t size = fs::file_size(file, sizeError);
+    const bool stamped = !timeError && !sizeError;
+    if (stamped && kept && kept->Stamped && kept->Written == written && kept->Size == size)
+        return &*kept;
+    kept.reset();
     std::vector<std::string> lines;
+    if (!ReadReporting(file, lines))
+        return nullptr;
+    StationList& list = kept.emplace(Split(lines));
+    // Without a stamp to compare, the next fill reads the file again.
+    list.Stamped = stamped;
+    list.Written = written;
+    list.Size = size;
+    return &list;
+}
+
+StationCatalogue::StationList StationCatalogue::Split(const std::vector<std::string>& lines) {
+    StationList list;
+    list.StationsByGroupsSeen.emplace_back();
+    for (const std::string& line : lines) {
+        if (IsGroupLine(line)) {
+            list.Groups.push_back(GroupName(line));
+            list.StationsByGroupsSeen.emplace_back();
+        }
+        if (IsStationLine(line))
+            list.StationsByGroupsSeen.back().push_back(StationItemText(line));
+    }
+    return list;
+}
+
+bool StationCatalogue::FillGroupList() {
     fs::path chosen;
     if (!PrepareChosenFile(chosen))
         return false;
     m_groups.clear();
     m_stations.clear();
     m_groupIndex = m_stationIndex = -1;
-    if (!ReadReporting(chosen, lines))
+    const StationList* list = ChosenList(chosen);
+    if (!list)
         return false;
-    for (const std::string& line : lines) {
-        if (IsGroupLine(line))
-            m_groups.push_back(GroupName(line));
-        if (m_groups.size() == 1 && IsStationLine(line))
-            m_stations.push_back(StationItemText(line));
-    }
+    m_groups = list->Groups;
+    if (!m_groups.empty())
+        m_stations = list->StationsByGroupsSeen[1];
     m_groupIndex = m_groups.empty() ? -1 : 0;
     m_stationIndex = m_stations.empty() ? -1 : 0;
     return true;
 }
 
 bool StationCatalogue::FillStationList(std::int32_t group) {
-    std::vector<std::string> lines;
     fs::path chosen;
     if (!PrepareChosenFile(chosen))
         return false;
     m_stations.clear();
     m_stationIndex = -1;
-    if (!ReadReporting(chosen, lines))
+    const StationList* list = ChosenList(chosen);
+    if (!list)
         return false;
-    std::int64_t groupsSeen = 0;
-    for (const std::string& line : lines) {
-        if (IsGroupLine(line))
-            ++groupsSeen;
-        if (groupsSeen == std::int64_t{group} + 1 && IsStationLine(line))
-            m_stations.push_back(StationItemText(line));
-    }
+    const std::int64_t groupsSeen = std::int64_t{group} + 1;
+    if (InRange(groupsSeen, list->StationsByGroupsSeen.size()))
+        m_stations = list->StationsByGroupsSeen[static_cast<std::size_t>(groupsSeen)];
     m_stationIndex = m_stations.empty() ? -1 : 0;
     const TOptions& saved = m_ctx.AppSettings;
     if (m_groupIndex == saved.StateIdx) {

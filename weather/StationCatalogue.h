@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ inline constexpr const char* kIntStationFile = "nws_int.txt";
 //
 // Position -1 means "nothing selected". No operation throws: a station list
 // that exists but cannot be read goes to the error report of ctx's Ui.
+//
+// Each list file is read and split once and kept for the catalogue's life;
+// a file whose time stamp or size has changed since is read again, so a
+// list replaced while the dialog is open shows at the next fill.
 class StationCatalogue {
 public:
     explicit StationCatalogue(AppContext& ctx);
@@ -70,12 +76,29 @@ public:
     const std::string& CityStateText() const { return m_cityStateText; }
 
 private:
+    // One station list file split into groups, as it was when read.
+    struct StationList {
+        bool Stamped = false;
+        std::filesystem::file_time_type Written;
+        std::uintmax_t Size = 0;
+        std::vector<std::string> Groups;
+        // Station items by the count of group lines before them: [0] holds
+        // those before the first group line, [n] those of group n - 1.
+        std::vector<std::vector<std::string>> StationsByGroupsSeen;
+    };
+
     bool PrepareChosenFile(std::filesystem::path& chosen);
     bool ReadReporting(const std::filesystem::path& file, std::vector<std::string>& lines);
+    // The chosen list, read again only when the file has changed; null
+    // after a reading error, which has gone to the error report.
+    const StationList* ChosenList(const std::filesystem::path& file);
+    static StationList Split(const std::vector<std::string>& lines);
     void RadioButClick(bool international);
     const std::string* StationItem(std::int32_t position) const;
 
     AppContext& m_ctx;
+    // [0] the US list, [1] the international list.
+    std::array<std::optional<StationList>, 2> m_lists;
     std::vector<std::string> m_groups;
     std::vector<std::string> m_stations;
     std::int32_t m_groupIndex = -1;

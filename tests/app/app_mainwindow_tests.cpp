@@ -76,6 +76,27 @@ class MainWindowTests : public QObject {
         QVERIFY(!h.Frm().isVisible());
     }
 
+    // A status text that arrives while the window is in the tray or
+    // minimized is in the status bar as soon as the window shows again.
+    void statusTextFromWhileHiddenShowsOnRestore() {
+        AppHarness h;
+        h.trayAvailable = false;
+        StartConfigured(h);
+        auto* panel = h.Frm().findChild<QLabel*>(QStringLiteral("StatusPanel"));
+        QVERIFY(panel);
+        for (const bool minimize : {true, false}) {
+            if (minimize)
+                h.Frm().showMinimized();
+            else
+                h.Frm().hide();
+            const std::string text = minimize ? "AutoUpdate: while minimized" : "AutoUpdate: while hidden";
+            h.Frm().SetStatusText(text);
+            QCOMPARE(h.Frm().StatusText(), QString::fromStdString(text));
+            h.Frm().ShowWindow1Click();
+            QVERIFY(WaitFor([&] { return panel->text() == QString::fromStdString(text); }, 2000));
+        }
+    }
+
     void withoutTrayTheCloseBoxMinimizes() {
         AppHarness h;
         h.trayAvailable = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/Settings.h"
@@ -215,6 +216,31 @@ TEST_F(StationCatalogueTest, UnreadableListGoesToErrorReport) {
     EXPECT_TRUE(h.ui.boxes.empty());
     ASSERT_EQ(h.ui.errors.size(), 1u);
     EXPECT_NE(h.ui.errors[0].find(kUsStationFile), std::string::npos) << h.ui.errors[0];
+}
+
+// A list is read once per dialog: group clicks work from what was read while
+// the file keeps its time stamp and size, and a replaced file is read anew.
+TEST_F(StationCatalogueTest, ListIsReadOnceAndAgainWhenTheFileChanges) {
+    OpenDialog();
+    const auto written = fs::last_write_time(UsFile());
+    // Same size and time stamp, other content: only a read would show it.
+    std::string text = test::ReadFile(UsFile());
+    const std::size_t at = text.find("Anchorage");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "Xnchorage");
+    test::WriteFile(UsFile(), text);
+    fs::last_write_time(UsFile(), written);
+    ChooseGroup(1);
+    EXPECT_EQ(page.Stations(), kAlaska);
+
+    test::WriteFile(UsFile(), "*Maine\nKPWM^Portland\n");
+    fs::last_write_time(UsFile(), written + std::chrono::seconds(5));
+    ChooseGroup(0);
+    EXPECT_EQ(page.Stations(), Items{"Portland (KPWM)"});
+    page.FillGroupList();
+    EXPECT_EQ(page.Groups(), Items{"Maine"});
+    EXPECT_TRUE(h.ui.boxes.empty());
+    EXPECT_TRUE(h.ui.errors.empty());
 }
 
 TEST_F(StationCatalogueTest, CopyToFormCarriesTheChoice) {
