@@ -22,8 +22,14 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kUnknownUmask = 07777;
 
-fs::path FolderOf(const fs::path& target) {
-    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+// The folder a target stands in, as the text before its last '/', found
+// without splitting the path into its parts.
+std::string_view FolderOf(const fs::path& target) {
+    const std::string& path = target.native();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
 }
 
 void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
@@ -176,7 +182,7 @@ class PendingReplacement {
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     const std::string name = path.filename().string();
-    const OpenFolder folder(FolderOf(path));
+    const OpenFolder folder{fs::path(FolderOf(path))};
     TidyFolderBeforeWriting(folder.Path(), std::span(&name, 1));
     PendingReplacement(folder, name, bytes, kUnknownUmask).Commit(false);
 }
@@ -196,11 +202,7 @@ struct FileReplacementBatch::Pending {
     std::vector<Added> added;
 
     OpenFolder& FolderFor(const fs::path& target) {
-        const std::string& path = target.native();
-        const std::size_t slash = path.rfind('/');
-        const std::string_view folder = slash == std::string::npos ? std::string_view(".")
-                                        : slash == 0               ? std::string_view("/")
-                                                                   : std::string_view(path).substr(0, slash);
+        const std::string_view folder = FolderOf(target);
         if (lastFolder && lastFolder->Path().native() == folder)
             return *lastFolder;
         auto found = folders.find(folder);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,41 @@ std::string ToCrLfLines(std::string_view text) {
     return EndLinesWith(text, "\r\n");
 }
 
+namespace {
+
+// Reads an open file to its end. The buffer starts one byte larger than the
+// `expected` size, so that a file read whole in one call shows its end
+// without a second call. Answers nothing when more than `maxBytes` come.
+std::optional<std::string> ReadToEnd(int fd, const fs::path& path, std::size_t expected,
+                                     std::size_t maxBytes) {
+    const std::size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    std::string bytes(std::min(std::max<std::size_t>(expected + 1, 4096), cap), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled >= cap)
+                return std::nullopt;
+            bytes.resize(std::min(bytes.size() * 2, cap));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError("Cannot read", path, errno);
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+        if (expected > 0 && filled == expected && filled < bytes.size())
+            break;
+    }
+    if (filled > maxBytes)
+        return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
+} // namespace
+
 std::string ReadFileBytes(const fs::path& path) {
     const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.Get() < 0)
@@ -170,25 +206,7 @@ std::string ReadFileBytes(const fs::path& path) {
     struct stat st {};
     const std::size_t expected =
         ::fstat(file.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    // One byte more than the size found, so that a file read whole in one
-    // call shows its end without a second call.
-    std::string bytes(std::max<std::size_t>(expected + 1, 4096), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw FileError("Cannot read", path, errno);
-        filled += static_cast<std::size_t>(n);
-        const bool shortOfRequest = filled < bytes.size();
-        if (n == 0 || (shortOfRequest && expected > 0 && filled == expected))
-            break;
-    }
-    bytes.resize(filled);
-    return bytes;
+    return *ReadToEnd(file.Get(), path, expected, SIZE_MAX);
 }
 
 namespace {
@@ -218,26 +236,11 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
     const std::string tooLarge = "it is larger than " + SizeText(maxBytes);
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         throw Refused(path, tooLarge);
-    // One byte more than the size found, to notice a file that grew since.
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (filled > maxBytes)
-                throw Refused(path, tooLarge);
-            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size() * 2, maxBytes + 1)));
-        }
-        const ssize_t n = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw FileError("Cannot read", path, errno);
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    return bytes;
+    // A file that grew since it was measured is noticed by reading on.
+    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), path, static_cast<std::size_t>(st.st_size),
+                                                     static_cast<std::size_t>(maxBytes)))
+        return std::move(*bytes);
+    throw Refused(path, tooLarge);
 }
 
 namespace {
