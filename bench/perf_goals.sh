@@ -13,6 +13,9 @@
 #   quick      `print --html`, `parse FILE`, `config show`, `templates` against
 #              `cat` of a file of the same kind (median of 40), and whether
 #              the command loaded any libQt*.
+#   small      `generate` over the three default templates against `cp -f` of
+#              them (median of QUICK_RUNS), and whether it loaded any libQt*;
+#              not in the default list.
 #   idle       CPU and wake-ups of an idle `nimbrel-cli run`, and of the tray
 #              program started with /minimized when BUILD_DIR holds it: on the
 #              offscreen platform, which has no tray (its window is then
@@ -209,6 +212,26 @@ measure_quick() {
     row "${names[k]} vs cat (libQt* loaded: $(qt_loaded ${cmds[k]}))" \
       "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${cats[@]}" | median)" ms "<= 2.0"
   done
+}
+
+# What a mail client or a cron job pays per signature refresh: `generate`
+# over the three default templates, mostly the start of the process.
+measure_small() {
+  local w="$scratch/small"
+  world "$w"
+  make_templates "$w/app/templates" 3
+  printf 'A cookie a day.\r\nAnother one.\r\n' >"$w/app/cookies.txt"
+  mkdir -p "$w/copy"
+  local gen=("$cli" generate --report "$root/data/samples/KEET.TXT")
+  local copy=(cp -f "$w/app/templates/"* "$w/copy/")
+  "${gen[@]}" >/dev/null && "${copy[@]}" # the first exports the date formats; later runs replace these
+  local ours=() cps=()
+  for ((i = 0; i < quick_runs; i++)); do
+    ours+=("$(time_ms "${gen[@]}")")
+    cps+=("$(time_ms "${copy[@]}")")
+  done
+  row "generate 3 x 10 KB vs cp -f (libQt* loaded: $(qt_loaded "${gen[@]}"))" \
+    "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${cps[@]}" | median)" ms "-"
 }
 
 # CPU milliseconds and wake-ups of process $1 over IDLE_SECONDS.
