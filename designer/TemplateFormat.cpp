@@ -58,9 +58,13 @@ int FieldOfMarker(std::string_view marker) {
 std::string IfFamily(std::string value) {
     return value.find_first_of("\"<>:") == std::string::npos ? value : std::string();
 }
+std::string IfNoMarkup(std::string value) {
+    return value.find_first_of("\"<>") == std::string::npos ? value : std::string();
+}
 std::string IfDigits(std::string value) {
-    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ? value
-                                                                                                : std::string();
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })
+               ? value
+               : std::string();
 }
 std::string IfLetters(std::string value) {
     return std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isalpha(c) != 0; })
@@ -73,14 +77,16 @@ std::string IfColor(std::string value) {
 
 void ReadTableValues(std::string_view text, TableStyle& table) {
     table.BorderWidth = IfDigits(ExtractAfterMarker(text, kTableMarker, "BORDER=\"", "\""));
-    std::string color = IfColor(WithoutHashes(ExtractAfterMarker(text, kTableMarker, "BORDERCOLOR=\"", "\"")));
+    std::string color =
+        IfColor(WithoutHashes(ExtractAfterMarker(text, kTableMarker, "BORDERCOLOR=\"", "\"")));
     if (!color.empty())
         table.BorderColor = std::move(color);
 }
 
 void ReadCellValues(std::string_view text, TableStyle& table) {
     table.Align = IfLetters(ExtractAfterMarker(text, kTableCellMarker, "ALIGN=\"", "\""));
-    std::string color = IfColor(WithoutHashes(ExtractAfterMarker(text, kTableCellMarker, "BGCOLOR=\"", "\"")));
+    std::string color =
+        IfColor(WithoutHashes(ExtractAfterMarker(text, kTableCellMarker, "BGCOLOR=\"", "\"")));
     if (!color.empty())
         table.CellColor = std::move(color);
 }
@@ -266,7 +272,9 @@ TemplateReadBack ReadTemplate(std::string_view fileName, const std::vector<std::
     for (int field = 1; field <= kFieldCount; ++field)
         result.Shown[static_cast<std::size_t>(field - 1)] = Contains(text, PartPlaceholder(field));
     result.Shown[kPartSeparator - 1] = Contains(text, result.TextMode ? "--" : kSeparatorMarker);
-    result.PictureName = ExtractAfterMarker(text, kImageTopMarker, "%IMAGEPATH%", "\">");
+    // A name holding markup would be markup again in the written template:
+    // a marker in the picture's line would move where its field is read from.
+    result.PictureName = IfNoMarkup(ExtractAfterMarker(text, kImageTopMarker, "%IMAGEPATH%", "\">"));
     result.Editable = result.TextMode || Contains(text, kCreatedByMarker);
     if (!result.TextMode)
         result.Styles = ReadTemplateStyles(lines);

@@ -197,6 +197,16 @@ TEST(TemplateReadBack, HandMadeTemplateWithoutMarkersFollowsItsPlaceholders) {
     EXPECT_FALSE(back.Editable);
 }
 
+// A picture name that holds markup is not taken: written again, the marker
+// inside it would come before the field's own and its style be read there.
+TEST(TemplateReadBack, PictureNameHoldingMarkupIsLeftOut) {
+    const Lines lines{"<!-- CREATED BY: Nimbrel v0.9 -->", "<!-- IMAGE_TOP -->",
+                      "<img src=\"%IMAGEPATH%sun<!-- COOKIE -->.png\"><BR>", "<!-- IMAGE_TOP -->"};
+    EXPECT_EQ(ReadTemplate("sig.htm", lines).PictureName, "");
+    const Lines quoted{"<!-- IMAGE_TOP -->", "<img src=\"%IMAGEPATH%a\" onload=\"x.png\">"};
+    EXPECT_EQ(ReadTemplate("sig.htm", quoted).PictureName, "");
+}
+
 TEST(TemplateReadBack, TextTemplateFindsTheSeparatorInsideOtherText) {
     const TemplateReadBack back = ReadTemplate("Notes.TXT", {"Call me -- maybe", "%COOKIE%"});
     EXPECT_TRUE(back.TextMode && back.Editable);
