@@ -1,5 +1,7 @@
 #include "app/ImageButton.h"
 
+#include "app/Art.h"
+
 #include <QCursor>
 #include <QFocusEvent>
 #include <QPainter>
@@ -10,7 +12,7 @@ namespace {
 
 // The "CUR" pointer; its hot spot is the arrow's tip.
 const QCursor& HoverCursor() {
-    static const QCursor cursor(QPixmap(QStringLiteral(":/nimbrel/cursor.png")), 1, 1);
+    static const QCursor cursor(Art("cursor.png"), 1, 1);
     return cursor;
 }
 

@@ -1,5 +1,7 @@
 #include "app/LoadingFrmUnit.h"
 
+#include "app/Art.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,7 +26,7 @@ TLoadingFrm::TLoadingFrm(QWidget* parent)
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("SplashImage"));
     picture->setGeometry(0, 0, kSplashWidth, kSplashHeight);
-    picture->setPixmap(QPixmap(QStringLiteral(":/nimbrel/splash.png")));
+    picture->setPixmap(Art("splash.png"));
 
     m_progLabel = new QLabel(this);
     m_progLabel->setObjectName(QStringLiteral("ProgLabel"));

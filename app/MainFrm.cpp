@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Art.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
@@ -39,8 +40,6 @@ constexpr int kMemoHeight = 100;
 constexpr int kClientWidth = 516;
 constexpr int kClientHeight = 392 + kMemoHeight - 41;
 constexpr int kStatusHeight = 22;
-
-QPixmap Art(const char* name) { return QPixmap(QStringLiteral(":/nimbrel/") + QString::fromLatin1(name)); }
 
 QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
     constexpr int width = 300;
@@ -335,6 +334,7 @@ void TMainFrm::Guarded(const std::function<void()>& handler) {
 // out the status bar again, and on some platforms repaint it, unseen.
 void TMainFrm::SetStatusText(const std::string& text) {
     m_statusText = QString::fromStdString(text);
+    m_statusSetAtMs = m_ctx.ports.clock.TickMs();
     ShowPendingStatus();
 }
 

@@ -115,6 +115,8 @@ public:
     // MainView
     void SetStatusText(const std::string& text) override;
     bool HasClock() const override;
+    bool ShowsStatus() const override { return HasClock(); }
+    std::uint64_t StatusTextSetAtMs() const override { return m_statusSetAtMs; }
     void SetClockText(const std::string& text) override;
     void ShowWeather(const std::string& cityState, const TWeather& report) override;
     void ShowSignatureText(const std::vector<std::string>& lines) override;
@@ -166,6 +168,7 @@ private:
     QLabel* m_clockPanel = nullptr;
     QLabel* m_statusPanel = nullptr;
     QString m_statusText;
+    std::uint64_t m_statusSetAtMs = 0;
 
     bool m_shutdownRequested = false;
     bool m_manualUpdateCheck = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
             m_target->SetStatusText(text);
     }
     bool HasClock() const override { return m_target && m_target->HasClock(); }
+    bool ShowsStatus() const override { return m_target && m_target->ShowsStatus(); }
+    std::uint64_t StatusTextSetAtMs() const override { return m_target ? m_target->StatusTextSetAtMs() : 0; }
     void SetClockText(const std::string& text) override {
         if (m_target)
             m_target->SetClockText(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     // the time is then not even read for it.
     virtual bool HasClock() const { return true; }
     virtual void SetClockText(const std::string& text) { (void)text; }
+    // Whether a status text set now is seen now. A view that only keeps it
+    // for later (a window in the tray) lets the program sleep until the view
+    // shows again, and says when the kept text came (the clock's TickMs): on
+    // its return the status line replaces that text if the 15 s refresh
+    // would have by then.
+    virtual bool ShowsStatus() const { return true; }
+    virtual std::uint64_t StatusTextSetAtMs() const { return 0; }
     // Place and temperature labels and the tray hint after a report is read.
     virtual void ShowWeather(const std::string& cityState, const TWeather& report) = 0;
     // The text signature box.

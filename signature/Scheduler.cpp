@@ -1,5 +1,6 @@
 #include "signature/Scheduler.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "weather/WeatherDownloadRequest.h"
@@ -34,9 +35,9 @@ Scheduler::Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& d
     m_timers.SigTimer.SetInterval(kMinuteTimerMs);
     m_timers.SigTimer.SetActive(false);
     m_timers.SigTimer.SetOnTick([this] { SigTimerTimer(); });
-    m_timers.acAccurateTimer2.SetInterval(m_ctx.ports.view.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
     m_timers.acAccurateTimer2.SetOnTick([this] { acAccurateTimer2Timer(); });
-    m_timers.acAccurateTimer2.SetActive(true);
+    m_statusRefreshedMs = m_ctx.ports.clock.TickMs();
+    PaceClockTimer();
 }
 
 Scheduler::~Scheduler() {
@@ -46,7 +47,7 @@ Scheduler::~Scheduler() {
     }
 }
 
-void Scheduler::Tick(Timer& timer, const std::function<void()>& work, bool (*keepRunning)(const TOptions&)) {
+void Scheduler::Tick(Timer& timer, const std::function<void()>& work, const std::function<bool()>& keepRunning) {
     timer.SetActive(false);
     try {
         work();
@@ -55,7 +56,7 @@ void Scheduler::Tick(Timer& timer, const std::function<void()>& work, bool (*kee
     } catch (...) {
         m_ctx.ports.ui.ReportError("Unknown error in a scheduled task");
     }
-    timer.SetActive(keepRunning(m_ctx.AppSettings));
+    timer.SetActive(keepRunning());
 }
 
 void Scheduler::WeatherTimerTimer() {
@@ -73,7 +74,7 @@ void Scheduler::WeatherTimerTimer() {
             if (o.AutoUpdate && m_ctx.ports.clock.Today() != o.LastUpdateCheck)
                 m_updater.StartCheck();
         },
-        [](const TOptions& o) { return o.WeatherAutoUpdate; });
+        [this] { return m_ctx.AppSettings.WeatherAutoUpdate; });
 }
 
 void Scheduler::SigTimerTimer() {
@@ -86,7 +87,7 @@ void Scheduler::SigTimerTimer() {
                 timer.Reset();
             }
         },
-        [](const TOptions& o) { return o.AutoUpdateSig; });
+        [this] { return m_ctx.AppSettings.AutoUpdateSig; });
 }
 
 void Scheduler::acAccurateTimer2Timer() {
@@ -103,18 +104,44 @@ void Scheduler::acAccurateTimer2Timer() {
             if (MainView& view = m_ctx.ports.view; view.HasClock())
                 view.SetClockText(clock.LongTime(clock.Now()));
         },
-        [](const TOptions&) { return true; });
+        [this] { return ClockTimerNeeded(); });
 }
 
 void Scheduler::RefreshStatusLine() {
+    m_statusRefreshedMs = m_ctx.ports.clock.TickMs();
     m_ctx.ports.view.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
 }
 
+bool Scheduler::ClockTimerNeeded() const {
+    const MainView& view = m_ctx.ports.view;
+    return view.HasClock() || view.ShowsStatus();
+}
+
+void Scheduler::PaceClockTimer() {
+    Timer& timer = m_timers.acAccurateTimer2;
+    timer.SetInterval(m_ctx.ports.view.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
+    timer.SetActive(ClockTimerNeeded());
+}
+
+// The refresh that the 15 s pace would have made while the view was away:
+// due once both the kept text and the last status line are that old.
+void Scheduler::CatchUpStatusLine() {
+    if (!m_ctx.AppSettings.WeatherAutoUpdate)
+        return;
+    const std::uint64_t keptSince = std::max(m_statusRefreshedMs, m_ctx.ports.view.StatusTextSetAtMs());
+    if (m_ctx.ports.clock.TickMs() - keptSince < kHiddenClockTimerMs)
+        return;
+    RefreshStatusLine();
+    m_timers.acAccurateTimer2.Reset();
+}
+
 void Scheduler::ClockVisibilityChanged() {
-    const bool shown = m_ctx.ports.view.HasClock();
-    m_timers.acAccurateTimer2.SetInterval(shown ? kClockTimerMs : kHiddenClockTimerMs);
-    if (shown)
-        m_ctx.ports.view.SetClockText(m_ctx.ports.clock.LongTime(m_ctx.ports.clock.Now()));
+    PaceClockTimer();
+    MainView& view = m_ctx.ports.view;
+    if (view.ShowsStatus())
+        CatchUpStatusLine();
+    if (view.HasClock())
+        view.SetClockText(m_ctx.ports.clock.LongTime(m_ctx.ports.clock.Now()));
 }
 
 void Scheduler::ApplySettings() {

@@ -16,7 +16,8 @@ inline constexpr std::uint32_t kClockTimerMs = 1000;
 // Seconds between two refreshes of the status line.
 inline constexpr std::uint32_t kStatusRefreshTicks = 15;
 // While no clock is shown the clock timer only refreshes the status line,
-// so it wakes the program once per refresh instead of every second.
+// so it wakes the program once per refresh instead of every second. While
+// the status line is not seen either, the clock timer rests.
 inline constexpr std::uint32_t kHiddenClockTimerMs = kStatusRefreshTicks * kClockTimerMs;
 
 // The main window's three timers; owned by whoever builds the scheduler.
@@ -49,8 +50,10 @@ class Scheduler {
     void SigTimerTimer();
     void acAccurateTimer2Timer();
     void RefreshStatusLine();
-    // The view's clock became visible or hidden: the clock timer ticks every
-    // second only while the clock can be seen.
+    // The view's clock or status line became visible or hidden: the clock
+    // timer ticks every second only while the clock can be seen, and not at
+    // all while neither can. Coming back, the view gets the status line that
+    // the 15 s refresh would have given it meanwhile.
     void ClockVisibilityChanged();
     // After every load of the settings: starts the timers that are switched
     // on (never stops one; a switched-off timer stops at its own next tick),
@@ -60,13 +63,17 @@ class Scheduler {
   private:
     // Stops the timer, runs the work with any error sent to the error report,
     // then lets the timer run again when keepRunning says so.
-    void Tick(Timer& timer, const std::function<void()>& work, bool (*keepRunning)(const TOptions&));
+    void Tick(Timer& timer, const std::function<void()>& work, const std::function<bool()>& keepRunning);
+    bool ClockTimerNeeded() const;
+    void PaceClockTimer();
+    void CatchUpStatusLine();
 
     AppContext& m_ctx;
     SchedulerTimers m_timers;
     WeatherDownload& m_download;
     Updater& m_updater;
     SignatureMaker m_makeSignatures;
+    std::uint64_t m_statusRefreshedMs = 0;
 };
 
 } // namespace nimbrel

@@ -18,8 +18,14 @@ namespace {
 
 class PanelView final : public MainView {
   public:
-    void SetStatusText(const std::string& text) override { status.push_back(text); }
+    explicit PanelView(const FakeClock& time) : m_time(time) {}
+    void SetStatusText(const std::string& text) override {
+        status.push_back(text);
+        statusSetAtMs = m_time.TickMs();
+    }
     bool HasClock() const override { return clockShown; }
+    bool ShowsStatus() const override { return clockShown || !keepsStatusForLater; }
+    std::uint64_t StatusTextSetAtMs() const override { return statusSetAtMs; }
     void SetClockText(const std::string& text) override { clock.push_back(text); }
     void ShowWeather(const std::string&, const TWeather&) override {}
     void ShowSignatureText(const std::vector<std::string>&) override {}
@@ -27,6 +33,12 @@ class PanelView final : public MainView {
     std::vector<std::string> status;
     std::vector<std::string> clock;
     bool clockShown = true;
+    // A window in the tray, rather than a console without a clock.
+    bool keepsStatusForLater = false;
+    std::uint64_t statusSetAtMs = 0;
+
+  private:
+    const FakeClock& m_time;
 };
 
 class FakeUpdater final : public Updater {
@@ -77,7 +89,7 @@ class SchedulerTest : public ::testing::Test {
     const std::string& Status() const { return view.status.back(); }
 
     CoreHarness h;
-    PanelView view;
+    PanelView view{h.clock};
     AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view}};
     FakeHttpClient http;
     FakeTimer weatherTimer;
@@ -296,8 +308,9 @@ class HalfHourRun : public SchedulerTest {
         std::size_t clockWrites;
         std::uint32_t clockInterval;
     };
-    explicit HalfHourRun(bool clockShown) {
+    explicit HalfHourRun(bool clockShown, bool keepsStatusForLater = false) {
         view.clockShown = clockShown;
+        view.keepsStatusForLater = keepsStatusForLater;
         scheduler.ClockVisibilityChanged();
         scheduler.ApplySettings();
         Minutes(30);
@@ -312,6 +325,19 @@ class HalfHourRun : public SchedulerTest {
         Seconds(2);
         return Result();
     }
+    // The status text on view after another COUNT seconds.
+    std::string StatusAfter(int count) {
+        Seconds(count);
+        return view.status.back();
+    }
+    // The window shows again; the status text it shows at once.
+    std::string Return() {
+        view.clockShown = true;
+        scheduler.ClockVisibilityChanged();
+        return view.status.back();
+    }
+    bool ClockTimerActive() const { return clockTimer.Active(); }
+    std::uint32_t ClockInterval() const { return clockTimer.Interval(); }
     void TestBody() override {}
 };
 
@@ -331,6 +357,32 @@ TEST(SchedulerClockTest, HiddenClockTicksEveryFifteenSecondsForTheSameWork) {
     const auto again = hiddenRun.Show();
     EXPECT_EQ(again.clockInterval, kClockTimerMs);
     EXPECT_EQ(again.clockWrites, 3u);
+}
+
+// A window in the tray keeps its status texts for later: the clock timer
+// rests, and the window comes back to the text the 15 s refresh would have
+// left (a console without a clock refreshes every 15 s and is the model).
+TEST(SchedulerClockTest, InTheTrayTheClockRestsAndTheStatusIsCaughtUpOnReturn) {
+    HalfHourRun console(false);
+    HalfHourRun tray(false, true);
+    EXPECT_FALSE(tray.ClockTimerActive());
+    const auto away = tray.Result();
+    EXPECT_EQ(away.downloads, console.Result().downloads);
+    EXPECT_EQ(away.signatures, console.Result().signatures);
+    EXPECT_EQ(std::count(away.status.begin(), away.status.end(), Line(10, 10)), 1)
+        << "only ApplySettings' line, no refresh while away";
+
+    // The download at 1800 s reports at 1801 s.
+    for (const int later : {5, 30, 125}) {
+        SCOPED_TRACE(later);
+        HalfHourRun model(false);
+        HalfHourRun back(false, true);
+        const std::string expected = model.StatusAfter(later);
+        back.StatusAfter(later);
+        EXPECT_EQ(back.Return(), expected);
+        EXPECT_TRUE(back.ClockTimerActive());
+        EXPECT_EQ(back.ClockInterval(), kClockTimerMs);
+    }
 }
 
 } // namespace
