@@ -6,10 +6,11 @@
 # alike.
 #
 #   generate   `nimbrel-cli generate` over 1,000 and 10,000 templates of 10 KB
-#              against `cp -f` of the same bytes over the previous copies; the
-#              first run on an empty store against a later run; and, for
-#              comparison, bench/atomic_floor.c, which only replaces the same
-#              files atomically with one flush.
+#              against `cp -f` of the templates over the previous copies, and
+#              of the signatures it wrote (about twice the templates' bytes);
+#              the first run on an empty store against a later run; and, for
+#              comparison, bench/atomic_floor.c, which only replaces files of
+#              the signatures' bytes atomically with one flush: the limit.
 #   quick      `print --html`, `parse FILE`, `config show`, `templates` against
 #              `cat` of a file of the same kind (median of 40), and whether
 #              the command loaded any libQt*.
@@ -24,8 +25,9 @@
 #              either way. The bare Qt tray program (bench/BareTray.cpp) is
 #              measured in the same conditions ("bare"), alone and with a
 #              timer that wakes it every 15 s: what Qt itself costs at that
-#              cadence. Both programs' figures include Qt's pixmap cache
-#              flushing once, 30 s after start.
+#              cadence. On Xvfb both programs' figures include Qt's pixmap
+#              cache flushing once, 30 s after start: the xcb plugin caches
+#              the scaled copies of every window's icon.
 #              Limits: 3 ms a minute, one wake-up every 15 s.
 #   tray       start of the tray program against the bare Qt 6 tray program
 #              with a window, on a private Xvfb with a tray, runs interleaved:
@@ -40,7 +42,7 @@
 #   FOLDER     where generate measures when not run as root; as root a
 #              journaled ext4 image is made and loop-mounted instead.
 #   GOALS      which goals to run (default "generate quick idle tray").
-#   RUNS       runs per generate figure (default 5), QUICK_RUNS (default 40),
+#   RUNS       runs per generate figure (default 9), QUICK_RUNS (default 40),
 #   IDLE_SECONDS (default 60), TRAY_RUNS (default 9).
 set -euo pipefail
 
@@ -48,7 +50,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-}"
 folder="${2:-}"
 goals="${GOALS:-generate quick idle tray}"
-runs="${RUNS:-5}"
+runs="${RUNS:-9}"
 quick_runs="${QUICK_RUNS:-40}"
 idle_seconds="${IDLE_SECONDS:-60}"
 tray_runs="${TRAY_RUNS:-9}"
@@ -128,7 +130,7 @@ file_system_of() { df -T "$1" | awk 'NR == 2 { print $2 " (" $1 ")" }'; }
 # FOLDER. Called directly (not in a subshell), so cleanup sees the mount.
 generate_place() {
   if [[ $EUID -eq 0 ]]; then
-    truncate -s 1200M "$scratch/ext4.img"
+    truncate -s 2400M "$scratch/ext4.img"
     mkfs.ext4 -q -F -O has_journal "$scratch/ext4.img"
     mkdir -p "$scratch/mnt"
     mount -o loop "$scratch/ext4.img" "$scratch/mnt"
@@ -154,13 +156,18 @@ measure_generate() {
     world "$w"
     make_templates "$w/app/templates" "$count"
     printf 'A cookie a day.\r\nAnother one.\r\n' >"$w/app/cookies.txt"
-    mkdir -p "$w/copy"
+    mkdir -p "$w/copy" "$w/copy-out" "$w/floor"
     local gen=("$cli" generate --report "$root/data/samples/KEET.TXT")
+    "${gen[@]}" >/dev/null
+    # The signatures are about twice the templates' size (every placeholder
+    # of the test template grows): the second cp writes the bytes generate
+    # writes.
+    cp -r "$w/app/sigs" "$w/sigs-copy"
     local copy=(cp -f "$w/app/templates/"* "$w/copy/")
-    local floor=("$floor_program" "$w/app/templates" "$w/floor")
-    mkdir -p "$w/floor"
-    "${gen[@]}" >/dev/null && "${copy[@]}" && "${floor[@]}" # later runs replace what these made
-    local first=() later=() cps=() floors=() n=$runs
+    local copy_out=(cp -f "$w/sigs-copy/"* "$w/copy-out/")
+    local floor=("$floor_program" "$w/sigs-copy" "$w/floor")
+    "${copy[@]}" && "${copy_out[@]}" && "${floor[@]}" # later runs replace what these made
+    local first=() later=() cps=() cps_out=() floors=() n=$runs
     ((count > 1000)) && n=$(((runs + 1) / 2))
     for ((i = 0; i < n; i++)); do
       rm -rf "$XDG_CONFIG_HOME"
@@ -171,16 +178,21 @@ measure_generate() {
       sync
       cps+=("$(time_ms "${copy[@]}")")
       sync
+      cps_out+=("$(time_ms "${copy_out[@]}")")
+      sync
       floors+=("$(time_ms "${floor[@]}")")
     done
-    local g c f a
+    local g c o f a
     g=$(printf '%s\n' "${later[@]}" | median)
     c=$(printf '%s\n' "${cps[@]}" | median)
+    o=$(printf '%s\n' "${cps_out[@]}" | median)
     f=$(printf '%s\n' "${first[@]}" | median)
     a=$(printf '%s\n' "${floors[@]}" | median)
     row "generate $count x 10 KB vs cp -f" "$g" "$c" ms "<= 1.5"
+    row "  same, vs cp -f of the signatures (bytes written)" "$g" "$o" ms "-"
+    row "  same, vs the floor (atomic_floor.c, same bytes)" "$g" "$a" ms "-"
+    row "  (floor vs cp -f of the same bytes)" "$a" "$o" ms "-"
     row "generate $count, first run vs later run" "$f" "$g" ms "<= 1.2"
-    row "  (floor: bench/atomic_floor.c vs cp -f)" "$a" "$c" ms "-"
     rm -rf "$w"
   done
 }
