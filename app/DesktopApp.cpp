@@ -77,6 +77,12 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
     m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
     m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
     if (m_splash) {
+        // Styling every widget and making the native window would otherwise
+        // come after the splash's second, when the window first shows.
+        m_mainFrm->ensurePolished();
+        m_mainFrm->winId();
+    }
+    if (m_splash) {
         const Clock& clock = m_ctx.ports.clock;
         const auto spent = static_cast<std::int32_t>(
             std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));

@@ -262,9 +262,9 @@ void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
             m_ctx.AppSettings.StartMin = true;
         SeedCatalogue(m_ctx);
         // The window may have been built a while ago, behind the splash: the
-        // clock starts over with the minute timers, so that every fourth of
-        // its 15-second ticks while hidden wakes the program together with
-        // them instead of a second apart.
+        // clock starts over with the minute timers, so that every fourth
+        // refresh of the status line comes right after their ticks, and in
+        // the same wake where no clock is shown.
         m_parts.ClockTimer->Reset();
         ApplySettings();
         RebuildSignatureMenu();
