@@ -81,8 +81,6 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
         // come after the splash's second, when the window first shows.
         m_mainFrm->ensurePolished();
         m_mainFrm->winId();
-    }
-    if (m_splash) {
         const Clock& clock = m_ctx.ports.clock;
         const auto spent = static_cast<std::int32_t>(
             std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));

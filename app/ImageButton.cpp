@@ -1,10 +1,10 @@
 #include "app/ImageButton.h"
 
-#include "app/Art.h"
-
 #include <QCursor>
 #include <QFocusEvent>
 #include <QPainter>
+
+#include "app/Art.h"
 
 namespace nimbrel {
 

@@ -1,11 +1,11 @@
 #include "app/LoadingFrmUnit.h"
 
-#include "app/Art.h"
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+
+#include "app/Art.h"
 
 namespace nimbrel {
 
