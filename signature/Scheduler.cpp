@@ -1,6 +1,5 @@
 #include "signature/Scheduler.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "weather/WeatherDownloadRequest.h"
@@ -124,12 +123,16 @@ void Scheduler::PaceClockTimer() {
 }
 
 // The refresh that the 15 s pace would have made while the view was away:
-// due once both the kept text and the last status line are that old.
+// due when a refresh of that pace, counted from the last one, fell after
+// the text the view kept.
 void Scheduler::CatchUpStatusLine() {
     if (!m_ctx.AppSettings.WeatherAutoUpdate)
         return;
-    const std::uint64_t keptSince = std::max(m_statusRefreshedMs, m_ctx.ports.view.StatusTextSetAtMs());
-    if (m_ctx.ports.clock.TickMs() - keptSince < kHiddenClockTimerMs)
+    const std::uint64_t sinceRefresh = m_ctx.ports.clock.TickMs() - m_statusRefreshedMs;
+    if (sinceRefresh < kHiddenClockTimerMs)
+        return;
+    const std::uint64_t lastPaced = m_statusRefreshedMs + sinceRefresh - sinceRefresh % kHiddenClockTimerMs;
+    if (lastPaced < m_ctx.ports.view.StatusTextSetAtMs())
         return;
     RefreshStatusLine();
     m_timers.acAccurateTimer2.Reset();

@@ -330,6 +330,8 @@ class HalfHourRun : public SchedulerTest {
         Seconds(count);
         return view.status.back();
     }
+    // A status text from elsewhere, as the update check sends.
+    void Message(const std::string& text) { view.SetStatusText(text); }
     // The window shows again; the status text it shows at once.
     std::string Return() {
         view.clockShown = true;
@@ -372,13 +374,18 @@ TEST(SchedulerClockTest, InTheTrayTheClockRestsAndTheStatusIsCaughtUpOnReturn) {
     EXPECT_EQ(std::count(away.status.begin(), away.status.end(), Line(10, 10)), 1)
         << "only ApplySettings' line, no refresh while away";
 
-    // The download at 1800 s reports at 1801 s.
-    for (const int later : {5, 30, 125}) {
+    // The download at 1800 s reports at 1801 s; a message comes at 1808 s.
+    for (const int later : {5, 12, 20, 30, 125}) {
         SCOPED_TRACE(later);
         HalfHourRun model(false);
         HalfHourRun back(false, true);
-        const std::string expected = model.StatusAfter(later);
-        back.StatusAfter(later);
+        for (HalfHourRun* run : {&model, &back}) {
+            run->StatusAfter(std::min(later, 8));
+            if (later >= 8)
+                run->Message("AutoUpdate: no answer");
+        }
+        const std::string expected = model.StatusAfter(later - std::min(later, 8));
+        back.StatusAfter(later - std::min(later, 8));
         EXPECT_EQ(back.Return(), expected);
         EXPECT_TRUE(back.ClockTimerActive());
         EXPECT_EQ(back.ClockInterval(), kClockTimerMs);
