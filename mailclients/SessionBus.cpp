@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mailclients/ChildProcess.h"
+#include "platform/TextFile.h"
 
 namespace nimbrel {
 
@@ -13,24 +14,11 @@ namespace {
 // gdbus gives up on a service that does not answer by then.
 constexpr const char* kTimeoutSeconds = "20";
 
-void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+// The code point of a \u or \U escape in UTF-8 after `out`.
+void AppendEscapedCodePoint(std::string& out, unsigned long cp) {
+    if (cp >= 0x110000)
         throw BusError("gdbus printed a character beyond Unicode");
-    }
+    AppendUtf8(out, static_cast<char32_t>(cp));
 }
 
 unsigned long HexDigits(std::string_view text, std::size_t& i, std::size_t count) {
@@ -84,10 +72,10 @@ std::string ReadString(std::string_view text, std::size_t& i) {
             out += '\v';
             break;
         case 'u':
-            AppendUtf8(out, HexDigits(text, i, 4));
+            AppendEscapedCodePoint(out, HexDigits(text, i, 4));
             break;
         case 'U':
-            AppendUtf8(out, HexDigits(text, i, 8));
+            AppendEscapedCodePoint(out, HexDigits(text, i, 8));
             break;
         default:
             out += c; // \\, \' and \"

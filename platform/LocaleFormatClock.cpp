@@ -6,30 +6,12 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/TextFile.h"
+
 namespace nimbrel {
 namespace {
 
 using Digits = std::array<std::string, 10>;
-
-std::string Utf8Of(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 Digits DigitsFrom(std::string_view zeroDigit) {
     const auto zero = SingleCodePoint(zeroDigit);
@@ -37,7 +19,7 @@ Digits DigitsFrom(std::string_view zeroDigit) {
         throw std::invalid_argument("The locale's zero digit is not one character");
     Digits digits;
     for (char32_t i = 0; i < 10; ++i)
-        digits[i] = Utf8Of(*zero + i);
+        AppendUtf8(digits[i], *zero + i);
     return digits;
 }
 

@@ -17,6 +17,8 @@ namespace nimbrel {
 std::string DecodeText(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 std::string Windows1252ToUtf8(std::string_view bytes);
+// One code point (at most U+10FFFF) in UTF-8 after `out`.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Lines end at CR, LF or CR LF; a final line break opens no further line.
 std::vector<std::string> SplitLines(std::string_view text);

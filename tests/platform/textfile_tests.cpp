@@ -56,6 +56,28 @@ TEST(DecodeText, KeepsUtf8AndConvertsWindows1252) {
 }
 
 // Ending the lines in one pass gives what splitting and joining them gives.
+// Each length of sequence at both of its ends.
+TEST(AppendUtf8, EncodesEachLengthOfSequence) {
+    const std::pair<char32_t, std::string> cases[] = {
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1E950, "\xF0\x9E\xA5\x90"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [cp, utf8] : cases) {
+        std::string out = "x";
+        AppendUtf8(out, cp);
+        EXPECT_EQ(out, "x" + utf8) << std::hex << static_cast<unsigned>(cp);
+        EXPECT_TRUE(IsValidUtf8(out));
+    }
+}
+
 TEST(EndLinesWith, EndsEachLineAsSplittingAndJoiningDoes) {
     for (const std::string text : {"", "a", "a\r\nb\r\n", "a\nb", "a\rb\r", "a\r\n\r\nb", "a\n\rb", "\n",
                                    "\r", "x\r\r\ny", "\r\n\r", "long line without an end at all"}) {
