@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/Data.h"
 #include "core/Settings.h"
+#include "platform/FolderListing.h"
 
 namespace nimbrel {
 namespace {
@@ -29,23 +29,11 @@ std::string FoldedCase(std::string text) {
     return text;
 }
 
-bool IsHidden(const std::string& name) {
-    return !name.empty() && name.front() == '.';
-}
-
 // Regular, visible files sorted by name, so seeding writes its values in the
 // same order on every machine. A missing or unreadable folder lists nothing.
 std::vector<std::string> ListTemplateFolder(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code kindError;
-        std::string name = it->path().filename().string();
-        if (!IsHidden(name) && IsPlainFileName(name) && it->is_regular_file(kindError))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = VisibleRegularFiles(ListFolder(folder));
+    std::erase_if(names, [](const std::string& name) { return !IsPlainFileName(name); });
     return names;
 }
 

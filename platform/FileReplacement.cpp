@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <map>
 #include <set>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -225,6 +227,26 @@ struct FileReplacementBatch::Pending {
             TidyFolderBeforeWriting(folder->Path(), targetNames, ours[folder]);
     }
 
+    // Tidying a large batch's folders lists many names: that is done while
+    // the flush waits for the disk. Answers the devices that were flushed.
+    std::set<dev_t> TidyFoldersAndFlush() const {
+        constexpr std::size_t kManyFiles = 256;
+        std::future<void> tidied;
+        if (added.size() >= kManyFiles) {
+            try {
+                tidied = std::async(std::launch::async, [this] { TidyFolders(); });
+            } catch (const std::system_error&) {
+                // No thread to spare: tidied below, as for a small batch.
+            }
+        }
+        if (!tidied.valid())
+            TidyFolders();
+        const std::set<dev_t> flushed = FlushFileSystems();
+        if (tidied.valid())
+            tidied.get();
+        return flushed;
+    }
+
     // One flush per file system; answers the devices that were flushed.
     std::set<dev_t> FlushFileSystems() const {
         std::set<dev_t> tried, flushed;
@@ -253,8 +275,7 @@ bool FileReplacementBatch::Add(const fs::path& target, std::string_view bytes) {
 }
 
 std::vector<bool> FileReplacementBatch::Commit() {
-    m_pending->TidyFolders();
-    const std::set<dev_t> flushed = m_pending->FlushFileSystems();
+    const std::set<dev_t> flushed = m_pending->TidyFoldersAndFlush();
     std::vector<bool> replaced;
     for (Pending::Added& added : m_pending->added) {
         bool done = false;

@@ -174,8 +174,9 @@ namespace {
 // Reads an open file to its end. The buffer starts one byte larger than the
 // `expected` size, so that a file read whole in one call shows its end
 // without a second call. Answers nothing when more than `maxBytes` come.
-std::optional<std::string> ReadToEnd(int fd, const fs::path& path, std::size_t expected,
-                                     std::size_t maxBytes) {
+// `pathOf` names the file for an error only, so a good read makes no path.
+template <class PathOf>
+std::optional<std::string> ReadToEnd(int fd, const PathOf& pathOf, std::size_t expected, std::size_t maxBytes) {
     const std::size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
     std::string bytes(std::min(std::max<std::size_t>(expected + 1, 4096), cap), '\0');
     std::size_t filled = 0;
@@ -189,7 +190,7 @@ std::optional<std::string> ReadToEnd(int fd, const fs::path& path, std::size_t e
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw FileError("Cannot read", path, errno);
+            throw FileError("Cannot read", pathOf(), errno);
         if (n == 0)
             break;
         filled += static_cast<std::size_t>(n);
@@ -204,14 +205,25 @@ std::optional<std::string> ReadToEnd(int fd, const fs::path& path, std::size_t e
 
 } // namespace
 
+namespace {
+
+// The rest of an open file; its size, when the system knows it, saves a
+// call that only finds the end.
+template <class PathOf>
+std::string ReadOpenFile(int fd, const PathOf& pathOf) {
+    struct stat st {};
+    const std::size_t expected =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    return *ReadToEnd(fd, pathOf, expected, SIZE_MAX);
+}
+
+} // namespace
+
 std::string ReadFileBytes(const fs::path& path) {
     const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.Get() < 0)
         throw FileError("Cannot open", path, errno);
-    struct stat st {};
-    const std::size_t expected =
-        ::fstat(file.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    return *ReadToEnd(file.Get(), path, expected, SIZE_MAX);
+    return ReadOpenFile(file.Get(), [&path] { return path; });
 }
 
 namespace {
@@ -242,7 +254,7 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         throw Refused(path, tooLarge);
     // A file that grew since it was measured is noticed by reading on.
-    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), path, static_cast<std::size_t>(st.st_size),
+    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), [&path] { return path; }, static_cast<std::size_t>(st.st_size),
                                                      static_cast<std::size_t>(maxBytes)))
         return std::move(*bytes);
     throw Refused(path, tooLarge);
@@ -251,19 +263,41 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
 namespace {
 
 // DecodeText without a copy of text that is already UTF-8.
-std::string ReadDecodedText(const fs::path& path) {
-    std::string bytes = ReadFileBytes(path);
-    return IsValidUtf8(bytes) ? bytes : Windows1252ToUtf8(bytes);
+std::string DecodeOwnedText(std::string bytes) {
+    return IsValidUtf8(bytes) ? std::move(bytes) : Windows1252ToUtf8(bytes);
+}
+
+// EndLinesWith without a copy of text whose lines already end so.
+std::string EndOwnedLinesWith(std::string text, std::string_view lineEnd) {
+    if (lineEnd != "\n" || text.find('\r') != std::string::npos)
+        return EndLinesWith(text, lineEnd);
+    if (!text.empty() && text.back() != '\n')
+        text.push_back('\n');
+    return text;
 }
 
 } // namespace
 
 std::vector<std::string> ReadTextLines(const fs::path& path) {
-    return SplitLines(ReadDecodedText(path));
+    return SplitLines(DecodeOwnedText(ReadFileBytes(path)));
 }
 
 std::string ReadTextEndingLinesWith(const fs::path& path, std::string_view lineEnd) {
-    return EndLinesWith(ReadDecodedText(path), lineEnd);
+    return EndOwnedLinesWith(DecodeOwnedText(ReadFileBytes(path)), lineEnd);
+}
+
+FolderReader::FolderReader(fs::path folder)
+    : m_folder(std::move(folder)), m_fd(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_error(m_fd.Get() < 0 ? errno : 0) {}
+
+std::string FolderReader::ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const {
+    if (m_error != 0)
+        throw FileError("Cannot open", m_folder / name, m_error);
+    const UniqueFd file{::openat(m_fd.Get(), name.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.Get() < 0)
+        throw FileError("Cannot open", m_folder / name, errno);
+    std::string bytes = ReadOpenFile(file.Get(), [&] { return m_folder / name; });
+    return EndOwnedLinesWith(DecodeOwnedText(std::move(bytes)), lineEnd);
 }
 
 std::string ReadTextCrLf(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FileReplacement.h"
+#include "platform/PosixFile.h"
 
 namespace nimbrel {
 
@@ -36,6 +37,20 @@ std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 std::string ReadTextCrLf(const std::filesystem::path& path);
 // The decoded text with every line ended by `lineEnd`.
 std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::string_view lineEnd);
+
+// Files of one folder read by name: each is opened from the folder held
+// open, without a walk along the folder's path. Safe to share between threads.
+class FolderReader {
+  public:
+    explicit FolderReader(std::filesystem::path folder);
+    // ReadTextEndingLinesWith of the folder's file `name`.
+    std::string ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const;
+
+  private:
+    std::filesystem::path m_folder;
+    UniqueFd m_fd;
+    int m_error; // errno of opening the folder, 0 when it is open
+};
 
 inline constexpr std::uintmax_t kMiB = 1024 * 1024;
 

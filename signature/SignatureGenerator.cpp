@@ -7,6 +7,7 @@
 
 #include "core/Settings.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/FolderListing.h"
 #include "platform/TextFile.h"
 #include "signature/HtmlEscape.h"
 #include "signature/OrderedWorker.h"
@@ -32,8 +33,9 @@ bool IsFile(const fs::path& path) {
 }
 
 // Steps 1 to 4: the box for the first thing missing, or nothing.
-const char* MissingTemplatesMessage(const fs::path& templates) {
-    if (FolderIsEmpty(templates))
+const char* MissingTemplatesMessage(const fs::path& templates,
+                                    const std::optional<std::vector<FolderEntry>>& listing) {
+    if (listing && listing->empty())
         return kTemplatesMissingMessage;
     if (!IsFile(templates / "nb_text.txt"))
         return kTextTemplateMissingMessage;
@@ -110,13 +112,13 @@ struct FilledTemplate {
     std::string Problem;
 };
 
-FilledTemplate FillTemplateFile(const FillRules& rules, const fs::path& file) {
-    const SignatureKind kind = KindOf(file.filename().string());
+FilledTemplate FillTemplateFile(const FillRules& rules, const FolderReader& templates, const std::string& name) {
+    const SignatureKind kind = KindOf(name);
     // Plain-text readers pass a stray CR into the mail.
     const std::string_view lineEnd = kind == SignatureKind::Text ? "\n" : "\r\n";
     FilledTemplate filled;
     try {
-        filled.Text = ReadTextEndingLinesWith(file, lineEnd);
+        filled.Text = templates.ReadTextEndingLinesWith(name, lineEnd);
     } catch (const std::exception& error) {
         filled.Problem = std::string(error.what()) + " (skipped)";
         return filled;
@@ -166,11 +168,10 @@ FillPass MakeFillPass(const AppContext& ctx, const SignatureValues& values) {
 // defaults. The templates are read and filled on a second thread while this
 // one writes those already filled.
 void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates,
-                   SignatureRun& run) {
+                   const std::vector<std::string>& names, SignatureRun& run) {
     const TOptions& o = pass.ctx.AppSettings;
     if (!values.CookieError.empty())
         pass.problems.push_back(values.CookieError + " (no cookie this time)");
-    const std::vector<std::string> names = ListTemplateFiles(templates);
     std::error_code ec;
     if (o.SigFolder.empty() || !fs::is_directory(o.SigFolder, ec)) {
         for (const std::string& name : names)
@@ -178,8 +179,9 @@ void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path
         return;
     }
     const FillRules& rules = pass.rules;
-    OrderedWorker<FilledTemplate> filler(names.size(), [&rules, &templates, &names](std::size_t i) {
-        return FillTemplateFile(rules, templates / names[i]);
+    const FolderReader folder(templates);
+    OrderedWorker<FilledTemplate> filler(names.size(), [&rules, &folder, &names](std::size_t i) {
+        return FillTemplateFile(rules, folder, names[i]);
     });
     for (const std::string& name : names)
         AddFilled(pass, name, *filler.Next(), run);
@@ -244,22 +246,12 @@ void ShowTextSignature(AppContext& ctx) {
 } // namespace
 
 bool FolderIsEmpty(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    return !ec && it == fs::directory_iterator();
+    const std::optional<std::vector<FolderEntry>> listing = ListFolder(folder);
+    return listing && listing->empty();
 }
 
 std::vector<std::string> ListTemplateFiles(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code kindError;
-        if (!name.starts_with('.') && it->is_regular_file(kindError))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return VisibleRegularFiles(ListFolder(folder));
 }
 
 bool IsHtmlFileName(std::string_view name) {
@@ -277,25 +269,27 @@ std::string FillTemplate(const std::vector<std::string>& lines, const Placeholde
 
 std::string FillTemplateText(std::string text, const PlaceholderList& pairs, bool appendCreatedBy,
                              std::string_view lineEnd) {
-    if (appendCreatedBy && !ContainsText(text, kSignNimbrelTag))
-        text.append(kSignNimbrelTag).append(lineEnd);
+    PlaceholderText filled(std::move(text));
+    if (appendCreatedBy && !filled.Contains(kSignNimbrelTag))
+        filled.Append(std::string(kSignNimbrelTag).append(lineEnd));
     std::vector<Replacement> replacements;
     replacements.reserve(pairs.size());
     for (const Placeholder& pair : pairs)
         replacements.push_back({pair.Find, pair.Value});
-    return ReplaceAllInTurnIgnoreCase(text, replacements);
+    return filled.ReplaceAllInTurn(replacements);
 }
 
 SignatureRun GenerateSignatures(AppContext& ctx) {
     SignatureRun run;
     const fs::path templates = fs::path(ctx.AppDir) / "templates";
-    if (const char* missing = MissingTemplatesMessage(templates)) {
+    const std::optional<std::vector<FolderEntry>> listing = ListFolder(templates);
+    if (const char* missing = MissingTemplatesMessage(templates, listing)) {
         ctx.ports.ui.ShowError(missing);
         return run;
     }
     const SignatureValues values = CollectSignatureValues(ctx);
     FillPass pass = MakeFillPass(ctx, values);
-    FillTemplates(pass, values, templates, run);
+    FillTemplates(pass, values, templates, VisibleRegularFiles(listing), run);
     AddDefaultSignatures(ctx.AppSettings, pass, run);
     CommitSignatures(pass.batch, pass.targets, run);
     // Sandboxed mail clients read their own copy of the default signature.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "weather/ReportParser.h"
 
@@ -120,12 +121,25 @@ class PlaceholderIndex {
     std::array<std::uint64_t, 256> m_candidates{};
 };
 
-// Where each '%' of the text stands, found in one pass.
-std::vector<std::size_t> PercentSigns(std::string_view text) {
-    std::vector<std::size_t> at;
-    for (std::size_t i = text.find('%'); i != std::string_view::npos; i = text.find('%', i + 1))
-        at.push_back(i);
-    return at;
+// Adds where each '%' of the text from `from` on stands, eight bytes at a
+// time: a template holds one every few words, too many for a memchr each.
+void FindPercentSigns(std::string_view text, std::size_t from, std::vector<std::size_t>& at) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kPercents = 0x0101010101010101ull * '%';
+    std::size_t i = from;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        const std::uint64_t x = word ^ kPercents;
+        // The high bit of each byte that was a '%', and of no other.
+        for (std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7); hits != 0; hits &= hits - 1)
+            at.push_back(i + static_cast<std::size_t>(std::countr_zero(hits)) / 8);
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '%')
+            at.push_back(i);
 }
 
 // The placeholder from the '%' signs[k] to the next one, if it is one.
@@ -147,12 +161,12 @@ bool HoldsPlaceholder(std::string_view text, std::span<const std::size_t> signs,
 // One left-to-right pass over placeholders of the form %NAME%. It gives what
 // the passes in turn give unless a value holds a '%', two placeholders share
 // a '%', or inserting a value forms a placeholder: then it answers nothing.
-std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const Replacement> list) {
+std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const std::size_t> signs,
+                                            std::span<const Replacement> list) {
     for (const Replacement& pair : list)
         if (!IsPercentDelimited(pair.Find) || pair.With.find('%') != std::string_view::npos)
             return std::nullopt;
     const PlaceholderIndex pairs(list);
-    const std::vector<std::size_t> signs = PercentSigns(text);
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     // The values hold no '%', so the output's are the text's that stay.
@@ -180,17 +194,34 @@ std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<con
 
 } // namespace
 
-bool ContainsText(std::string_view text, std::string_view part) {
-    return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+PlaceholderText::PlaceholderText(std::string text) : m_text(std::move(text)) {
+    m_signs.reserve(m_text.size() / 16);
+    FindPercentSigns(m_text, 0, m_signs);
 }
 
-std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs) {
-    if (std::optional<std::string> once = ReplaceInOnePass(text, pairs))
+void PlaceholderText::Append(std::string_view more) {
+    const std::size_t from = m_text.size();
+    m_text.append(more);
+    FindPercentSigns(m_text, from, m_signs);
+}
+
+bool PlaceholderText::Contains(std::string_view placeholder) const {
+    const std::string_view text = m_text;
+    return std::any_of(m_signs.begin(), m_signs.end(),
+                       [&](std::size_t at) { return text.substr(at, placeholder.size()) == placeholder; });
+}
+
+std::string PlaceholderText::ReplaceAllInTurn(std::span<const Replacement> pairs) const {
+    if (std::optional<std::string> once = ReplaceInOnePass(m_text, m_signs, pairs))
         return std::move(*once);
-    std::string out(text);
+    std::string out(m_text);
     for (const Replacement& pair : pairs)
         out = ReplaceAllIgnoreCase(out, pair.Find, pair.With);
     return out;
+}
+
+std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs) {
+    return PlaceholderText(std::string(text)).ReplaceAllInTurn(pairs);
 }
 
 void ReplaceInLines(std::vector<std::string>& lines, std::string_view find, std::string_view replacement) {

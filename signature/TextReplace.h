@@ -15,10 +15,6 @@ void ReplaceInLines(std::vector<std::string>& lines, std::string_view find, std:
 // replaced left to right; the inserted text is not searched again.
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view find, std::string_view replacement);
 
-// Whether `part` occurs in `text`; fast also where its first character is
-// frequent, as '%' is in a template.
-bool ContainsText(std::string_view text, std::string_view part);
-
 struct Replacement {
     std::string_view Find;
     std::string_view With;
@@ -28,5 +24,22 @@ struct Replacement {
 // what earlier ones put in; the text is copied once instead of once per pair
 // whenever that gives the same result.
 std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs);
+
+// A text and where each of its '%' stands, found once for every look for a
+// placeholder and for the replacement.
+class PlaceholderText {
+  public:
+    explicit PlaceholderText(std::string text);
+
+    void Append(std::string_view more);
+    // Whether `placeholder`, which begins with '%', occurs as written.
+    bool Contains(std::string_view placeholder) const;
+    // ReplaceAllInTurnIgnoreCase of the text.
+    std::string ReplaceAllInTurn(std::span<const Replacement> pairs) const;
+
+  private:
+    std::string m_text;
+    std::vector<std::size_t> m_signs;
+};
 
 } // namespace nimbrel

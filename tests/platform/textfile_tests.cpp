@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/FolderListing.h"
 #include "platform/StaleTemporaries.h"
 #include "platform/TextFile.h"
 #include "tests/TestSupport.h"
@@ -100,6 +103,53 @@ TEST(ReadFileBytes, ReadsWholeFilesOfAnySize) {
     }
     // A kernel file tells no size, yet has content.
     EXPECT_NE(ReadFileBytes("/proc/self/status").find("Umask:"), std::string::npos);
+}
+
+TEST(FolderReader, ReadsFilesOfItsFolderWithTheirLinesEnded) {
+    test::TempDir dir;
+    test::WriteFile(dir / "lf", "a\nb");
+    test::WriteFile(dir / "cr", "a\r\nb\rc\n");
+    test::WriteFile(dir / "latin", "caf\xE9\n");
+    const FolderReader reader(dir.Path());
+    EXPECT_EQ(reader.ReadTextEndingLinesWith("lf", "\n"), "a\nb\n");
+    EXPECT_EQ(reader.ReadTextEndingLinesWith("lf", "\r\n"), "a\r\nb\r\n");
+    EXPECT_EQ(reader.ReadTextEndingLinesWith("cr", "\n"), "a\nb\nc\n");
+    EXPECT_EQ(reader.ReadTextEndingLinesWith("latin", "\n"), "caf\xC3\xA9\n");
+    test::WriteFile(dir / "empty", "");
+    EXPECT_EQ(reader.ReadTextEndingLinesWith("empty", "\n"), "");
+    // Errors name the whole path and the reason.
+    const auto errorOf = [](const FolderReader& r, const std::string& name) {
+        try {
+            r.ReadTextEndingLinesWith(name, "\n");
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(errorOf(reader, "absent"), "Cannot open " + (dir / "absent").string() + ": No such file or directory");
+    EXPECT_EQ(errorOf(FolderReader(dir / "gone"), "lf"),
+              "Cannot open " + (dir / "gone" / "lf").string() + ": No such file or directory");
+}
+
+TEST(ListFolder, ListsEveryEntryAndWhichAreRegularFiles) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    for (const char* name : {"b.htm", "a.txt", ".hidden"})
+        test::WriteFile(dir / name, "x");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(dir / "a.txt", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    const std::optional<std::vector<FolderEntry>> listing = ListFolder(dir.Path());
+    ASSERT_TRUE(listing);
+    std::map<std::string, bool> regular;
+    for (const FolderEntry& entry : *listing)
+        regular[entry.Name] = entry.IsRegularFile;
+    EXPECT_EQ(regular, (std::map<std::string, bool>{{".hidden", true}, {"a.txt", true}, {"b.htm", true},
+                                                    {"dangling", false}, {"link", true}, {"sub", false}}));
+    EXPECT_EQ(VisibleRegularFiles(listing), (std::vector<std::string>{"a.txt", "b.htm", "link"}));
+    EXPECT_FALSE(ListFolder(dir / "absent"));
+    EXPECT_FALSE(ListFolder(dir / "a.txt"));
+    EXPECT_TRUE(VisibleRegularFiles(std::nullopt).empty());
 }
 
 TEST(ReadRegularFile, ReadsSmallRegularFilesAndRefusesEverythingElse) {
@@ -283,6 +333,23 @@ TEST(FileReplacementBatch, AFailedFileStopsNoOther) {
     EXPECT_EQ(test::ReadFile(dir / "b" / "three"), "3");
     for (const char* folder : {"a", "b"})
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / folder), fs::directory_iterator()), 1) << folder;
+}
+
+// A large batch tidies its folder while the flush runs.
+TEST(FileReplacementBatch, RemovesTemporariesACrashLeftBesideAnyNumberOfFiles) {
+    namespace fs = std::filesystem;
+    for (const int count : {3, 300}) {
+        test::TempDir dir;
+        test::WriteFile(dir / ".f0.k1LLed", "left by a crash");
+        fs::last_write_time(dir / ".f0.k1LLed", fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        FileReplacementBatch batch;
+        for (int i = 0; i < count; ++i)
+            batch.Add(dir / ("f" + std::to_string(i)), std::to_string(i));
+        EXPECT_EQ(batch.Commit(), std::vector<bool>(static_cast<std::size_t>(count), true)) << count;
+        EXPECT_FALSE(fs::exists(dir / ".f0.k1LLed")) << count;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), count);
+        EXPECT_EQ(test::ReadFile(dir / ("f" + std::to_string(count - 1))), std::to_string(count - 1));
+    }
 }
 
 TEST(WriteFileAtomic, RemovesTemporariesACrashLeftBeside) {

@@ -88,6 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
                       InTurnCase{"%A%", {{"%A%", "1"}, {"%A%", "2"}}}, InTurnCase{"%A% x", {{"", "1"}}},
                       InTurnCase{"TAG tag", {{"TAG", "1"}}}));
 
+// Placeholders at every offset of the eight-byte words the '%' signs are
+// sought in and in the shorter rest at the end, among bytes beyond ASCII.
+TEST(ReplaceAllInTurnIgnoreCase, PlaceholdersAtEveryOffset) {
+    for (std::size_t shift = 0; shift < 17; ++shift) {
+        const std::string text = std::string(shift, 'x') + "%A% \xA5" "B\xA5 %b%%C% 5% \xC3\xA5%c%";
+        std::string inTurn = text;
+        for (const Replacement& pair : kAbc)
+            inTurn = ReplaceAllIgnoreCase(inTurn, pair.Find, pair.With);
+        EXPECT_EQ(ReplaceAllInTurnIgnoreCase(text, kAbc), inTurn) << shift;
+        EXPECT_EQ(inTurn, std::string(shift, 'x') + "1 \xA5" "B\xA5 23 5% \xC3\xA5" "3") << shift;
+    }
+}
+
+TEST(PlaceholderText, ContainsAPlaceholderAsWrittenAlsoOnceAppended) {
+    EXPECT_TRUE(PlaceholderText("a line %SIGN_NIMBREL% here").Contains("%SIGN_NIMBREL%"));
+    for (const char* text : {"", "%sign_nimbrel%", "%SIGN_NIMBREL", "SIGN_NIMBREL%", "%SIGN_%NIMBREL%"})
+        EXPECT_FALSE(PlaceholderText(text).Contains("%SIGN_NIMBREL%")) << text;
+    PlaceholderText text("the first lines of a template, 100% of them\n");
+    text.Append("%SIGN_NIMBREL%\n");
+    EXPECT_TRUE(text.Contains("%SIGN_NIMBREL%"));
+    EXPECT_EQ(text.ReplaceAllInTurn(std::vector<Replacement>{{"%SIGN_NIMBREL%", "by us"}}),
+              "the first lines of a template, 100% of them\nby us\n");
+}
+
 // More placeholders than the index of the one pass takes.
 TEST(ReplaceAllInTurnIgnoreCase, LongListsOfPlaceholders) {
     std::vector<std::string> names, values;
