@@ -42,15 +42,15 @@
 #   FOLDER     where generate measures when not run as root; as root a
 #              journaled ext4 image is made and loop-mounted instead.
 #   GOALS      which goals to run (default "generate quick idle tray").
-#   RUNS       runs per generate figure (default 9), QUICK_RUNS (default 40),
-#   IDLE_SECONDS (default 60), TRAY_RUNS (default 9).
+#   RUNS       runs per generate figure (default 15; half as many at 10,000),
+#   QUICK_RUNS (default 40), IDLE_SECONDS (default 60), TRAY_RUNS (default 9).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-}"
 folder="${2:-}"
 goals="${GOALS:-generate quick idle tray}"
-runs="${RUNS:-9}"
+runs="${RUNS:-15}"
 quick_runs="${QUICK_RUNS:-40}"
 idle_seconds="${IDLE_SECONDS:-60}"
 tray_runs="${TRAY_RUNS:-9}"

@@ -176,7 +176,8 @@ namespace {
 // without a second call. Answers nothing when more than `maxBytes` come.
 // `pathOf` names the file for an error only, so a good read makes no path.
 template <class PathOf>
-std::optional<std::string> ReadToEnd(int fd, const PathOf& pathOf, std::size_t expected, std::size_t maxBytes) {
+std::optional<std::string> ReadToEnd(int fd, const PathOf& pathOf, std::size_t expected,
+                                     std::size_t maxBytes) {
     const std::size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
     std::string bytes(std::min(std::max<std::size_t>(expected + 1, 4096), cap), '\0');
     std::size_t filled = 0;
@@ -203,14 +204,9 @@ std::optional<std::string> ReadToEnd(int fd, const PathOf& pathOf, std::size_t e
     return bytes;
 }
 
-} // namespace
-
-namespace {
-
 // The rest of an open file; its size, when the system knows it, saves a
 // call that only finds the end.
-template <class PathOf>
-std::string ReadOpenFile(int fd, const PathOf& pathOf) {
+template <class PathOf> std::string ReadOpenFile(int fd, const PathOf& pathOf) {
     struct stat st {};
     const std::size_t expected =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
@@ -254,7 +250,8 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         throw Refused(path, tooLarge);
     // A file that grew since it was measured is noticed by reading on.
-    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), [&path] { return path; }, static_cast<std::size_t>(st.st_size),
+    const auto named = [&path] { return path; };
+    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), named, static_cast<std::size_t>(st.st_size),
                                                      static_cast<std::size_t>(maxBytes)))
         return std::move(*bytes);
     throw Refused(path, tooLarge);

@@ -112,7 +112,8 @@ struct FilledTemplate {
     std::string Problem;
 };
 
-FilledTemplate FillTemplateFile(const FillRules& rules, const FolderReader& templates, const std::string& name) {
+FilledTemplate FillTemplateFile(const FillRules& rules, const FolderReader& templates,
+                                const std::string& name) {
     const SignatureKind kind = KindOf(name);
     // Plain-text readers pass a stray CR into the mail.
     const std::string_view lineEnd = kind == SignatureKind::Text ? "\n" : "\r\n";

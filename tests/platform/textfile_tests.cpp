@@ -126,7 +126,8 @@ TEST(FolderReader, ReadsFilesOfItsFolderWithTheirLinesEnded) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(errorOf(reader, "absent"), "Cannot open " + (dir / "absent").string() + ": No such file or directory");
+    EXPECT_EQ(errorOf(reader, "absent"),
+              "Cannot open " + (dir / "absent").string() + ": No such file or directory");
     EXPECT_EQ(errorOf(FolderReader(dir / "gone"), "lf"),
               "Cannot open " + (dir / "gone" / "lf").string() + ": No such file or directory");
 }
@@ -144,8 +145,12 @@ TEST(ListFolder, ListsEveryEntryAndWhichAreRegularFiles) {
     std::map<std::string, bool> regular;
     for (const FolderEntry& entry : *listing)
         regular[entry.Name] = entry.IsRegularFile;
-    EXPECT_EQ(regular, (std::map<std::string, bool>{{".hidden", true}, {"a.txt", true}, {"b.htm", true},
-                                                    {"dangling", false}, {"link", true}, {"sub", false}}));
+    EXPECT_EQ(regular, (std::map<std::string, bool>{{".hidden", true},
+                                                    {"a.txt", true},
+                                                    {"b.htm", true},
+                                                    {"dangling", false},
+                                                    {"link", true},
+                                                    {"sub", false}}));
     EXPECT_EQ(VisibleRegularFiles(listing), (std::vector<std::string>{"a.txt", "b.htm", "link"}));
     EXPECT_FALSE(ListFolder(dir / "absent"));
     EXPECT_FALSE(ListFolder(dir / "a.txt"));

@@ -92,12 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
 // sought in and in the shorter rest at the end, among bytes beyond ASCII.
 TEST(ReplaceAllInTurnIgnoreCase, PlaceholdersAtEveryOffset) {
     for (std::size_t shift = 0; shift < 17; ++shift) {
-        const std::string text = std::string(shift, 'x') + "%A% \xA5" "B\xA5 %b%%C% 5% \xC3\xA5%c%";
+        const std::string text = std::string(shift, 'x') + "%A% \xA5"
+                                                           "B\xA5 %b%%C% 5% \xC3\xA5%c%";
         std::string inTurn = text;
         for (const Replacement& pair : kAbc)
             inTurn = ReplaceAllIgnoreCase(inTurn, pair.Find, pair.With);
         EXPECT_EQ(ReplaceAllInTurnIgnoreCase(text, kAbc), inTurn) << shift;
-        EXPECT_EQ(inTurn, std::string(shift, 'x') + "1 \xA5" "B\xA5 23 5% \xC3\xA5" "3") << shift;
+        EXPECT_EQ(inTurn, std::string(shift, 'x') + "1 \xA5"
+                                                    "B\xA5 23 5% \xC3\xA5"
+                                                    "3")
+            << shift;
     }
 }
 
