@@ -75,31 +75,6 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// A folder held open while files in it are replaced: every name is resolved
-// from it, so a file costs no walk along the folder's whole path.
-class OpenFolder {
-  public:
-    explicit OpenFolder(fs::path path)
-        : m_path(std::move(path)), m_fd(::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        struct stat st {};
-        if (m_fd.Get() < 0 || ::fstat(m_fd.Get(), &st) != 0)
-            m_error = errno;
-        m_device = st.st_dev;
-    }
-
-    const fs::path& Path() const { return m_path; }
-    int Descriptor() const { return m_fd.Get(); }
-    dev_t Device() const { return m_device; }
-    // errno of opening the folder, 0 when it is open.
-    int Error() const { return m_error; }
-
-  private:
-    fs::path m_path;
-    UniqueFd m_fd;
-    dev_t m_device = 0;
-    int m_error = 0;
-};
-
 // A temporary file beside its target, renamed over the target on Commit and
 // removed again when the replacement does not complete.
 class PendingReplacement {

@@ -283,17 +283,16 @@ std::string ReadTextEndingLinesWith(const fs::path& path, std::string_view lineE
     return EndOwnedLinesWith(DecodeOwnedText(ReadFileBytes(path)), lineEnd);
 }
 
-FolderReader::FolderReader(fs::path folder)
-    : m_folder(std::move(folder)), m_fd(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-      m_error(m_fd.Get() < 0 ? errno : 0) {}
+FolderReader::FolderReader(fs::path folder) : m_folder(std::move(folder)) {}
 
 std::string FolderReader::ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const {
-    if (m_error != 0)
-        throw FileError("Cannot open", m_folder / name, m_error);
-    const UniqueFd file{::openat(m_fd.Get(), name.c_str(), O_RDONLY | O_CLOEXEC)};
+    const auto named = [&] { return m_folder.Path() / name; };
+    if (m_folder.Error() != 0)
+        throw FileError("Cannot open", named(), m_folder.Error());
+    const UniqueFd file{::openat(m_folder.Descriptor(), name.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.Get() < 0)
-        throw FileError("Cannot open", m_folder / name, errno);
-    std::string bytes = ReadOpenFile(file.Get(), [&] { return m_folder / name; });
+        throw FileError("Cannot open", named(), errno);
+    std::string bytes = ReadOpenFile(file.Get(), named);
     return EndOwnedLinesWith(DecodeOwnedText(std::move(bytes)), lineEnd);
 }
 

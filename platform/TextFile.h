@@ -47,9 +47,7 @@ class FolderReader {
     std::string ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const;
 
   private:
-    std::filesystem::path m_folder;
-    UniqueFd m_fd;
-    int m_error; // errno of opening the folder, 0 when it is open
+    OpenFolder m_folder;
 };
 
 inline constexpr std::uintmax_t kMiB = 1024 * 1024;
