@@ -24,8 +24,13 @@ esac
 
 "$root/scripts/setup.sh" --fuzz
 build="${NIMBREL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-CC=clang CXX=clang++ NIMBREL_BUILD_DIR="$build" NIMBREL_TARGETS=nimbrel_fuzz \
-  "$root/scripts/build.sh" -DNIMBREL_WITH_FUZZ=ON -DNIMBREL_WITH_GUI=OFF -DNIMBREL_WITH_TESTS=OFF
+if grep -qx 'NIMBREL_WITH_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  # A build configured for fuzzing already (CI's sanitizer build): its options stay.
+  NIMBREL_BUILD_DIR="$build" NIMBREL_TARGETS=nimbrel_fuzz "$root/scripts/build.sh"
+else
+  CC=clang CXX=clang++ NIMBREL_BUILD_DIR="$build" NIMBREL_TARGETS=nimbrel_fuzz \
+    "$root/scripts/build.sh" -DNIMBREL_WITH_FUZZ=ON -DNIMBREL_WITH_GUI=OFF -DNIMBREL_WITH_TESTS=OFF
+fi
 
 if [ "$tolerate" = 1 ]; then
   NIMBREL_FUZZ_KNOWN_FAULTS="$(sed 's/#.*//' "$root/tests/fuzz/known-faults.txt" | xargs)"

@@ -5,10 +5,14 @@
 #   scripts/setup.sh [--fuzz] [--package]
 # --fuzz adds clang and libFuzzer (scripts/fuzz.sh); --package the Debian
 # packaging tools and the checkers of the package (scripts/package.sh).
+#
+# Everything it prints, apt's progress included, goes to standard error: the
+# scripts that call it print data on their standard output.
 set -euo pipefail
+exec 1>&2
 
 PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config ccache
   qt6-base-dev
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
