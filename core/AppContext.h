@@ -23,18 +23,18 @@ struct Ports {
 
 // Process-wide state of one running Nimbrel.
 struct AppContext {
-    explicit AppContext(Ports p) : ports(p) {}
+    explicit AppContext(Ports p) : Platform(p) {}
 
-    Ports ports;
+    Ports Platform;
     std::string AppDir;     // program folder, ends with '/'
     std::string TempFolder; // private cache folder, no trailing '/'
     std::string ProgramFile; // the tray executable the start-up entry runs
 
-    TOptions AppSettings;
+    Options AppSettings;
     bool FirstRun = false;
-    TServiceSettings Service;
-    TWeather WeatherReport;
-    TRequestFlags Requests;
+    ServiceSettings Service;
+    WeatherReport Report;
+    RequestFlags Requests;
 };
 
 } // namespace nimbrel

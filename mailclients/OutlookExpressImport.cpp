@@ -51,7 +51,7 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
 }
 
 MailImportOutcome WriteIdentity(AppContext& ctx, const MailImportForm& form) {
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.store;
     const std::string id = DefaultIdentity(store);
     if (id.empty())
         return MailImportOutcome::NotFound;
@@ -82,11 +82,11 @@ MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& 
         ports.delayWithMessages(std::chrono::milliseconds(1000));
         outcome = WriteIdentity(ctx, form);
     } catch (const std::exception& error) {
-        ctx.ports.ui.ReportError(error.what());
+        ctx.Platform.ui.ReportError(error.what());
         return MailImportOutcome::Failed;
     }
     if (outcome == MailImportOutcome::Imported)
-        ctx.ports.ui.MessageBox("Information", "Signature imported to Outlook Express..", MsgIcon::Information,
+        ctx.Platform.ui.MessageBox("Information", "Signature imported to Outlook Express..", MsgIcon::Information,
                                 MsgButtons::Ok);
     return outcome;
 }
