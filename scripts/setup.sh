@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages Nimbrel builds and tests with. Quick when
 # everything is there already.
 #
-#   scripts/setup.sh [--fuzz] [--package]
+#   scripts/setup.sh [--fuzz] [--package] [--format]
 # --fuzz adds clang and libFuzzer (scripts/fuzz.sh); --package the Debian
-# packaging tools and the checkers of the package (scripts/package.sh).
+# packaging tools and the checkers of the package (scripts/package.sh);
+# --format clang-format (scripts/check_format.sh).
 #
 # Everything it prints, apt's progress included, goes to standard error: the
 # scripts that call it print data on their standard output.
@@ -25,6 +26,7 @@ for group in "$@"; do
   case "$group" in
     --fuzz) PACKAGES+=(clang libfuzzer-14-dev) ;;
     --package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    --format) PACKAGES+=(clang-format) ;;
     *) echo "scripts/setup.sh: unknown option $group" >&2; exit 2 ;;
   esac
 done

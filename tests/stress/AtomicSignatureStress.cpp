@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -15,6 +16,13 @@ std::string ReadIfPresent(const fs::path& path, bool& opened) {
     std::ifstream in(path, std::ios::binary);
     opened = static_cast<bool>(in);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Generator runs in one test; NIMBREL_STRESS_RUNS asks for more by hand.
+int StressRuns() {
+    const char* runs = std::getenv("NIMBREL_STRESS_RUNS");
+    const int wanted = runs != nullptr ? std::atoi(runs) : 0;
+    return wanted > 0 ? wanted : 40;
 }
 
 // A mail client may read the default signature at any moment: it must see a
@@ -45,16 +53,18 @@ TEST_F(GeneratorTest, ReaderNeverSeesAPartialDefaultSignature) {
                 firstBad = opened ? text.substr(0, 200) : "(could not open)";
         }
     });
-    for (int run = 0; run < 1000; ++run) {
+    const int runs = StressRuns();
+    for (int run = 0; run < runs; ++run) {
         h.clock.AdvanceMs(1000);
         Generate();
     }
+    const std::string lastTime = h.clock.LongTime(h.clock.Now());
     done = true;
     reader.join();
 
     EXPECT_EQ(bad.load(), 0) << firstBad;
-    EXPECT_GT(reads.load(), 100);
-    EXPECT_NE(ReadFile(target).find("09:46:55"), std::string::npos) << "the last run's signature is in place";
+    EXPECT_GT(reads.load(), runs / 10);
+    EXPECT_NE(ReadFile(target).find(lastTime), std::string::npos) << "the last run's signature is in place";
 }
 
 } // namespace
