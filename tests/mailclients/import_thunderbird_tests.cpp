@@ -28,6 +28,8 @@ constexpr const char* kSigFileHtm = R"(user_pref("mail.identity.id1.sig_file", "
 constexpr const char* kSigFileTxt = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
 constexpr const char* kFullName = R"(user_pref("mail.identity.id1.fullName", "Ann Example");)";
 constexpr const char* kHeader = "// Mozilla User Preferences";
+constexpr const char* kIdentities = R"(user_pref("mail.account.account1.identities", "id1");)";
+constexpr const char* kAccounts = R"(user_pref("mail.accountmanager.accounts", "account1");)";
 
 std::string CrLf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
 
@@ -63,18 +65,19 @@ TEST_F(ThunderbirdImportTest, RewritesPrefsAsDescribed) {
         {"tb_prefs_in_place.js", true,
          CrLf({kHeader, "", kAttachTrue, kFullName, kSigFileHtm,
                R"(user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");)",
-               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)"})},
+               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)", kIdentities, kAccounts})},
         // Neither line: both appended; line-feed ends come back as CR LF.
         {"tb_prefs_neither.js", true,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
-               kSigFileHtm})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kIdentities,
+               kAccounts, kAttachTrue, kSigFileHtm})},
         {"tb_prefs_neither.js", false,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
-               kSigFileTxt})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kIdentities,
+               kAccounts, kAttachTrue, kSigFileTxt})},
         // Only sig_file: replaced, no attach_signature added.
-        {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName})},
+        {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName, kIdentities, kAccounts})},
         // attach_signature already true, no sig_file: a second attach line.
-        {"tb_prefs_attach_true.js", true, CrLf({kHeader, kAttachTrue, kFullName, kAttachTrue, kSigFileHtm})},
+        {"tb_prefs_attach_true.js", true,
+         CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -110,7 +113,7 @@ TEST_F(ThunderbirdImportTest, SymlinkedPrefsKeepsItsLink) {
     fs::create_symlink(real, Prefs());
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
     EXPECT_TRUE(fs::is_symlink(Prefs()));
-    EXPECT_EQ(ReadFile(real), CrLf({kHeader, kAttachTrue, kFullName, kAttachTrue, kSigFileHtm}));
+    EXPECT_EQ(ReadFile(real), CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm}));
 }
 
 TEST_F(ThunderbirdImportTest, CancelWritesNothingAndShowsNothingMore) {
@@ -244,7 +247,7 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
     WriteFile(TbFolder() / "profiles.ini",
               "[Profile0]\nName=work\nIsRelative=0\nPath=" + elsewhere.string() + "\nDefault=1\n");
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
-    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"), CrLf({kHeader, kSigFileHtm, kFullName}));
+    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"), CrLf({kHeader, kSigFileHtm, kFullName, kIdentities, kAccounts}));
 }
 
 // A copy of sleep named thunderbird stands in for a running Thunderbird.
@@ -326,28 +329,6 @@ TEST_F(ThunderbirdImportTest, LockNotNamingALiveThunderbirdDoesNotRefuse) {
     }
 }
 
-TEST_F(ThunderbirdImportTest, SandboxedThunderbirdWarnsAboutHiddenSignatureFolder) {
-    fs::remove_all(TbFolder());
-    const fs::path snap = Home() / "snap/thunderbird/common/.thunderbird";
-    fs::create_directories(snap / "p.default");
-    WriteFile(snap / "profiles.ini", "[Profile0]\nPath=p.default\n");
-    fs::copy_file(DataFile("tb_prefs_neither.js"), snap / "p.default" / "prefs.js");
-    const MailImportForm hidden{(Home() / ".local/share/nimbrel/sigs/").string(), true};
-
-    h.ui.SetNextAnswer(MsgAnswer::Ok);
-    h.ui.SetNextAnswer(MsgAnswer::Cancel);
-    EXPECT_EQ(ImportToThunderbird(h.ctx, hidden), MailImportOutcome::Cancelled);
-    ASSERT_EQ(h.ui.boxes.size(), 2u);
-    EXPECT_EQ(h.ui.boxes[1].caption, "Warning");
-    EXPECT_NE(h.ui.boxes[1].text.find("Snap or Flatpak"), std::string::npos);
-    EXPECT_EQ(ReadFile(snap / "p.default" / "prefs.js"), ReadFile(DataFile("tb_prefs_neither.js")));
-
-    EXPECT_EQ(ImportToThunderbird(h.ctx, hidden), MailImportOutcome::Imported);
-    h.ui.boxes.clear();
-    EXPECT_EQ(ImportToThunderbird(h.ctx, {(Home() / "Signatures/").string(), true}), MailImportOutcome::Imported);
-    EXPECT_EQ(h.ui.boxes.size(), 2u); // no warning for a visible folder
-}
-
 TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) {
     fs::remove_all(TbFolder());
     const fs::path profile = Home() / ".var/app/eu.betterbird.Betterbird/.thunderbird/p.default";
@@ -395,16 +376,6 @@ TEST(ThunderbirdFolders, FirstExistingFolderWinsAndSandboxesAreKnown) {
     EXPECT_FALSE(found->Sandboxed);
 }
 
-TEST(ThunderbirdFolders, HiddenFolderOfHome) {
-    const fs::path home = "/home/ann";
-    EXPECT_TRUE(InHiddenFolderOfHome("/home/ann/.local/share/nimbrel/sigs/", home));
-    EXPECT_TRUE(InHiddenFolderOfHome("/home/ann/.sigs", "/home/ann/"));
-    EXPECT_FALSE(InHiddenFolderOfHome("/home/ann/Documents/sigs/", home));
-    EXPECT_FALSE(InHiddenFolderOfHome("/home/ann/docs/.old/", home)); // only folders directly in home
-    EXPECT_FALSE(InHiddenFolderOfHome("/srv/.sigs/", home));
-    EXPECT_FALSE(InHiddenFolderOfHome(".sigs/", home));
-}
-
 TEST(ThunderbirdProfiles, ProfileThunderbirdStartsWith) {
     struct Case {
         const char* ini;
@@ -445,7 +416,7 @@ TEST(ThunderbirdPrefs, SigFilePathIsEscapedForThePreferenceString) {
         {"/tmp/a\nb/", true, R"(user_pref("mail.identity.id1.sig_file", "/tmp/a\nb/SIG_nb_default.htm");)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SigFileLine({c.folder, c.html}), c.expected);
+        EXPECT_EQ(SigFileLine({c.folder, c.html}, "id1"), c.expected);
 }
 
 } // namespace
