@@ -211,11 +211,27 @@ class Prefs : public ConfigFormat {
             }
         }
         if (!placed)
-            lines.Append({*line});
+            InsertNearItsFamily(lines, locator, *line);
         return lines.Text();
     }
 
     std::string Describe(const std::string& locator) const override { return locator; }
+
+    // A preference put back goes among those of its identity, in name order
+    // where they are sorted, rather than at the end.
+    static void InsertNearItsFamily(ConfigLines& lines, const std::string& locator, const std::string& line) {
+        const std::string family = locator.substr(0, locator.rfind('.') + 1);
+        std::vector<std::string>& all = lines.Lines();
+        std::optional<std::size_t> after;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto name = PrefName(WithoutCr(all[i]));
+            if (name && !family.empty() && name->first.starts_with(family) && name->first < locator)
+                after = i;
+        }
+        if (!after)
+            return lines.Append({line});
+        all.insert(all.begin() + static_cast<std::ptrdiff_t>(*after + 1), lines.WithLineEnd(line));
+    }
 
     std::string ValueOf(std::string_view line) const override {
         const auto name = PrefName(line);

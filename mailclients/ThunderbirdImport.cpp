@@ -246,7 +246,8 @@ bool IsPlainName(std::string_view name) {
 
 std::vector<std::string> ListOf(const std::optional<std::string>& value) {
     std::vector<std::string> items;
-    std::string_view rest = value.value_or("");
+    const std::string text = value.value_or("");
+    std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view item = Trimmed(rest.substr(0, comma));
