@@ -99,11 +99,19 @@ MailClientStatus ThunderbirdStatus() {
         status.Where = (HomeFolder() / ".thunderbird").string() + " and the Snap and Flatpak folders";
         return status;
     }
-    const fs::path prefs = PrefsFileOf(*folder);
+    status.SetUp = SetupJournal::ForClient(status.Id).HoldsOurSettings();
+    fs::path prefs;
+    try {
+        prefs = PrefsFileOf(*folder);
+    } catch (const std::exception& e) {
+        // Found, but its profiles.ini cannot be read: the list says why.
+        status.Found = true;
+        status.Where = folder->Path.string() + " (" + e.what() + ")";
+        return status;
+    }
     std::error_code ec;
     status.Found = status.Configured = fs::is_regular_file(prefs, ec);
     status.Where = status.Found ? prefs.string() : folder->Path.string();
-    status.SetUp = SetupJournal::ForClient(status.Id).HoldsOurSettings();
     return status;
 }
 

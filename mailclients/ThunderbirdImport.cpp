@@ -358,6 +358,9 @@ fs::path PrefsFileOf(const ThunderbirdFolder& folder) {
     const fs::path ini = folder.Path / "profiles.ini";
     std::error_code ec;
     std::optional<ProfileEntry> profile;
+    if (fs::is_symlink(ini, ec) && !fs::exists(ini, ec))
+        throw std::runtime_error(ini.string() + " is a link to " + fs::read_symlink(ini, ec).string() +
+                                 ", which does not exist.");
     if (fs::exists(ini, ec))
         profile = ChooseProfile(IniFile::Load(ini));
     if (!profile)

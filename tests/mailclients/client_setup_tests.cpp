@@ -477,3 +477,28 @@ TEST(ClawsSetup, SameNamedAccountsEachGetTheirOwnEntries) {
 
 } // namespace
 } // namespace nimbrel
+
+#include "mailclients/ConfigFormat.h"
+
+namespace nimbrel {
+namespace {
+
+// The record keeps any text a setting can hold, absent values included.
+TEST(ConfigFormat, EditsRecordRoundTrips) {
+    const std::vector<SettingEdit> edits{
+        {"Account: 1\x1f" "0\x1fsignature_path", std::nullopt, "signature_path=/a\tb\\c\\n"},
+        {"block", "# >>> x\r\nset signature=\"/s\"\n# <<< x", std::nullopt},
+        {"", std::string(), std::string("-")},
+    };
+    const auto [name, read] = ParseEditsText(EditsText("ini", edits));
+    EXPECT_EQ(name, "ini");
+    ASSERT_EQ(read.size(), edits.size());
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(read[i].Locator, edits[i].Locator);
+        EXPECT_EQ(read[i].Before, edits[i].Before);
+        EXPECT_EQ(read[i].Set, edits[i].Set);
+    }
+}
+
+} // namespace
+} // namespace nimbrel

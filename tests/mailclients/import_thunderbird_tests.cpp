@@ -193,6 +193,18 @@ TEST_F(ThunderbirdImportTest, RefusesFilesThatAreNotSmallRegularFiles) {
          "it is not a regular file"},
         {"prefs.js over 64 MiB", Prefs(), [&] { fs::resize_file(Prefs(), 64 * 1024 * 1024 + 1); },
          "it is larger than 64 MiB"},
+        {"profiles.ini links to nothing", ini,
+         [&] {
+             fs::remove(ini);
+             fs::create_symlink("gone.ini", ini);
+         },
+         "which does not exist"},
+        {"prefs.js is a FIFO", Prefs(),
+         [&] {
+             fs::remove(Prefs());
+             ::mkfifo(Prefs().c_str(), 0600);
+         },
+         "it is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
