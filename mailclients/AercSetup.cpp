@@ -46,8 +46,8 @@ MailClientKind AercClient() {
     kind.ProcessNames = {"aerc"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "aerc" / "accounts.conf"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
-        journal.ReplaceFile(config, SetAercSignature(ReadClientFile(config), target.TextFile, all),
-                            nullptr, &IniFormat());
+        journal.ReplaceFile(config, SetAercSignature(ReadClientFile(config), target.TextFile, all), nullptr,
+                            &IniFormat());
         return std::string(all ? "every account" : "the first account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };

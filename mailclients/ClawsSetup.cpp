@@ -51,8 +51,8 @@ MailClientKind ClawsClient() {
     kind.ProcessNames = {"claws-mail"};
     kind.Candidates = [] { return std::vector<fs::path>{HomeFolder() / ".claws-mail" / "accountrc"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
-        journal.ReplaceFile(config, SetClawsSignature(ReadClientFile(config), target.TextFile, all),
-                            nullptr, &IniFormat());
+        journal.ReplaceFile(config, SetClawsSignature(ReadClientFile(config), target.TextFile, all), nullptr,
+                            &IniFormat());
         return std::string(all ? "every account" : "the default account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };

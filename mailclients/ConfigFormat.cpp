@@ -15,7 +15,8 @@ std::string_view WithoutCr(std::string_view line) {
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-std::optional<std::string> Get(const std::map<std::string, std::string>& entries, const std::string& locator) {
+std::optional<std::string> Get(const std::map<std::string, std::string>& entries,
+                               const std::string& locator) {
     const auto it = entries.find(locator);
     return it == entries.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
@@ -272,11 +273,20 @@ std::string Escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -388,7 +398,8 @@ void RecordEdits(const ConfigFormat& format, std::string_view before, std::strin
     }
 }
 
-Reverted RevertEdits(const ConfigFormat& format, std::string_view current, const std::vector<SettingEdit>& edits) {
+Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
+                     const std::vector<SettingEdit>& edits) {
     Reverted out{std::string(current), {}};
     const auto now = format.Entries(current);
     const auto allSet = AllSet(edits);

@@ -64,7 +64,8 @@ struct Reverted {
     std::vector<std::string> Left; // the settings changed since, as Describe names them
 };
 // `current` with every edit still as Nimbrel set it put back as it was.
-Reverted RevertEdits(const ConfigFormat& format, std::string_view current, const std::vector<SettingEdit>& edits);
+Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
+                     const std::vector<SettingEdit>& edits);
 // Whether any setting Nimbrel set is still in `current`.
 bool HoldsEdits(const ConfigFormat& format, std::string_view current, const std::vector<SettingEdit>& edits);
 

@@ -29,7 +29,9 @@ std::string_view EntryKey(std::string_view line) {
 
 namespace {
 
-std::string_view KeyOf(std::string_view line) { return EntryKey(line); }
+std::string_view KeyOf(std::string_view line) {
+    return EntryKey(line);
+}
 
 std::optional<std::string> SectionName(std::string_view line) {
     const std::string_view t = Trimmed(WithoutCr(line));

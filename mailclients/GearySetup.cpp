@@ -17,7 +17,8 @@ std::vector<fs::path> AccountFiles(const fs::path& gearyFolder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(gearyFolder, ec))
-        if (entry.is_directory(ec) && fs::symlink_status(entry.path() / "geary.ini", ec).type() != fs::file_type::not_found)
+        if (entry.is_directory(ec) &&
+            fs::symlink_status(entry.path() / "geary.ini", ec).type() != fs::file_type::not_found)
             files.push_back(entry.path() / "geary.ini");
     std::sort(files.begin(), files.end());
     return files;

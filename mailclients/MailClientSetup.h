@@ -35,7 +35,7 @@ struct MailClientStatus {
     bool Found = false;      // installed or configured
     bool Configured = false; // Where is its configuration, not where it was looked for
     std::string Where;
-    bool SetUp = false; // Nimbrel's settings are in the configuration
+    bool SetUp = false;                // Nimbrel's settings are in the configuration
     std::vector<std::string> Warnings; // what keeps them from taking effect
 };
 MailClientStatus StatusOf(const MailClientKind& client);

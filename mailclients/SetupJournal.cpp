@@ -146,8 +146,8 @@ void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes, Fil
     if (keeper && keeper->Keeps(file))
         return ReplaceKept(file, bytes, *keeper, format);
     const fs::path target = Resolved(file);
-    Change change{target, ReadClientFileIfPresent(target), 0600, std::string(bytes), format,
-                  MissingFolders(target.parent_path())};
+    Change change{target, ReadClientFileIfPresent(target),     0600, std::string(bytes),
+                  format, MissingFolders(target.parent_path())};
     if (change.Before)
         change.Mode = ModeOf(target);
     // The file first, its record after: a set-up that fails leaves nothing

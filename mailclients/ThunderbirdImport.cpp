@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cctype>
 #include <charconv>
 #include <exception>
 #include <fcntl.h>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -220,7 +220,8 @@ std::string NoIdentityText(const fs::path& prefs) {
 }
 
 // A string preference's value, unescaped; no value for another kind.
-std::optional<std::string> StringPref(const std::map<std::string, std::string>& prefs, const std::string& name) {
+std::optional<std::string> StringPref(const std::map<std::string, std::string>& prefs,
+                                      const std::string& name) {
     const auto it = prefs.find(name);
     if (it == prefs.end())
         return std::nullopt;
@@ -258,7 +259,8 @@ std::vector<std::string> ListOf(const std::optional<std::string>& value) {
     return items;
 }
 
-std::vector<std::string> IdentitiesOf(const std::map<std::string, std::string>& prefs, const std::string& account) {
+std::vector<std::string> IdentitiesOf(const std::map<std::string, std::string>& prefs,
+                                      const std::string& account) {
     return ListOf(StringPref(prefs, "mail.account." + account + ".identities"));
 }
 
@@ -314,7 +316,8 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bo
         prefs = fs::canonical(prefs); // keep the link, replace what it points at
     std::vector<std::string> rewritten = RewritePrefsLines(lines, form, identities);
     if (folder->Sandboxed) {
-        rewritten = PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
+        rewritten =
+            PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
         KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
@@ -394,7 +397,8 @@ std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsL
                     chosen.push_back(identity);
         return chosen;
     }
-    if (const auto account = StringPref(prefs, "mail.accountmanager.defaultaccount"); account && IsPlainName(*account))
+    if (const auto account = StringPref(prefs, "mail.accountmanager.defaultaccount");
+        account && IsPlainName(*account))
         if (const auto identities = IdentitiesOf(prefs, *account); !identities.empty())
             return {identities.front()};
     for (const std::string& account : accounts)

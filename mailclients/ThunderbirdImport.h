@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppContext.h"
@@ -63,12 +63,11 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
                                            const std::vector<std::string>& identities);
 
 // Makes the identity the profile Thunderbird uses signs with (every one with
-// `all`, see ChooseIdentities) read the default signature file in form.SigFolderEdit, after the user confirmed that
-// Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
-// replaces the profile's prefs.js atomically. Imported: the dialog sets
-// MailClientConfigured. NotFound: no folder, profile, prefs.js or an empty
-// one; nothing written, an "Error" box says where the profile was looked
-// for, or that no account has an identity. ProfileInUse: refused with a message. Failed: the error report names
+// `all`, see ChooseIdentities) read the default signature file in form.SigFolderEdit, after the user
+// confirmed that Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then replaces the
+// profile's prefs.js atomically. Imported: the dialog sets MailClientConfigured. NotFound: no folder,
+// profile, prefs.js or an empty one; nothing written, an "Error" box says where the profile was looked for,
+// or that no account has an identity. ProfileInUse: refused with a message. Failed: the error report names
 // the file that could not be read or written (prefs.js must be a regular
 // file of at most 64 MiB).
 MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all = false);

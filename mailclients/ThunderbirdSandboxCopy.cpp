@@ -61,7 +61,8 @@ std::string SandboxCopyName(const std::string& defaultSignature) {
 }
 
 std::vector<std::string> PointAtProfileCopy(const std::vector<std::string>& prefsLines,
-                                            const fs::path& profileFolder, const std::string& defaultSignature,
+                                            const fs::path& profileFolder,
+                                            const std::string& defaultSignature,
                                             const std::vector<std::string>& identities) {
     const std::string name = SandboxCopyName(defaultSignature);
     std::vector<std::string> out = prefsLines;

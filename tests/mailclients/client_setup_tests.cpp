@@ -132,7 +132,7 @@ struct EditCase {
     const char* before;
     const char* from; // the user's edit between the two set-ups
     const char* to;
-    bool secondAll;   // the second set-up's option
+    bool secondAll;    // the second set-up's option
     const char* after; // after undo: the user's edit kept, Nimbrel's lines gone
 };
 
@@ -145,8 +145,8 @@ const EditCase kEditCases[] = {
      "[Work]\nsource = imaps://y\nfrom = T <t@x>\n\n[Home]\nsource = maildir://~/Mail\nsignature-file = "
      "~/.sig-home\n"},
     {"claws-mail", "home/.claws-mail/accountrc",
-     "[Account: 1]\naccount_name=work\nis_default=1\nsignature_type=2\nsignature_path=\n", "account_name=work",
-     "account_name=office", false,
+     "[Account: 1]\naccount_name=work\nis_default=1\nsignature_type=2\nsignature_path=\n",
+     "account_name=work", "account_name=office", false,
      "[Account: 1]\naccount_name=office\nis_default=1\nsignature_type=2\nsignature_path=\n"},
     {"kmail", "config/emailidentities",
      "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
@@ -218,7 +218,8 @@ const RewriteCase kRewriteCases[] = {
      "Identity=Home\nInline Signature=Ann\nSignature Type=inline\nuoid=2002\n"},
     {"geary", "config/geary/account_01/geary.ini",
      "[Metadata]\nversion=1\n\n[Account]\nnickname=Work\nuse_signature=false\nsignature=Ann\\nWork\n",
-     "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=true\nsignature=\nnickname=Work\n",
+     "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=true\nsignature=\nnickname="
+     "Work\n",
      "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=false\nsignature=Ann\\nWork\n"
      "nickname=Work\n"},
     {"aerc", "config/aerc/accounts.conf", "[Work]\nsource = imaps://x\n",
@@ -290,7 +291,8 @@ TEST(ClientSetup, UndoRemovesTheFoldersItCreated) {
     ASSERT_TRUE(fs::is_directory(env.ConfigHome() / "evolution/signatures"));
     const SetupResult undone = UndoMailClient(evolution);
     EXPECT_FALSE(fs::exists(env.ConfigHome() / "evolution/signatures")) << undone.Message;
-    EXPECT_EQ(ReadFile(sources / "id.source"), "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
+    EXPECT_EQ(ReadFile(sources / "id.source"),
+              "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
 }
 
 // Files a client's configuration must not be: each ends the set-up at once
@@ -346,11 +348,13 @@ TEST(MuttSetup, SignatureHooksAreNamedWithFileAndLine) {
     IsolatedEnvironment env;
     const fs::path home = env.Root() / "home";
     WriteFile(home / ".muttrc", "set realname=\"T\"\nsource ~/.mutt/hooks\n");
-    WriteFile(home / ".mutt/hooks", "# hooks\nsend-hook . 'set signature=~/.old-sig'\nfolder-hook . set sort=date\n");
+    WriteFile(home / ".mutt/hooks",
+              "# hooks\nsend-hook . 'set signature=~/.old-sig'\nfolder-hook . set sort=date\n");
     const MailClientKind& mutt = *FindConfigFileClient("mutt");
     const SetupResult done = SetUpMailClient(mutt, {"/s/", true}, false);
     ASSERT_EQ(done.Outcome, MailImportOutcome::Imported);
-    EXPECT_NE(done.Message.find("Warning: " + (home / ".mutt/hooks").string() + ", line 2: a send-hook sets signature"),
+    EXPECT_NE(done.Message.find("Warning: " + (home / ".mutt/hooks").string() +
+                                ", line 2: a send-hook sets signature"),
               std::string::npos)
         << done.Message;
     EXPECT_EQ(done.Message.find("line 3"), std::string::npos) << done.Message;
@@ -486,7 +490,9 @@ namespace {
 // The record keeps any text a setting can hold, absent values included.
 TEST(ConfigFormat, EditsRecordRoundTrips) {
     const std::vector<SettingEdit> edits{
-        {"Account: 1\x1f" "0\x1fsignature_path", std::nullopt, "signature_path=/a\tb\\c\\n"},
+        {"Account: 1\x1f"
+         "0\x1fsignature_path",
+         std::nullopt, "signature_path=/a\tb\\c\\n"},
         {"block", "# >>> x\r\nset signature=\"/s\"\n# <<< x", std::nullopt},
         {"", std::string(), std::string("-")},
     };

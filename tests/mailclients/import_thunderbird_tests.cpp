@@ -66,14 +66,15 @@ TEST_F(ThunderbirdImportTest, RewritesPrefsAsDescribed) {
         {"tb_prefs_in_place.js", true,
          CrLf({kHeader, "", kAttachTrue, kFullName, kSigFileHtm,
                R"(user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");)",
-               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)", kIdentities, kAccounts})},
+               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)", kIdentities,
+               kAccounts})},
         // Neither line: both appended; line-feed ends come back as CR LF.
         {"tb_prefs_neither.js", true,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kIdentities,
-               kAccounts, kAttachTrue, kSigFileHtm})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
+               kIdentities, kAccounts, kAttachTrue, kSigFileHtm})},
         {"tb_prefs_neither.js", false,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kIdentities,
-               kAccounts, kAttachTrue, kSigFileTxt})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
+               kIdentities, kAccounts, kAttachTrue, kSigFileTxt})},
         // Only sig_file: replaced, no attach_signature added.
         {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName, kIdentities, kAccounts})},
         // attach_signature already true, no sig_file: a second attach line.
@@ -114,7 +115,8 @@ TEST_F(ThunderbirdImportTest, SymlinkedPrefsKeepsItsLink) {
     fs::create_symlink(real, Prefs());
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
     EXPECT_TRUE(fs::is_symlink(Prefs()));
-    EXPECT_EQ(ReadFile(real), CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm}));
+    EXPECT_EQ(ReadFile(real),
+              CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm}));
 }
 
 TEST_F(ThunderbirdImportTest, CancelWritesNothingAndShowsNothingMore) {
@@ -260,7 +262,8 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
     WriteFile(TbFolder() / "profiles.ini",
               "[Profile0]\nName=work\nIsRelative=0\nPath=" + elsewhere.string() + "\nDefault=1\n");
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
-    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"), CrLf({kHeader, kSigFileHtm, kFullName, kIdentities, kAccounts}));
+    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"),
+              CrLf({kHeader, kSigFileHtm, kFullName, kIdentities, kAccounts}));
 }
 
 // A copy of sleep named thunderbird stands in for a running Thunderbird.
@@ -421,7 +424,9 @@ const std::vector<std::string> kUndoneInThunderbirdsForm = {
     R"(user_pref("mail.identity.id3.fullName", "New");)",
 };
 
-bool ThunderbirdSetUp() { return AllClientStatuses().front().SetUp; }
+bool ThunderbirdSetUp() {
+    return AllClientStatuses().front().SetUp;
+}
 
 TEST_F(ThunderbirdImportTest, UndoAfterThunderbirdRewroteThePrefs) {
     struct Case {
@@ -472,7 +477,8 @@ TEST_F(ThunderbirdImportTest, UndoLeavesTheSignatureTheUserPickedSince) {
 
 // The identity Thunderbird signs with, never one that does not exist.
 TEST(ThunderbirdPrefs, ChoosesTheIdentityOfTheDefaultAccount) {
-    const std::string accounts = R"(user_pref("mail.accountmanager.accounts", "account1,account2,account3");)";
+    const std::string accounts =
+        R"(user_pref("mail.accountmanager.accounts", "account1,account2,account3");)";
     const std::string local = R"(user_pref("mail.account.account1.server", "server1");)";
     const std::string second = R"(user_pref("mail.account.account2.identities", "id2,id4");)";
     const std::string third = R"(user_pref("mail.account.account3.identities", "id3");)";
@@ -483,10 +489,12 @@ TEST(ThunderbirdPrefs, ChoosesTheIdentityOfTheDefaultAccount) {
     };
     const Case cases[] = {
         {{accounts, local, second, third, R"(user_pref("mail.accountmanager.defaultaccount", "account3");)"},
-         false, {"id3"}},
+         false,
+         {"id3"}},
         {{accounts, local, second, third}, false, {"id2"}}, // no default: the first account with an identity
         {{accounts, local, second, third, R"(user_pref("mail.accountmanager.defaultaccount", "gone");)"},
-         false, {"id2"}},
+         false,
+         {"id2"}},
         {{accounts, local, second, third}, true, {"id2", "id4", "id3"}},
         {{accounts, local}, false, {}},
         {{R"(user_pref("mail.identity.id1.fullName", "Ann");)"}, false, {}},
