@@ -46,6 +46,14 @@ expect_eq "mutt signs with Nimbrel's after the set-up" "signature=\"$NIMBREL_APP
 echo 'set editor=vim' >>"$HOME/.muttrc"
 "$cli" import mutt --folder "$TEST_ROOT/other/" >/dev/null
 expect_eq "the second set-up's folder" "signature=\"$TEST_ROOT/other/SIG_nb_default.txt\"" "$(mutt -Q signature 2>&1)"
+# A running mutt stops the undo, and the message speaks of undoing.
+cp "$(command -v sleep)" "$TEST_ROOT/mutt"
+"$TEST_ROOT/mutt" 30 & mutt_pid=$!
+sleep 0.3
+"$cli" import mutt --undo >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "undo refused while mutt runs" 1 $?
+expect_eq "the refusal says to undo again" 1 "$(grep -c 'Close it, then undo again' "$TEST_ROOT/err")"
+kill "$mutt_pid"; wait "$mutt_pid" 2>/dev/null
 "$cli" import mutt --undo >"$TEST_ROOT/out"
 expect_eq "undo exits 0" 0 $?
 expect_eq "undo keeps the user's edit and takes the block out" "$(printf 'set realname="T"\nset editor=vim')" \
