@@ -44,17 +44,15 @@ IniLocator ParseIniLocator(const std::string& text) {
     return {text.substr(0, a), std::stoul(text.substr(a + 1, b - a - 1)), text.substr(b + 1)};
 }
 
-std::optional<ConfigLines::Section> NthSection(const ConfigLines& lines, const IniLocator& l) {
-    std::size_t seen = 0;
-    for (const auto& s : lines.Sections())
-        if (s.Name == l.Section && seen++ == l.Occurrence)
-            return s;
-    return std::nullopt;
-}
+// A section named by the value of its identifying key rather than by its
+// header, which the client may renumber.
+constexpr char kById = '\x02';
 
 class Ini : public ConfigFormat {
   public:
-    std::string_view Name() const override { return "ini"; }
+    Ini(std::string name, std::string idKey) : m_name(std::move(name)), m_idKey(std::move(idKey)) {}
+
+    std::string_view Name() const override { return m_name; }
 
     std::map<std::string, std::string> Entries(std::string_view text) const override {
         const ConfigLines lines(text);
@@ -62,10 +60,12 @@ class Ini : public ConfigFormat {
         std::map<std::string, std::size_t> occurrences;
         for (const auto& s : lines.Sections()) {
             const std::size_t occurrence = occurrences[s.Name]++;
+            const auto id = m_idKey.empty() ? std::nullopt : lines.Value(s, m_idKey);
+            const std::string section = id ? kById + m_idKey + "=" + *id : s.Name;
             for (std::size_t i = s.Header + 1; i < s.End; ++i) {
                 const std::string_view key = EntryKey(lines.Lines()[i]);
                 if (!key.empty())
-                    entries.emplace(IniLocatorText({s.Name, occurrence, std::string(key)}),
+                    entries.emplace(IniLocatorText({section, id ? 0 : occurrence, std::string(key)}),
                                     std::string(WithoutCr(lines.Lines()[i])));
             }
         }
@@ -88,6 +88,8 @@ class Ini : public ConfigFormat {
 
     std::string Describe(const std::string& locator) const override {
         const IniLocator l = ParseIniLocator(locator);
+        if (l.Section.starts_with(kById))
+            return l.Key + " in the group with " + l.Section.substr(1);
         return l.Key + " in [" + l.Section + "]";
     }
 
@@ -95,6 +97,21 @@ class Ini : public ConfigFormat {
         const std::size_t eq = line.find('=');
         return std::string(Trimmed(eq == std::string_view::npos ? line : line.substr(eq + 1)));
     }
+
+  private:
+    std::optional<ConfigLines::Section> NthSection(const ConfigLines& lines, const IniLocator& l) const {
+        const bool byId = l.Section.starts_with(kById);
+        const std::string id = byId ? l.Section.substr(2 + m_idKey.size()) : std::string();
+        std::size_t seen = 0;
+        for (const auto& s : lines.Sections()) {
+            if (byId ? lines.Value(s, m_idKey) == id : s.Name == l.Section && seen++ == l.Occurrence)
+                return s;
+        }
+        return std::nullopt;
+    }
+
+    std::string m_name;
+    std::string m_idKey;
 };
 
 // ---- muttrc ---------------------------------------------------------------
@@ -351,7 +368,12 @@ bool ConfigFormat::StillOurs(const std::string&, const std::optional<std::string
 }
 
 const ConfigFormat& IniFormat() {
-    static const Ini format;
+    static const Ini format("ini", "");
+    return format;
+}
+
+const ConfigFormat& KMailIdentitiesFormat() {
+    static const Ini format("kmail", "uoid");
     return format;
 }
 
@@ -366,7 +388,7 @@ const ConfigFormat& PrefsFormat() {
 }
 
 const ConfigFormat* FindConfigFormat(std::string_view name) {
-    for (const ConfigFormat* format : {&IniFormat(), &MuttrcFormat(), &PrefsFormat()})
+    for (const ConfigFormat* format : {&IniFormat(), &KMailIdentitiesFormat(), &MuttrcFormat(), &PrefsFormat()})
         if (format->Name() == name)
             return format;
     return nullptr;

@@ -40,6 +40,9 @@ class ConfigFormat {
 // "key=value" files with "[Section]" headers (Claws Mail, KMail, aerc,
 // Geary, Evolution's sources).
 const ConfigFormat& IniFormat();
+// KMail's emailidentities: as IniFormat, each identity's group known by its
+// uoid, as KMail renumbers the "[Identity #N]" groups when it writes them.
+const ConfigFormat& KMailIdentitiesFormat();
 // A muttrc with Nimbrel's marked block.
 const ConfigFormat& MuttrcFormat();
 // Thunderbird's prefs.js: one user_pref(...) line per preference.

@@ -81,7 +81,7 @@ MailClientKind KMailClient() {
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
         journal.ReplaceFile(config, SetKMailSignature(ReadClientFile(config), target.TextFile, all), nullptr,
-                            &IniFormat());
+                            &KMailIdentitiesFormat());
         return std::string(all ? "every identity" : "the default identity") + " in " + config.string() +
                " signs with the file " + target.TextFile;
     };

@@ -216,6 +216,15 @@ const RewriteCase kRewriteCases[] = {
      "Signature Type=file\nuoid=2002\n",
      "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
      "Identity=Home\nInline Signature=Ann\nSignature Type=inline\nuoid=2002\n"},
+    // KMail wrote the identities back in another order, numbered anew.
+    {"kmail", "config/emailidentities",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nuoid=2002\nSignature Type=inline\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Home\nSignature Enabled=true\n"
+     "Signature File=/s/SIG_nb_default.txt\nSignature Type=file\nuoid=2002\n\n[Identity #1]\nIdentity=Work\n"
+     "uoid=1001\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Home\nSignature Type=inline\nuoid=2002\n\n"
+     "[Identity #1]\nIdentity=Work\nuoid=1001\n"},
     {"geary", "config/geary/account_01/geary.ini",
      "[Metadata]\nversion=1\n\n[Account]\nnickname=Work\nuse_signature=false\nsignature=Ann\\nWork\n",
      "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=true\nsignature=\nnickname="
