@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -472,6 +473,37 @@ TEST_F(ThunderbirdImportTest, UndoLeavesTheSignatureTheUserPickedSince) {
     EXPECT_NE(undone.Message.find("mail.identity.id1.sig_file in " + Prefs().string() +
                                   " was changed after Nimbrel set it up and is left as it is."),
               std::string::npos)
+        << undone.Message;
+}
+
+// A set-up of the default identity, then one of every identity: undo puts
+// both identities back as they were before the first.
+TEST_F(ThunderbirdImportTest, UndoAfterASecondSetUpOfEveryIdentity) {
+    const std::string before =
+        Lf({kHeader, R"(user_pref("mail.account.account1.identities", "id1");)",
+            R"(user_pref("mail.account.account2.identities", "id2");)",
+            R"(user_pref("mail.accountmanager.accounts", "account1,account2");)",
+            R"(user_pref("mail.identity.id1.attach_signature", false);)",
+            R"(user_pref("mail.identity.id2.sig_file", "/home/ann/two.txt");)",
+            R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../two.txt");)"});
+    WriteFile(Prefs(), before);
+    ASSERT_EQ(Import(), MailImportOutcome::Imported);
+    EXPECT_EQ(ReadFile(Prefs()).find("mail.identity.id2.attach_signature"), std::string::npos);
+    WriteFile(Prefs(), ReadFile(Prefs()) + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\r\n");
+    ASSERT_EQ(ImportToThunderbird(h.ctx, {"/home/ann/sigs/", false}, true), MailImportOutcome::Imported);
+    EXPECT_NE(ReadFile(Prefs()).find(R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)"),
+              std::string::npos);
+
+    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+    // The preferences as before, the user's line kept; a line put back may sit
+    // elsewhere among its identity's, which Thunderbird sorts when it writes.
+    const auto sorted = [](std::vector<std::string> lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted(SplitLines(ReadFile(Prefs()))),
+              sorted(SplitLines(before + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\n")))
         << undone.Message;
 }
 
