@@ -388,7 +388,8 @@ const ConfigFormat& PrefsFormat() {
 }
 
 const ConfigFormat* FindConfigFormat(std::string_view name) {
-    for (const ConfigFormat* format : {&IniFormat(), &KMailIdentitiesFormat(), &MuttrcFormat(), &PrefsFormat()})
+    for (const ConfigFormat* format :
+         {&IniFormat(), &KMailIdentitiesFormat(), &MuttrcFormat(), &PrefsFormat()})
         if (format->Name() == name)
             return format;
     return nullptr;

@@ -479,19 +479,19 @@ TEST_F(ThunderbirdImportTest, UndoLeavesTheSignatureTheUserPickedSince) {
 // A set-up of the default identity, then one of every identity: undo puts
 // both identities back as they were before the first.
 TEST_F(ThunderbirdImportTest, UndoAfterASecondSetUpOfEveryIdentity) {
-    const std::string before =
-        Lf({kHeader, R"(user_pref("mail.account.account1.identities", "id1");)",
-            R"(user_pref("mail.account.account2.identities", "id2");)",
-            R"(user_pref("mail.accountmanager.accounts", "account1,account2");)",
-            R"(user_pref("mail.identity.id1.attach_signature", false);)",
-            R"(user_pref("mail.identity.id2.sig_file", "/home/ann/two.txt");)",
-            R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../two.txt");)"});
+    const std::string before = Lf({kHeader, R"(user_pref("mail.account.account1.identities", "id1");)",
+                                   R"(user_pref("mail.account.account2.identities", "id2");)",
+                                   R"(user_pref("mail.accountmanager.accounts", "account1,account2");)",
+                                   R"(user_pref("mail.identity.id1.attach_signature", false);)",
+                                   R"(user_pref("mail.identity.id2.sig_file", "/home/ann/two.txt");)",
+                                   R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../two.txt");)"});
     WriteFile(Prefs(), before);
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(Prefs()).find("mail.identity.id2.attach_signature"), std::string::npos);
     WriteFile(Prefs(), ReadFile(Prefs()) + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\r\n");
     ASSERT_EQ(ImportToThunderbird(h.ctx, {"/home/ann/sigs/", false}, true), MailImportOutcome::Imported);
-    EXPECT_NE(ReadFile(Prefs()).find(R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)"),
+    EXPECT_NE(ReadFile(Prefs()).find(
+                  R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)"),
               std::string::npos);
 
     const SetupResult undone = UndoMailClient(ThunderbirdClient());
