@@ -292,7 +292,7 @@ std::vector<std::string> RewriteIdentity(const std::vector<std::string>& lines, 
 }
 
 MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all) {
-    Ui& ui = ctx.ports.ui;
+    Ui& ui = ctx.Platform.UserInterface;
     if (ConfirmClosed(ui) == Step::Stop)
         return MailImportOutcome::Cancelled;
     const auto folder = FindThunderbirdFolder(HomeFolder());
@@ -419,7 +419,7 @@ MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& for
     try {
         return RewriteProfile(ctx, form, all);
     } catch (const std::exception& error) {
-        ctx.ports.ui.ReportError(error.what());
+        ctx.Platform.UserInterface.ReportError(error.what());
         return MailImportOutcome::Failed;
     }
 }

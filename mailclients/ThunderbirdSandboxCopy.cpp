@@ -110,7 +110,7 @@ std::vector<std::string> ForgetProfileCopies() {
     return report;
 }
 
-std::vector<std::string> RefreshThunderbirdSignatureCopies(const TOptions& settings) {
+std::vector<std::string> RefreshThunderbirdSignatureCopies(const Options& settings) {
     std::vector<std::string> failures;
     for (const CopyRecord& r : LoadRecords()) {
         std::error_code ec;

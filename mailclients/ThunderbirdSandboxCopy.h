@@ -34,6 +34,6 @@ std::vector<std::string> ForgetProfileCopies();
 // Called by the generator after it wrote the default signatures: refreshes
 // every recorded copy from settings.SigFolder. Answers the copies it could
 // not write, as messages; a profile folder that is gone is skipped.
-std::vector<std::string> RefreshThunderbirdSignatureCopies(const TOptions& settings);
+std::vector<std::string> RefreshThunderbirdSignatureCopies(const Options& settings);
 
 } // namespace nimbrel
