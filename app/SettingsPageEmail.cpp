@@ -137,11 +137,12 @@ void SettingsPageEmail::UndoSetupBtnClick() {
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change; the
-// choice of identities to the clients set up through their configuration files.
+// choice of identities to Thunderbird and the clients set up through their
+// configuration files.
 void SettingsPageEmail::ShowUndoFor(int position) {
     const MailClientKind* client = UndoableClientAt(position);
     m_undoSetup->setEnabled(client != nullptr);
-    m_allIdentities->setEnabled(client != nullptr && client->Apply);
+    m_allIdentities->setEnabled(client != nullptr);
 }
 
 void SettingsPageEmail::ImportOutlookExpressClicked() {
@@ -150,7 +151,8 @@ void SettingsPageEmail::ImportOutlookExpressClicked() {
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
-    Guarded(m_ctx.Platform.UserInterface, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
+    Guarded(m_ctx.Platform.UserInterface,
+            [&] { Imported(ImportToThunderbird(m_ctx, m_importForm(), m_allIdentities->isChecked())); });
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {

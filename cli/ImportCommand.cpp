@@ -74,9 +74,9 @@ int ExitFor(MailImportOutcome outcome, const std::string& notFound) {
     return kExitFailure;
 }
 
-int ImportThunderbird(AppContext& ctx, const MailImportForm& form) {
+int ImportThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
     // The import itself says where it looked for a profile.
-    return ExitFor(ImportToThunderbird(ctx, form), "");
+    return ExitFor(ImportToThunderbird(ctx, form, all), "");
 }
 
 int ImportOutlookExpress(AppContext& ctx, const MailImportForm& form) {
@@ -114,7 +114,7 @@ int RunImportCommand(const Args& args) {
         return UsageError(kImportUsage);
     if (options->program == "thunderbird" && options->undo)
         return RunConfigFileClient(ThunderbirdClient(), *options);
-    if (options->all || options->undo) {
+    if (options->program == "outlook-express" && (options->all || options->undo)) {
         std::cerr << "--all and --undo are not available for " << options->program << ".\n";
         return kExitUsage;
     }
@@ -122,7 +122,8 @@ int RunImportCommand(const Args& args) {
     AppContext& ctx = app.Context();
     LoadSettings(ctx);
     const MailImportForm form = FormFor(ctx, *options);
-    return options->program == "thunderbird" ? ImportThunderbird(ctx, form) : ImportOutlookExpress(ctx, form);
+    return options->program == "thunderbird" ? ImportThunderbird(ctx, form, options->all)
+                                             : ImportOutlookExpress(ctx, form);
 }
 
 int RunClientsCommand(const Args& args) {
@@ -132,6 +133,8 @@ int RunClientsCommand(const Args& args) {
         std::cout << s.Id << ": " << (s.Found ? "found" : "not found") << ", "
                   << (s.Configured ? "configuration " : "no configuration, looked in ") << s.Where << ", "
                   << (s.SetUp ? "set up" : "not set up") << '\n';
+        for (const std::string& warning : s.Warnings)
+            std::cout << "  warning: " << warning << '\n';
     }
     return kExitOk;
 }

@@ -1,5 +1,6 @@
 #include "mailclients/AercSetup.h"
 
+#include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -45,7 +46,8 @@ MailClientKind AercClient() {
     kind.ProcessNames = {"aerc"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "aerc" / "accounts.conf"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
-        journal.ReplaceFile(config, SetAercSignature(ReadFileBytes(config), target.TextFile, all));
+        journal.ReplaceFile(config, SetAercSignature(ReadClientFile(config), target.TextFile, all), nullptr,
+                            &IniFormat());
         return std::string(all ? "every account" : "the first account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };

@@ -1,5 +1,6 @@
 #include "mailclients/ClawsSetup.h"
 
+#include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -50,7 +51,8 @@ MailClientKind ClawsClient() {
     kind.ProcessNames = {"claws-mail"};
     kind.Candidates = [] { return std::vector<fs::path>{HomeFolder() / ".claws-mail" / "accountrc"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
-        journal.ReplaceFile(config, SetClawsSignature(ReadFileBytes(config), target.TextFile, all));
+        journal.ReplaceFile(config, SetClawsSignature(ReadClientFile(config), target.TextFile, all), nullptr,
+                            &IniFormat());
         return std::string(all ? "every account" : "the default account") + " in " + config.string() +
                " signs with " + target.TextFile;
     };

@@ -10,9 +10,11 @@ std::string_view WithoutCr(std::string_view line) {
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-// The key of a "key=value" line, without a "[...]" flag suffix; empty when
-// the line holds no entry.
-std::string_view KeyOf(std::string_view line) {
+std::optional<std::string> SectionName(std::string_view line);
+
+} // namespace
+
+std::string_view EntryKey(std::string_view line) {
     line = WithoutCr(line);
     if (IsCommentLine(line))
         return {};
@@ -23,6 +25,12 @@ std::string_view KeyOf(std::string_view line) {
     if (const std::size_t bracket = key.find('['); bracket != std::string_view::npos && bracket > 0)
         key = Trimmed(key.substr(0, bracket));
     return key;
+}
+
+namespace {
+
+std::string_view KeyOf(std::string_view line) {
+    return EntryKey(line);
 }
 
 std::optional<std::string> SectionName(std::string_view line) {
@@ -123,7 +131,23 @@ std::string ConfigLines::WithLineEnd(std::string line) const {
 
 void ConfigLines::Set(const Section& section, std::string_view key, std::string_view separator,
                       std::string_view value) {
-    std::string line = WithLineEnd(std::string(key) + std::string(separator) + std::string(value));
+    SetLine(section, key, std::string(key) + std::string(separator) + std::string(value));
+}
+
+void ConfigLines::Remove(const Section& section, std::string_view key) {
+    std::size_t end = section.End;
+    for (std::size_t i = section.Header + 1; i < end;) {
+        if (KeyOf(m_lines[i]) == key) {
+            m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+            --end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ConfigLines::SetLine(const Section& section, std::string_view key, std::string line) {
+    line = WithLineEnd(std::move(line));
     if (const auto first = KeyLine(section, key, section.Header + 1)) {
         m_lines[*first] = std::move(line);
         std::size_t end = section.End;

@@ -37,6 +37,10 @@ class ConfigLines {
     // section's last entry, before the blank and comment lines that follow it.
     void Set(const Section& section, std::string_view key, std::string_view separator,
              std::string_view value);
+    // As Set, with the whole line as given (without its line end).
+    void SetLine(const Section& section, std::string_view key, std::string line);
+    // Takes every line of `key` out of the section.
+    void Remove(const Section& section, std::string_view key);
 
     // The line ended as the file's lines are: with a CR in a CR LF file.
     std::string WithLineEnd(std::string line) const;
@@ -54,6 +58,10 @@ class ConfigLines {
     bool m_finalBreak = true;
     bool m_crlf = false;
 };
+
+// The key of a "key=value" line, without a "[...]" flag suffix; empty for a
+// line that holds no entry.
+std::string_view EntryKey(std::string_view line);
 
 // True for lines that start with '#' or ';' after blanks.
 bool IsCommentLine(std::string_view line);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "mailclients/ChildProcess.h"
+#include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/EvolutionRegistry.h"
 #include "mailclients/RunningProcess.h"
@@ -27,15 +29,13 @@ std::vector<Identity> IdentitiesOnDisk(const fs::path& sources) {
     std::vector<Identity> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(sources, ec)) {
-        if (!entry.is_regular_file(ec) || entry.path().extension() != ".source")
+        if (entry.path().extension() != ".source" || entry.is_directory(ec))
             continue;
-        try {
-            std::string data = ReadFileBytes(entry.path());
-            if (IsIdentityData(data))
-                found.push_back({entry.path(), std::move(data)});
-        } catch (const std::exception&) {
-            // unreadable: not ours to change
-        }
+        // A source that cannot be read stops the set-up with its name:
+        // it may be the identity Evolution uses.
+        std::string data = ReadClientFile(entry.path());
+        if (IsIdentityData(data))
+            found.push_back({entry.path(), std::move(data)});
     }
     return found;
 }
@@ -100,6 +100,38 @@ std::unique_ptr<RegistryKeeper> KeeperOrNone(const fs::path& sources) {
     return nullptr;
 }
 
+// GSettings' default-mail-identity, which Evolution and its data server
+// read; no value where it is unset or cannot be read.
+std::optional<std::string> DefaultIdentityUid() {
+    ChildOutput out;
+    try {
+        out = RunChild({"gsettings", "get", "org.gnome.Evolution.DefaultSources", "default-mail-identity"});
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const std::string_view text = Trimmed(std::string_view(out.Out).substr(0, out.Out.find('\n')));
+    if (out.ExitCode != 0 || text.size() < 3 || text.front() != '\'' || text.back() != '\'')
+        return std::nullopt;
+    std::string uid;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && i + 2 < text.size())
+            ++i;
+        uid += text[i];
+    }
+    return uid;
+}
+
+// The default identity first, the others by UID.
+void PutDefaultFirst(std::vector<Identity>& identities) {
+    std::sort(identities.begin(), identities.end(),
+              [](const Identity& a, const Identity& b) { return a.File < b.File; });
+    const auto uid = DefaultIdentityUid();
+    const auto chosen = std::find_if(identities.begin(), identities.end(),
+                                     [&](const Identity& i) { return uid && i.File.stem() == *uid; });
+    if (chosen != identities.end())
+        std::rotate(identities.begin(), chosen, chosen + 1);
+}
+
 fs::path SourcesFolder() {
     return ConfigHome() / "evolution" / "sources";
 }
@@ -109,8 +141,7 @@ std::string Apply(SetupJournal& journal, const fs::path& sources, const Signatur
     auto identities = keeper ? IdentitiesInRegistry(keeper->Registry(), sources) : IdentitiesOnDisk(sources);
     if (identities.empty())
         throw NoAccountError(sources.string() + " holds no mail identity");
-    std::sort(identities.begin(), identities.end(),
-              [](const Identity& a, const Identity& b) { return a.File < b.File; });
+    PutDefaultFirst(identities);
     const fs::path signatures = sources.parent_path() / "signatures";
     journal.ReplaceFile(sources / (std::string(kEvolutionSignatureUid) + ".source"),
                         EvolutionSignatureSource(target.Html), keeper.get());
@@ -119,7 +150,7 @@ std::string Apply(SetupJournal& journal, const fs::path& sources, const Signatur
     for (std::size_t i = 0; i < count; ++i)
         journal.ReplaceFile(identities[i].File,
                             SetEvolutionIdentitySignature(identities[i].Data, kEvolutionSignatureUid),
-                            keeper.get());
+                            keeper.get(), &IniFormat());
     return std::string(all ? "every identity" : "the identity " + identities.front().File.stem().string()) +
            " signs with \"Nimbrel weather\", which reads " + target.DefaultFile +
            (keeper ? " (through Evolution's source registry)" : "");

@@ -17,7 +17,8 @@ std::string EvolutionSignatureSource(bool html);
 std::string SetEvolutionIdentitySignature(std::string_view source, std::string_view uid);
 
 // Evolution through its key files: the signature source, its signature file
-// (a link to the default signature) and the first identity (or every one).
+// (a link to the default signature) and the default mail identity GSettings
+// names, else the first by UID (or every one).
 MailClientKind EvolutionClient();
 
 } // namespace nimbrel

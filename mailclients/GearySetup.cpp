@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/MailProgramTypes.h"
 #include "platform/Paths.h"
@@ -16,7 +17,8 @@ std::vector<fs::path> AccountFiles(const fs::path& gearyFolder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(gearyFolder, ec))
-        if (fs::is_regular_file(entry.path() / "geary.ini", ec))
+        if (entry.is_directory(ec) &&
+            fs::symlink_status(entry.path() / "geary.ini", ec).type() != fs::file_type::not_found)
             files.push_back(entry.path() / "geary.ini");
     std::sort(files.begin(), files.end());
     return files;
@@ -40,7 +42,7 @@ std::string Apply(SetupJournal& journal, const fs::path& folder, const Signature
                                  "away, then set up again.");
     const std::size_t count = all ? files.size() : 1;
     for (std::size_t i = 0; i < count; ++i)
-        journal.ReplaceFile(files[i], SetGearySignature(ReadFileBytes(files[i])));
+        journal.ReplaceFile(files[i], SetGearySignature(ReadClientFile(files[i])), nullptr, &IniFormat());
     journal.MakeLink(link, target.TextFile);
     return std::string(all ? "every account"
                            : "the account " + files.front().parent_path().filename().string()) +

@@ -1,5 +1,6 @@
 #include "mailclients/KMailSetup.h"
 
+#include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -79,7 +80,8 @@ MailClientKind KMailClient() {
     kind.ProcessNames = {"kmail", "kontact"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
     kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
-        journal.ReplaceFile(config, SetKMailSignature(ReadFileBytes(config), target.TextFile, all));
+        journal.ReplaceFile(config, SetKMailSignature(ReadClientFile(config), target.TextFile, all), nullptr,
+                            &KMailIdentitiesFormat());
         return std::string(all ? "every identity" : "the default identity") + " in " + config.string() +
                " signs with the file " + target.TextFile;
     };

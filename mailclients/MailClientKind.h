@@ -51,6 +51,9 @@ struct MailClientKind {
     // back (Evolution through its running source registry); empty: Undo().
     // Throws ClientRunningError.
     std::function<std::vector<std::string>(SetupJournal&)> Undo;
+    // What in the configuration keeps the set-up from taking effect, as
+    // warnings; empty when there is nothing to say.
+    std::function<std::vector<std::string>(const std::filesystem::path& config)> Warnings;
 };
 
 } // namespace nimbrel

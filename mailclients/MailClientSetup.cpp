@@ -11,6 +11,7 @@
 #include "mailclients/MuttSetup.h"
 #include "mailclients/RunningProcess.h"
 #include "mailclients/ThunderbirdImport.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -19,10 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A link to nothing counts: it is the file the user meant, and the set-up
+// says what is wrong with it.
 std::optional<fs::path> FirstExisting(const std::vector<fs::path>& candidates) {
     std::error_code ec;
     for (const fs::path& p : candidates)
-        if (fs::exists(p, ec))
+        if (fs::symlink_status(p, ec).type() != fs::file_type::not_found)
             return p;
     return std::nullopt;
 }
@@ -70,30 +73,45 @@ SignatureTarget TargetOf(const MailImportForm& form) {
             form.HtmlCheckbox};
 }
 
-std::string RunningMessage(const MailClientKind& client) {
-    return client.Name + " is running. Close it, then set up again: " + client.Name +
+std::string RunningMessage(const MailClientKind& client, const char* again) {
+    return client.Name + " is running. Close it, then " + again + ": " + client.Name +
            " keeps its settings in memory and would write over the change." +
            (client.Id == "evolution" ? " Evolution's data services stop with: evolution --force-shutdown"
                                      : "");
 }
 
+std::string WarningsText(const MailClientKind& client, const fs::path& config) {
+    std::string text;
+    if (client.Warnings)
+        for (const std::string& warning : client.Warnings(config))
+            text += "\nWarning: " + warning;
+    return text;
+}
+
+std::vector<std::string> Warnings(const MailClientKind& client, const fs::path& config) {
+    return client.Warnings ? client.Warnings(config) : std::vector<std::string>{};
+}
+
 MailClientStatus ThunderbirdStatus() {
-    MailClientStatus status{"thunderbird", "Thunderbird", false, false, "", false};
+    MailClientStatus status{"thunderbird", "Thunderbird", false, false, "", false, {}};
     const auto folder = FindThunderbirdFolder(HomeFolder());
     if (!folder) {
         status.Where = (HomeFolder() / ".thunderbird").string() + " and the Snap and Flatpak folders";
         return status;
     }
-    const fs::path prefs = PrefsFileOf(*folder);
+    status.SetUp = SetupJournal::ForClient(status.Id).HoldsOurSettings();
+    fs::path prefs;
+    try {
+        prefs = PrefsFileOf(*folder);
+    } catch (const std::exception& e) {
+        // Found, but its profiles.ini cannot be read: the list says why.
+        status.Found = true;
+        status.Where = folder->Path.string() + " (" + e.what() + ")";
+        return status;
+    }
     std::error_code ec;
     status.Found = status.Configured = fs::is_regular_file(prefs, ec);
     status.Where = status.Found ? prefs.string() : folder->Path.string();
-    if (status.Found) {
-        const std::string bytes = ReadFileBytes(prefs);
-        status.SetUp = bytes.find(kDefaultHtmlSignature) != std::string::npos ||
-                       bytes.find(kDefaultTextSignature) != std::string::npos ||
-                       bytes.find("[ProfD]nimbrel-signature") != std::string::npos;
-    }
     return status;
 }
 
@@ -114,8 +132,19 @@ const MailClientKind* FindConfigFileClient(std::string_view id) {
 }
 
 const MailClientKind& ThunderbirdClient() {
-    static const MailClientKind client{"thunderbird", "Thunderbird", {"thunderbird", "betterbird"}, {}, {},
-                                       false, {}};
+    static const MailClientKind client = [] {
+        MailClientKind kind;
+        kind.Id = "thunderbird";
+        kind.Name = "Thunderbird";
+        kind.ProcessNames = {"thunderbird", "betterbird"};
+        kind.Undo = [](SetupJournal& journal) {
+            std::vector<std::string> report = journal.Undo();
+            for (std::string& line : ForgetProfileCopies())
+                report.push_back(std::move(line));
+            return report;
+        };
+        return kind;
+    }();
     return client;
 }
 
@@ -127,13 +156,14 @@ SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& 
         return {MailImportOutcome::NotFound,
                 "Nothing set up: " + client.Name + " was not found. Looked in: " + LookedIn(client) + "."};
     if (UserProcessRunning(client.ProcessNames))
-        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
     SetupJournal journal = SetupJournal::ForClient(client.Id);
     try {
         const std::string done = client.Apply(journal, *config, TargetOf(form), all);
-        return {MailImportOutcome::Imported, "Signature set up in " + client.Name + ": " + done + "."};
+        return {MailImportOutcome::Imported,
+                "Signature set up in " + client.Name + ": " + done + "." + WarningsText(client, *config)};
     } catch (const ClientRunningError&) {
-        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
@@ -148,14 +178,14 @@ SetupResult UndoMailClient(const MailClientKind& client) {
     if (!journal.Exists())
         return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
     if (UserProcessRunning(client.ProcessNames))
-        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
     try {
         std::string text;
         for (const std::string& line : client.Undo ? client.Undo(journal) : journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
         return {MailImportOutcome::Imported, text};
     } catch (const ClientRunningError&) {
-        return {MailImportOutcome::ProfileInUse, RunningMessage(client)};
+        return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
     } catch (const std::exception& e) {
         return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
     }
@@ -169,7 +199,8 @@ MailClientStatus StatusOf(const MailClientKind& client) {
             found,
             config.has_value(),
             config ? config->string() : LookedIn(client),
-            SetupJournal::ForClient(client.Id).Exists()};
+            SetupJournal::ForClient(client.Id).HoldsOurSettings(),
+            config ? Warnings(client, *config) : std::vector<std::string>{}};
 }
 
 std::vector<MailClientStatus> AllClientStatuses() {

@@ -25,7 +25,8 @@ struct SetupResult {
 // signature in form.SigFolderEdit. Refuses while the client runs, keeps a
 // copy of every file before its first change and replaces files atomically.
 SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all);
-// Restores what the set-ups changed, where nothing changed it since.
+// Takes out what the set-ups changed and puts back what they replaced,
+// leaving what the user or the client changed since.
 SetupResult UndoMailClient(const MailClientKind& client);
 
 struct MailClientStatus {
@@ -34,7 +35,8 @@ struct MailClientStatus {
     bool Found = false;      // installed or configured
     bool Configured = false; // Where is its configuration, not where it was looked for
     std::string Where;
-    bool SetUp = false;
+    bool SetUp = false;                // Nimbrel's settings are in the configuration
+    std::vector<std::string> Warnings; // what keeps them from taking effect
 };
 MailClientStatus StatusOf(const MailClientKind& client);
 // Thunderbird (and Betterbird) first, then the configuration-file clients.

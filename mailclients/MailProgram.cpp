@@ -54,7 +54,7 @@ MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, cons
     case MailProgram::OutlookExpress:
         return ImportToOutlookExpress(ctx, form, outlookExpress);
     case MailProgram::Thunderbird:
-        return ImportToThunderbird(ctx, form);
+        return ImportToThunderbird(ctx, form, all);
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "mailclients/ConfigFormat.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -33,12 +34,59 @@ mode_t ModeOf(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
+// The file a link names, so the link itself stays; a link to nothing gets a
+// plain message rather than a file-system error.
 fs::path Resolved(const fs::path& file) {
     std::error_code ec;
-    return fs::is_symlink(file, ec) ? fs::canonical(file) : file;
+    if (!fs::is_symlink(file, ec))
+        return file;
+    if (!fs::exists(file, ec))
+        throw std::runtime_error(file.string() + " is a link to " + fs::read_symlink(file, ec).string() +
+                                 ", which does not exist.");
+    return fs::canonical(file);
+}
+
+// The folders on the way to `folder` that do not exist yet, outermost first.
+std::vector<fs::path> MissingFolders(fs::path folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    while (!folder.empty() && folder != folder.root_path() &&
+           fs::symlink_status(folder, ec).type() == fs::file_type::not_found) {
+        missing.insert(missing.begin(), folder);
+        folder = folder.parent_path();
+    }
+    return missing;
+}
+
+void RemoveEmptyFolders(const std::vector<fs::path>& folders) {
+    std::error_code ec;
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        fs::remove(*it, ec); // fails, as it should, on a folder that is not empty
+}
+
+bool OnlyBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 } // namespace
+
+std::optional<std::string> ReadClientFileIfPresent(const fs::path& file) {
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() == fs::file_type::not_found)
+        return std::nullopt;
+    return ReadClientFile(file);
+}
+
+std::string ReadClientFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_symlink(file, ec) && !fs::exists(file, ec))
+        throw std::runtime_error(file.string() + " is a link to " + fs::read_symlink(file, ec).string() +
+                                 ", which does not exist.");
+    // Not even opened unless it is a regular file: opening a device can do things.
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
+        throw std::runtime_error("Cannot read " + file.string() + ": it is not a regular file.");
+    return ReadRegularFile(file, kMaxClientFileBytes);
+}
 
 SetupJournal::SetupJournal(fs::path folder) : m_folder(std::move(folder)) {}
 
@@ -93,124 +141,244 @@ fs::path SetupJournal::Copy(const Entry& e, const char* which) const {
     return m_folder / (std::to_string(e.Index) + which);
 }
 
-void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes, FileKeeper* keeper) {
+void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes, FileKeeper* keeper,
+                               const ConfigFormat* format) {
     if (keeper && keeper->Keeps(file))
-        return ReplaceKept(file, bytes, *keeper);
+        return ReplaceKept(file, bytes, *keeper, format);
     const fs::path target = Resolved(file);
-    MakePrivateFolder(m_folder);
-    std::vector<Entry> entries = Load();
-    std::error_code ec;
-    const bool existed = fs::exists(target, ec);
-    const std::size_t before = entries.size();
-    Entry& entry = Record(entries, target, existed ? "file" : "absent");
-    const Entry saved = entry;
-    if (entries.size() != before && existed)
-        WriteWithMode(Copy(saved, ".orig"), ReadFileBytes(target), ModeOf(target));
-    WriteWithMode(Copy(saved, ".new"), bytes, 0600);
-    Save(entries);
-    if (!existed)
+    Change change{target, ReadClientFileIfPresent(target),     0600, std::string(bytes),
+                  format, MissingFolders(target.parent_path())};
+    if (change.Before)
+        change.Mode = ModeOf(target);
+    // The file first, its record after: a set-up that fails leaves nothing
+    // for undo to put back.
+    try {
         fs::create_directories(target.parent_path());
-    WriteFileAtomic(target, bytes);
+        WriteFileAtomic(target, bytes);
+    } catch (...) {
+        RemoveEmptyFolders(change.CreatedFolders);
+        throw;
+    }
+    try {
+        Remember(change);
+    } catch (...) {
+        // No change without its record.
+        std::error_code ec;
+        if (change.Before)
+            WriteFileAtomic(target, *change.Before);
+        else
+            fs::remove(target, ec);
+        RemoveEmptyFolders(change.CreatedFolders);
+        throw;
+    }
 }
 
-void SetupJournal::ReplaceKept(const fs::path& file, std::string_view bytes, FileKeeper& keeper) {
-    MakePrivateFolder(m_folder);
-    std::vector<Entry> entries = Load();
-    const std::optional<std::string> before = keeper.Read(file);
-    const std::size_t count = entries.size();
-    const Entry saved = Record(entries, file, before ? "file" : "absent");
+void SetupJournal::ReplaceKept(const fs::path& file, std::string_view bytes, FileKeeper& keeper,
+                               const ConfigFormat* format) {
     std::error_code ec;
+    Change change{file, keeper.Read(file), 0600, {}, format, {}};
     // The keeper writes the file itself; its rights are kept for an undo done
     // on the file while the keeper does not run.
-    if (entries.size() != count && before)
-        WriteWithMode(Copy(saved, ".orig"), *before, fs::exists(file, ec) ? ModeOf(file) : 0600);
-    WriteWithMode(Copy(saved, ".new"), bytes, 0600);
-    Save(entries);
-    const std::string kept = keeper.Write(file, bytes);
-    if (kept != bytes)
-        WriteWithMode(Copy(saved, ".new"), kept, 0600);
+    if (change.Before && fs::exists(file, ec))
+        change.Mode = ModeOf(file);
+    change.Written = keeper.Write(file, bytes);
+    try {
+        Remember(change);
+    } catch (...) {
+        if (change.Before)
+            keeper.Write(file, *change.Before);
+        else
+            keeper.Remove(file);
+        throw;
+    }
+}
+
+void SetupJournal::Remember(const Change& change) {
+    const bool journalExisted = Exists();
+    try {
+        MakePrivateFolder(m_folder);
+        std::vector<Entry> entries = Load();
+        for (const fs::path& folder : change.CreatedFolders)
+            Record(entries, folder, "folder");
+        const std::size_t count = entries.size();
+        const Entry saved = Record(entries, change.Path, change.Before ? "file" : "absent");
+        const bool first = entries.size() != count;
+        std::error_code ec;
+        if (first && change.Before)
+            WriteWithMode(Copy(saved, ".orig"), *change.Before, change.Mode);
+        // Changed by someone else since the last set-up: its bytes from
+        // before no longer hold what the file should go back to.
+        if (!first && (!fs::exists(Copy(saved, ".new"), ec) ||
+                       change.Before.value_or("") != ReadFileBytes(Copy(saved, ".new"))))
+            WriteWithMode(Copy(saved, ".touched"), "", 0600);
+        if (change.Format) {
+            std::vector<SettingEdit> edits;
+            if (!first && fs::exists(Copy(saved, ".edits"), ec))
+                edits = ParseEditsText(ReadFileBytes(Copy(saved, ".edits"))).second;
+            RecordEdits(*change.Format, change.Before.value_or(""), change.Written, edits);
+            WriteWithMode(Copy(saved, ".edits"), EditsText(change.Format->Name(), edits), 0600);
+        }
+        WriteWithMode(Copy(saved, ".new"), change.Written, 0600);
+        Save(entries);
+    } catch (...) {
+        std::error_code ec;
+        if (!journalExisted)
+            fs::remove_all(m_folder, ec);
+        throw;
+    }
 }
 
 void SetupJournal::MakeLink(const fs::path& link, const fs::path& target) {
-    MakePrivateFolder(m_folder);
-    std::vector<Entry> entries = Load();
-    Record(entries, link, "link");
-    Save(entries);
+    const std::vector<fs::path> created = MissingFolders(link.parent_path());
     std::error_code ec;
     if (fs::is_symlink(link, ec)) {
-        if (fs::read_symlink(link) == target)
-            return;
-        fs::remove(link); // an earlier set-up's link to another folder
+        if (fs::read_symlink(link) != target)
+            fs::remove(link); // an earlier set-up's link to another folder
     }
-    fs::create_directories(link.parent_path());
-    fs::create_symlink(target, link);
+    if (!fs::is_symlink(link, ec)) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(target, link);
+    }
+    const bool journalExisted = Exists();
+    try {
+        MakePrivateFolder(m_folder);
+        std::vector<Entry> entries = Load();
+        for (const fs::path& folder : created)
+            Record(entries, folder, "folder");
+        Record(entries, link, "link");
+        Save(entries);
+    } catch (...) {
+        if (!journalExisted)
+            fs::remove_all(m_folder, ec);
+        fs::remove(link, ec);
+        RemoveEmptyFolders(created);
+        throw;
+    }
 }
 
-std::string SetupJournal::UndoKept(const Entry& e, bool& kept, FileKeeper& keeper) const {
-    const std::optional<std::string> current = keeper.Read(e.Path);
-    kept = current ? *current != ReadFileBytes(Copy(e, ".new")) : e.Kind == "file";
-    if (kept)
-        return e.Path.string() + " was changed after Nimbrel set it up and is left as it is." +
-               (e.Kind == "file" ? " Its copy from before is " + Copy(e, ".orig").string() + "." : "");
-    if (e.Kind == "absent") {
-        if (current)
-            keeper.Remove(e.Path);
-        return "Removed " + e.Path.string() + ", which Nimbrel had created.";
-    }
-    keeper.Write(e.Path, ReadFileBytes(Copy(e, ".orig")));
-    return "Restored " + e.Path.string() + " as it was before.";
-}
-
-std::string SetupJournal::UndoEntry(const Entry& e, bool& kept, FileKeeper* keeper) const {
+std::string SetupJournal::UndoFile(const Entry& e, FileKeeper* keeper) const {
+    const bool kept = keeper && keeper->Keeps(e.Path);
+    const std::optional<std::string> current = kept ? keeper->Read(e.Path) : ReadClientFileIfPresent(e.Path);
+    const std::string name = e.Path.string();
+    if (!current)
+        return e.Kind == "file" ? name + " is gone; there was nothing to put back."
+                                : name + " was already gone.";
+    const auto remove = [&] {
+        if (kept)
+            keeper->Remove(e.Path);
+        else
+            fs::remove(e.Path);
+        return "Removed " + name + ", which Nimbrel had created.";
+    };
+    const auto write = [&](const std::string& bytes) {
+        if (kept)
+            keeper->Write(e.Path, bytes);
+        else
+            WriteFileAtomic(e.Path, bytes);
+    };
     std::error_code ec;
-    kept = false;
-    if (keeper && e.Kind != "link" && keeper->Keeps(e.Path))
-        return UndoKept(e, kept, *keeper);
+    const bool untouched = *current == ReadFileBytes(Copy(e, ".new")) && !fs::exists(Copy(e, ".touched"), ec);
+    if (untouched && e.Kind == "absent")
+        return remove();
+    if (untouched) {
+        const fs::path orig = Copy(e, ".orig");
+        write(ReadFileBytes(orig));
+        if (!kept)
+            ::chmod(e.Path.c_str(), ModeOf(orig));
+        return "Restored " + name + " as it was before.";
+    }
+    if (!fs::exists(Copy(e, ".edits"), ec)) {
+        // A file wholly Nimbrel's, such as Evolution's signature source.
+        if (e.Kind == "absent")
+            return remove();
+        return name + " was changed after Nimbrel set it up and is left as it is.";
+    }
+    const auto [formatName, edits] = ParseEditsText(ReadFileBytes(Copy(e, ".edits")));
+    const ConfigFormat* format = FindConfigFormat(formatName);
+    if (!format)
+        throw std::runtime_error("Damaged set-up record: unknown format " + formatName);
+    const Reverted reverted = RevertEdits(*format, *current, edits);
+    std::string text;
+    if (e.Kind == "absent" && OnlyBlank(reverted.Text))
+        text = remove();
+    else if (reverted.Text != *current) {
+        write(reverted.Text);
+        text = "Took Nimbrel's settings out of " + name + "; everything else in it stays as it is.";
+    }
+    for (const std::string& left : reverted.Left)
+        text += (text.empty() ? "" : "\n") + left + " in " + name +
+                " was changed after Nimbrel set it up and is left as it is.";
+    return text.empty() ? name + " holds none of Nimbrel's settings any more." : text;
+}
+
+std::string SetupJournal::UndoEntry(const Entry& e, FileKeeper* keeper) const {
+    std::error_code ec;
+    if (e.Kind == "folder") {
+        if (fs::is_directory(e.Path, ec) && fs::is_empty(e.Path, ec) && fs::remove(e.Path, ec))
+            return "Removed the empty folder " + e.Path.string() + ", which Nimbrel had created.";
+        return {};
+    }
     if (e.Kind == "link") {
-        if (!fs::is_symlink(e.Path, ec)) {
-            kept = fs::exists(e.Path, ec);
-            return kept ? e.Path.string() + " is no longer Nimbrel's link; left as it is."
-                        : e.Path.string() + " was already gone.";
-        }
+        if (!fs::is_symlink(e.Path, ec))
+            return fs::exists(e.Path, ec) ? e.Path.string() + " is no longer Nimbrel's link; left as it is."
+                                          : e.Path.string() + " was already gone.";
         fs::remove(e.Path);
         return "Removed the link " + e.Path.string() + ".";
     }
-    const bool present = fs::exists(e.Path, ec);
-    const bool changed = present ? ReadFileBytes(e.Path) != ReadFileBytes(Copy(e, ".new")) : e.Kind == "file";
-    if (changed) {
-        kept = true;
-        std::string text = e.Path.string() + " was changed after Nimbrel set it up and is left as it is.";
-        if (e.Kind == "file")
-            text += " Its copy from before is " + Copy(e, ".orig").string() + ".";
-        return text;
-    }
-    if (e.Kind == "absent") {
-        if (present)
-            fs::remove(e.Path);
-        return "Removed " + e.Path.string() + ", which Nimbrel had created.";
-    }
-    const fs::path orig = Copy(e, ".orig");
-    WriteFileAtomic(e.Path, ReadFileBytes(orig));
-    ::chmod(e.Path.c_str(), ModeOf(orig));
-    return "Restored " + e.Path.string() + " as it was before.";
+    return UndoFile(e, keeper);
 }
 
 std::vector<std::string> SetupJournal::Undo(FileKeeper* keeper) {
     std::vector<std::string> report;
-    std::vector<Entry> left;
-    // Later changes first, so a file changed twice ends as it first was.
+    // Later changes first, so a file changed twice ends as it first was and
+    // a folder is emptied before it is looked at.
     std::vector<Entry> entries = Load();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        bool kept = false;
-        report.push_back(UndoEntry(*it, kept, keeper));
-        if (kept)
-            left.push_back(*it);
+    while (!entries.empty()) {
+        try {
+            std::string line = UndoEntry(entries.back(), keeper);
+            if (!line.empty())
+                report.push_back(std::move(line));
+        } catch (...) {
+            Save(entries); // what is not undone yet stays for the next undo
+            throw;
+        }
+        entries.pop_back();
     }
-    if (left.empty())
-        fs::remove_all(m_folder);
-    else
-        Save(left);
+    fs::remove_all(m_folder);
     return report;
+}
+
+bool SetupJournal::StillHolds(const Entry& e) const {
+    std::error_code ec;
+    if (e.Kind == "link")
+        return fs::is_symlink(e.Path, ec);
+    if (e.Kind == "folder")
+        return false;
+    try {
+        const auto current = ReadClientFileIfPresent(e.Path);
+        if (!current)
+            return false;
+        if (!fs::exists(Copy(e, ".edits"), ec))
+            return e.Kind == "absent" || *current == ReadFileBytes(Copy(e, ".new"));
+        const auto [formatName, edits] = ParseEditsText(ReadFileBytes(Copy(e, ".edits")));
+        const ConfigFormat* format = FindConfigFormat(formatName);
+        return format && HoldsEdits(*format, *current, edits);
+    } catch (const std::exception&) {
+        return false; // unreadable now: nothing of ours can be told in it
+    }
+}
+
+bool SetupJournal::HoldsOurSettings() const {
+    if (!Exists())
+        return false;
+    try {
+        for (const Entry& e : Load())
+            if (StillHolds(e))
+                return true;
+    } catch (const std::exception&) {
+        return true; // a damaged record: undo says what it is
+    }
+    return false;
 }
 
 } // namespace nimbrel

@@ -1,15 +1,19 @@
 #include "mailclients/ThunderbirdImport.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <exception>
 #include <fcntl.h>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "mailclients/ConfigFormat.h"
+#include "mailclients/ConfigLines.h"
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
@@ -20,10 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kAttachFalse = R"(user_pref("mail.identity.id1.attach_signature", false);)";
-constexpr std::string_view kAttachTrue = R"(user_pref("mail.identity.id1.attach_signature", true);)";
-constexpr std::string_view kSigFileText = R"(user_pref("mail.identity.id1.sig_file",)";
-constexpr std::string_view kSigFileRelText = R"(user_pref("mail.identity.id1.sig_file-rel",)";
+// The start of an identity's preference line, up to the comma after its name.
+std::string IdentityPref(std::string_view identity, std::string_view key) {
+    return "user_pref(\"mail.identity." + std::string(identity) + "." + std::string(key) + "\",";
+}
+
+std::string AttachLine(std::string_view identity, bool on) {
+    return IdentityPref(identity, "attach_signature") + (on ? " true);" : " false);");
+}
 constexpr const char* kAbsentPath = "NOPE";
 
 constexpr std::string_view kConfirmText = "ThunderBird should be shutdown before \n\rproceeding!";
@@ -150,13 +158,6 @@ std::string EscapeForPrefs(std::string_view text) {
     return out;
 }
 
-std::string HiddenFolderWarning(const std::string& folder) {
-    return "Thunderbird installed as a Snap or Flatpak cannot read files in hidden folders of your home "
-           "folder, and the signature folder " +
-           folder +
-           " is in one. Choose a signature folder outside hidden folders, or import anyway?";
-}
-
 // The copy holds the user's account settings: it gets the access rights of
 // the profile's own file, not the default ones.
 void WriteCopyLike(const fs::path& copy, const fs::path& original, std::string_view bytes) {
@@ -212,15 +213,85 @@ Step ConfirmClosed(Ui& ui) {
     return answer == MsgAnswer::Ok ? Step::Go : Step::Stop;
 }
 
-Step AcceptSignatureFolder(Ui& ui, const ThunderbirdFolder& folder, const std::string& sigFolder) {
-    if (!folder.Sandboxed || !InHiddenFolderOfHome(sigFolder, HomeFolder()))
-        return Step::Go;
-    const MsgAnswer answer =
-        ui.MessageBox("Warning", HiddenFolderWarning(sigFolder), MsgIcon::Warning, MsgButtons::OkCancel);
-    return answer == MsgAnswer::Ok ? Step::Go : Step::Stop;
+std::string NoIdentityText(const fs::path& prefs) {
+    return "No Thunderbird identity was found: " + prefs.string() +
+           " names no account with an identity (mail.accountmanager.accounts, "
+           "mail.account.ACCOUNT.identities). Nothing was imported.";
 }
 
-MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
+// A string preference's value, unescaped; no value for another kind.
+std::optional<std::string> StringPref(const std::map<std::string, std::string>& prefs,
+                                      const std::string& name) {
+    const auto it = prefs.find(name);
+    if (it == prefs.end())
+        return std::nullopt;
+    const std::string value = PrefsFormat().ValueOf(it->second);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size())
+            ++i;
+        text += value[i];
+    }
+    return text;
+}
+
+// Only names that make a preference name of their own: an id with a quote
+// or a dot in it would have the rewrite touch another preference.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
+
+std::vector<std::string> ListOf(const std::optional<std::string>& value) {
+    std::vector<std::string> items;
+    const std::string text = value.value_or("");
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = Trimmed(rest.substr(0, comma));
+        if (IsPlainName(item))
+            items.emplace_back(item);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return items;
+}
+
+std::vector<std::string> IdentitiesOf(const std::map<std::string, std::string>& prefs,
+                                      const std::string& account) {
+    return ListOf(StringPref(prefs, "mail.account." + account + ".identities"));
+}
+
+std::vector<std::string> RewriteIdentity(const std::vector<std::string>& lines, const MailImportForm& form,
+                                         std::string_view identity) {
+    const std::string sigFileText = IdentityPref(identity, "sig_file");
+    const std::string sigFileRelText = IdentityPref(identity, "sig_file-rel");
+    const std::string attachFalse = AttachLine(identity, false);
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 2);
+    bool sigFileSeen = false;
+    for (const std::string& original : lines) {
+        if (Contains(original, sigFileRelText))
+            continue;
+        std::string line = original;
+        if (Contains(line, attachFalse))
+            line = AttachLine(identity, true);
+        if (Contains(line, sigFileText)) {
+            line = SigFileLine(form, identity);
+            sigFileSeen = true;
+        }
+        out.push_back(std::move(line));
+    }
+    if (!sigFileSeen) {
+        out.push_back(AttachLine(identity, true));
+        out.push_back(SigFileLine(form, identity));
+    }
+    return out;
+}
+
+MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all) {
     Ui& ui = ctx.Platform.UserInterface;
     if (ConfirmClosed(ui) == Step::Stop)
         return MailImportOutcome::Cancelled;
@@ -235,22 +306,24 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
         ui.MessageBox("Error", std::string(kInUseText), MsgIcon::Error, MsgButtons::Ok);
         return MailImportOutcome::ProfileInUse;
     }
-    if (AcceptSignatureFolder(ui, *folder, form.SigFolderEdit) == Step::Stop)
-        return MailImportOutcome::Cancelled;
     const std::vector<std::string> lines = SplitLines(ReadRegularFile(prefs, kMaxPrefsBytes));
     if (lines.empty())
         return ReportNotFound(ui, EmptyPrefsText(prefs));
+    const std::vector<std::string> identities = ChooseIdentities(lines, all);
+    if (identities.empty())
+        return ReportNotFound(ui, NoIdentityText(prefs));
     if (fs::is_symlink(prefs, ec))
         prefs = fs::canonical(prefs); // keep the link, replace what it points at
-    std::vector<std::string> rewritten = RewritePrefsLines(lines, form);
+    std::vector<std::string> rewritten = RewritePrefsLines(lines, form, identities);
     if (folder->Sandboxed) {
-        rewritten = PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form));
+        rewritten =
+            PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
         KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
     // Through the journal, so nimbrel-cli import thunderbird --undo can restore it.
-    SetupJournal::ForClient("thunderbird").ReplaceFile(prefs, bytes);
+    SetupJournal::ForClient("thunderbird").ReplaceFile(prefs, bytes, nullptr, &PrefsFormat());
     ui.MessageBox("Information", "Signature imported to Thunderbird..", MsgIcon::Information, MsgButtons::Ok);
     return MailImportOutcome::Imported;
 }
@@ -288,6 +361,9 @@ fs::path PrefsFileOf(const ThunderbirdFolder& folder) {
     const fs::path ini = folder.Path / "profiles.ini";
     std::error_code ec;
     std::optional<ProfileEntry> profile;
+    if (fs::is_symlink(ini, ec) && !fs::exists(ini, ec))
+        throw std::runtime_error(ini.string() + " is a link to " + fs::read_symlink(ini, ec).string() +
+                                 ", which does not exist.");
     if (fs::exists(ini, ec))
         profile = ChooseProfile(IniFile::Load(ini));
     if (!profile)
@@ -302,51 +378,46 @@ bool ProfileInUse(const fs::path& profileFolder) {
     return pid && IsLiveThunderbird(*pid);
 }
 
-bool InHiddenFolderOfHome(const std::string& folder, const fs::path& home) {
-    const fs::path path = fs::path(folder).lexically_normal();
-    fs::path base = home.lexically_normal();
-    if (!base.has_filename())
-        base = base.parent_path();
-    if (!path.is_absolute())
-        return false;
-    const fs::path inside = path.lexically_relative(base);
-    if (inside.empty())
-        return false;
-    const std::string first = inside.begin()->string();
-    return first.size() > 1 && first.front() == '.' && first != "..";
+std::string SigFileLine(const MailImportForm& form, std::string_view identity) {
+    return IdentityPref(identity, "sig_file") + " \"" +
+           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
 }
 
-std::string SigFileLine(const MailImportForm& form) {
-    return std::string(kSigFileText) + " \"" + EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) +
-           "\");";
+std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all) {
+    std::string text;
+    for (const std::string& line : prefsLines)
+        text += line + '\n';
+    const auto prefs = PrefsFormat().Entries(text);
+    const std::vector<std::string> accounts = ListOf(StringPref(prefs, "mail.accountmanager.accounts"));
+    std::vector<std::string> chosen;
+    if (all) {
+        for (const std::string& account : accounts)
+            for (const std::string& identity : IdentitiesOf(prefs, account))
+                if (std::find(chosen.begin(), chosen.end(), identity) == chosen.end())
+                    chosen.push_back(identity);
+        return chosen;
+    }
+    if (const auto account = StringPref(prefs, "mail.accountmanager.defaultaccount");
+        account && IsPlainName(*account))
+        if (const auto identities = IdentitiesOf(prefs, *account); !identities.empty())
+            return {identities.front()};
+    for (const std::string& account : accounts)
+        if (const auto identities = IdentitiesOf(prefs, account); !identities.empty())
+            return {identities.front()};
+    return {};
 }
 
-std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form) {
-    std::vector<std::string> out;
-    out.reserve(lines.size() + 2);
-    bool sigFileSeen = false;
-    for (const std::string& original : lines) {
-        if (Contains(original, kSigFileRelText))
-            continue;
-        std::string line = original;
-        if (Contains(line, kAttachFalse))
-            line = kAttachTrue;
-        if (Contains(line, kSigFileText)) {
-            line = SigFileLine(form);
-            sigFileSeen = true;
-        }
-        out.push_back(std::move(line));
-    }
-    if (!sigFileSeen) {
-        out.emplace_back(kAttachTrue);
-        out.push_back(SigFileLine(form));
-    }
+std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form,
+                                           const std::vector<std::string>& identities) {
+    std::vector<std::string> out = lines;
+    for (const std::string& identity : identities)
+        out = RewriteIdentity(out, form, identity);
     return out;
 }
 
-MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form) {
+MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
     try {
-        return RewriteProfile(ctx, form);
+        return RewriteProfile(ctx, form, all);
     } catch (const std::exception& error) {
         ctx.Platform.UserInterface.ReportError(error.what());
         return MailImportOutcome::Failed;

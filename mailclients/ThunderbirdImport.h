@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppContext.h"
@@ -45,27 +46,30 @@ std::filesystem::path PrefsFileOf(const ThunderbirdFolder& folder);
 // that is Thunderbird. A lock left behind by a crash does not count.
 bool ProfileInUse(const std::filesystem::path& profileFolder);
 
-// Whether `folder` lies in a hidden folder directly below `home`.
-bool InHiddenFolderOfHome(const std::string& folder, const std::filesystem::path& home);
+// The sig_file preference of `identity` naming the default signature file,
+// with the path escaped for the preference file's string syntax.
+std::string SigFileLine(const MailImportForm& form, std::string_view identity);
 
-// The sig_file preference naming the default signature file, with the path
-// escaped for the preference file's string syntax.
-std::string SigFileLine(const MailImportForm& form);
+// The identities Thunderbird signs with, as prefs.js names them: the first
+// identity of the default account (mail.accountmanager.defaultaccount, else
+// the first account of mail.accountmanager.accounts that has one); with
+// `all`, every identity of every account. Empty when no account has one.
+std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all);
 
-// Sets identity 1's attach_signature to true and its sig_file to the default
-// signature, in place or appended, and drops its sig_file-rel line, which
-// Thunderbird would read first. All other lines keep their text and order.
-std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form);
+// Sets each identity's attach_signature to true and its sig_file to the
+// default signature, in place or appended, and drops its sig_file-rel line,
+// which Thunderbird would read first. All other lines keep their text and order.
+std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines, const MailImportForm& form,
+                                           const std::vector<std::string>& identities);
 
-// Makes the first identity of the profile Thunderbird uses read the default
-// signature file in form.SigFolderEdit, after the user confirmed that
-// Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
-// replaces the profile's prefs.js atomically. Imported: the dialog sets
-// MailClientConfigured. NotFound: no folder, profile, prefs.js or an empty
-// one; nothing written, an "Error" box says where the profile was looked
-// for. ProfileInUse: refused with a message. Failed: the error report names
+// Makes the identity the profile Thunderbird uses signs with (every one with
+// `all`, see ChooseIdentities) read the default signature file in form.SigFolderEdit, after the user
+// confirmed that Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then replaces the
+// profile's prefs.js atomically. Imported: the dialog sets MailClientConfigured. NotFound: no folder,
+// profile, prefs.js or an empty one; nothing written, an "Error" box says where the profile was looked for,
+// or that no account has an identity. ProfileInUse: refused with a message. Failed: the error report names
 // the file that could not be read or written (prefs.js must be a regular
 // file of at most 64 MiB).
-MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form);
+MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all = false);
 
 } // namespace nimbrel

@@ -10,8 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kSigFileText = R"(user_pref("mail.identity.id1.sig_file",)";
-constexpr std::string_view kSigFileRelText = R"(user_pref("mail.identity.id1.sig_file-rel",)";
+std::string IdentityPref(const std::string& identity, std::string_view key) {
+    return "user_pref(\"mail.identity." + identity + "." + std::string(key) + "\",";
+}
 
 fs::path RecordFile() {
     return DataHome() / "nimbrel" / "mail-setup" / "thunderbird-copies";
@@ -61,19 +62,25 @@ std::string SandboxCopyName(const std::string& defaultSignature) {
 
 std::vector<std::string> PointAtProfileCopy(const std::vector<std::string>& prefsLines,
                                             const fs::path& profileFolder,
-                                            const std::string& defaultSignature) {
+                                            const std::string& defaultSignature,
+                                            const std::vector<std::string>& identities) {
     const std::string name = SandboxCopyName(defaultSignature);
-    std::vector<std::string> out;
-    for (const std::string& line : prefsLines) {
-        if (line.find(kSigFileRelText) != std::string::npos)
-            continue;
-        if (line.find(kSigFileText) == std::string::npos) {
-            out.push_back(line);
-            continue;
+    std::vector<std::string> out = prefsLines;
+    for (const std::string& identity : identities) {
+        const std::string sigFileText = IdentityPref(identity, "sig_file");
+        const std::string sigFileRelText = IdentityPref(identity, "sig_file-rel");
+        std::vector<std::string> next;
+        for (const std::string& line : out) {
+            if (line.find(sigFileRelText) != std::string::npos)
+                continue;
+            if (line.find(sigFileText) == std::string::npos) {
+                next.push_back(line);
+                continue;
+            }
+            next.push_back(sigFileText + " \"" + PrefsString((profileFolder / name).string()) + "\");");
+            next.push_back(sigFileRelText + " \"[ProfD]" + PrefsString(name) + "\");");
         }
-        out.push_back(std::string(kSigFileText) + " \"" + PrefsString((profileFolder / name).string()) +
-                      "\");");
-        out.push_back(std::string(kSigFileRelText) + " \"[ProfD]" + PrefsString(name) + "\");");
+        out = std::move(next);
     }
     return out;
 }
@@ -91,6 +98,16 @@ void KeepProfileCopy(const std::string& sigFolder, const std::string& defaultSig
     fs::create_directories(RecordFile().parent_path());
     WriteFileAtomic(RecordFile(), text);
     CopyIfPresent(sigFolder + defaultSignature, destination);
+}
+
+std::vector<std::string> ForgetProfileCopies() {
+    std::vector<std::string> report;
+    std::error_code ec;
+    for (const CopyRecord& r : LoadRecords())
+        if (fs::is_regular_file(fs::symlink_status(r.Destination, ec)) && fs::remove(r.Destination, ec))
+            report.push_back("Removed the signature copy " + r.Destination.string() + ".");
+    fs::remove(RecordFile(), ec);
+    return report;
 }
 
 std::vector<std::string> RefreshThunderbirdSignatureCopies(const Options& settings) {

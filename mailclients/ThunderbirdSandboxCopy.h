@@ -15,16 +15,21 @@ namespace nimbrel {
 // The copy's file name inside the profile: .htm or .txt like the default.
 std::string SandboxCopyName(const std::string& defaultSignature);
 
-// identity 1's sig_file pointed at the copy in `profileFolder`, and its
+// Each identity's sig_file pointed at the copy in `profileFolder`, and its
 // sig_file-rel, which Thunderbird reads first, at "[ProfD]" + the copy's name.
 std::vector<std::string> PointAtProfileCopy(const std::vector<std::string>& prefsLines,
                                             const std::filesystem::path& profileFolder,
-                                            const std::string& defaultSignature);
+                                            const std::string& defaultSignature,
+                                            const std::vector<std::string>& identities);
 
 // Copies the default signature into the profile now (when it exists yet) and
 // records the copy, so later runs of the generator refresh it.
 void KeepProfileCopy(const std::string& sigFolder, const std::string& defaultSignature,
                      const std::filesystem::path& profileFolder);
+
+// Undo: removes every copy and its record, so the generator no longer
+// writes into the profiles. Answers what was removed.
+std::vector<std::string> ForgetProfileCopies();
 
 // Called by the generator after it wrote the default signatures: refreshes
 // every recorded copy from settings.SigFolder. Answers the copies it could

@@ -68,7 +68,7 @@ class SettingsMailTest : public QObject {
         const auto dialog = rig.Open();
         Control<QLineEdit>(*dialog, "SigFolderEdit")->setText(QString::fromStdString(folder.string()));
         PickMailProgram(*dialog, 1);
-        QVERIFY(ReadFile(prefs).find(SigFileLine({folder.string() + "/", true}) + "\r\n") !=
+        QVERIFY(ReadFile(prefs).find(SigFileLine({folder.string() + "/", true}, "id1") + "\r\n") !=
                 std::string::npos);
     }
 
@@ -83,7 +83,7 @@ class SettingsMailTest : public QObject {
         QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Information"}));
         QCOMPARE(rig.h.ui.boxes[1].text, std::string("Signature imported to Thunderbird.."));
         const std::string written = ReadFile(prefs);
-        QVERIFY(written.find(SigFileLine({kUnsavedFolder, false}) + "\r\n") != std::string::npos);
+        QVERIFY(written.find(SigFileLine({kUnsavedFolder, false}, "id1") + "\r\n") != std::string::npos);
         QVERIFY(written.find("user_pref(\"mail.identity.id1.attach_signature\", true);") !=
                 std::string::npos);
         QVERIFY(dialog->MailClientConfigured());

@@ -6,3 +6,5 @@ user_pref("mail.identity.id1.sig_file", "/home/ann/old/sig.txt");
 user_pref("mail.identity.id1.sig_file-rel", "[ProfD]../old/sig.txt");
 user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");
 user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");
+user_pref("mail.account.account1.identities", "id1");
+user_pref("mail.accountmanager.accounts", "account1");

@@ -32,7 +32,7 @@ std::vector<std::string> UntouchedLines(const std::vector<std::string>& lines) {
 
 void CheckRewrite(const std::vector<std::string>& in, const std::vector<std::string>& out,
                   const MailImportForm& form) {
-    const std::string sigFileLine = SigFileLine(form);
+    const std::string sigFileLine = SigFileLine(form, "id1");
     Check(UntouchedLines(in) == UntouchedLines(out), "other-lines-kept");
     Check(std::none_of(out.begin(), out.end(), [](const std::string& l) { return Contains(l, kSigFileRel); }),
           "sig-file-rel-removed");
@@ -53,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [folder, prefs] = fuzz::FirstLineAndRest(fuzz::AsText(data, size));
     const MailImportForm form{std::string(folder), (size % 2) == 0};
     const std::vector<std::string> lines = SplitLines(prefs);
-    const std::vector<std::string> rewritten = RewritePrefsLines(lines, form);
+    const std::vector<std::string> rewritten = RewritePrefsLines(lines, form, {"id1"});
     CheckRewrite(lines, rewritten, form);
     // The file as written reads back to the same lines: no folder text can
     // start a preference line of its own.
     Check(SplitLines(JoinLinesCrLf(rewritten)) == rewritten, "written-file-reads-back");
-    Check(RewritePrefsLines(rewritten, form) == rewritten, "rewrite-idempotent");
+    Check(RewritePrefsLines(rewritten, form, {"id1"}) == rewritten, "rewrite-idempotent");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "mailclients/EvolutionSetup.h"
@@ -116,21 +118,258 @@ TEST(ClientSetup, DefaultIdentityOnlyWithoutAll) {
               "signature_path=/s/SIG_nb_default.txt\nsignature_type=0\n");
 }
 
-TEST(ClientSetup, UndoLeavesAFileChangedSinceAndSaysWhere) {
+// Text with its first `from` replaced by `to`, as a user's edit.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        throw std::runtime_error("fixture lacks " + from);
+    return text.replace(at, from.size(), to);
+}
+
+struct EditCase {
+    const char* client;
+    const char* file; // below the isolated root
+    const char* before;
+    const char* from; // the user's edit between the two set-ups
+    const char* to;
+    bool secondAll;    // the second set-up's option
+    const char* after; // after undo: the user's edit kept, Nimbrel's lines gone
+};
+
+const EditCase kEditCases[] = {
+    {"mutt", "home/.muttrc", "set realname=\"T\"\n", "set realname=\"T\"\n",
+     "set realname=\"T\"\nset editor=vim\n", false, "set realname=\"T\"\nset editor=vim\n"},
+    {"aerc", "config/aerc/accounts.conf",
+     "[Work]\nsource = imaps://x\n\n[Home]\nsource = maildir://~/Mail\nsignature-file = ~/.sig-home\n",
+     "source = imaps://x", "source = imaps://y\nfrom = T <t@x>", true,
+     "[Work]\nsource = imaps://y\nfrom = T <t@x>\n\n[Home]\nsource = maildir://~/Mail\nsignature-file = "
+     "~/.sig-home\n"},
+    {"claws-mail", "home/.claws-mail/accountrc",
+     "[Account: 1]\naccount_name=work\nis_default=1\nsignature_type=2\nsignature_path=\n",
+     "account_name=work", "account_name=office", false,
+     "[Account: 1]\naccount_name=office\nis_default=1\nsignature_type=2\nsignature_path=\n"},
+    {"kmail", "config/emailidentities",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nuoid=2002\nSignature Type=inline\nInline Signature=Ann\n",
+     "Identity=Work", "Identity=Office", true,
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Office\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nuoid=2002\nSignature Type=inline\nInline Signature=Ann\n"},
+    {"geary", "config/geary/account_01/geary.ini",
+     "[Metadata]\nversion=1\n\n[Account]\nnickname=Work\nuse_signature=false\nsignature=Ann\\nWork\n",
+     "nickname=Work", "nickname=Office", false,
+     "[Metadata]\nversion=1\n\n[Account]\nnickname=Office\nuse_signature=false\nsignature=Ann\\nWork\n"},
+    {"evolution", "config/evolution/sources/1a2b.source",
+     "[Data Source]\nDisplayName=ann@work.example\nEnabled=true\nParent=\n\n[Mail Identity]\n"
+     "Address=ann@work.example\nName=Ann\nSignatureUid=none\n",
+     "Name=Ann", "Name=Ann Example", false,
+     "[Data Source]\nDisplayName=ann@work.example\nEnabled=true\nParent=\n\n[Mail Identity]\n"
+     "Address=ann@work.example\nName=Ann Example\nSignatureUid=none\n"},
+};
+
+TEST(ClientSetup, UndoAfterAnEditAndASecondSetUpKeepsTheEdit) {
+    for (const EditCase& c : kEditCases) {
+        SCOPED_TRACE(c.client);
+        IsolatedEnvironment env;
+        const fs::path file = env.Root() / c.file;
+        fs::create_directories(file.parent_path());
+        WriteFile(file, c.before);
+        const MailClientKind& client = *FindConfigFileClient(c.client);
+
+        ASSERT_EQ(SetUpMailClient(client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+        WriteFile(file, Edited(ReadFile(file), c.from, c.to));
+        ASSERT_EQ(SetUpMailClient(client, {"/t/", false}, c.secondAll).Outcome, MailImportOutcome::Imported);
+        EXPECT_NE(ReadFile(file).find(c.to), std::string::npos);
+        EXPECT_TRUE(StatusOf(client).SetUp);
+
+        const SetupResult undone = UndoMailClient(client);
+        ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+        EXPECT_EQ(ReadFile(file), c.after) << undone.Message;
+        EXPECT_FALSE(StatusOf(client).SetUp);
+        EXPECT_FALSE(SetupJournal::ForClient(c.client).Exists());
+        EXPECT_EQ(UndoMailClient(client).Outcome, MailImportOutcome::NotFound);
+    }
+}
+
+struct RewriteCase {
+    const char* client;
+    const char* file;
+    const char* before;
+    const char* rewritten; // after the set-up, as the client writes the file back
+    const char* after;
+};
+
+// The files as the clients write them back: their own key order, keys of
+// their own added, a new account.
+const RewriteCase kRewriteCases[] = {
+    {"claws-mail", "home/.claws-mail/accountrc",
+     "[Account: 1]\naccount_name=work\nis_default=1\nsignature_type=2\nsignature_path=\n",
+     "[Account: 1]\naccount_name=work\nis_default=1\nname=Ann\naddress=ann@x\nsignature_type=0\n"
+     "signature_path=/s/SIG_nb_default.txt\nauto_signature=1\nsig_sep=-- \n\n[Account: 2]\naccount_name=new\n"
+     "is_default=0\n",
+     "[Account: 1]\naccount_name=work\nis_default=1\nname=Ann\naddress=ann@x\nsignature_type=2\n"
+     "signature_path=\nsig_sep=-- \n\n[Account: 2]\naccount_name=new\nis_default=0\n"},
+    {"kmail", "config/emailidentities",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nuoid=2002\nSignature Type=inline\nInline Signature=Ann\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nInline Signature=Ann\nSignature Enabled=true\nSignature File=/s/SIG_nb_default.txt\n"
+     "Signature Type=file\nuoid=2002\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nInline Signature=Ann\nSignature Type=inline\nuoid=2002\n"},
+    // KMail wrote the identities back in another order, numbered anew.
+    {"kmail", "config/emailidentities",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Work\nuoid=1001\n\n[Identity #1]\n"
+     "Identity=Home\nuoid=2002\nSignature Type=inline\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Home\nSignature Enabled=true\n"
+     "Signature File=/s/SIG_nb_default.txt\nSignature Type=file\nuoid=2002\n\n[Identity #1]\nIdentity=Work\n"
+     "uoid=1001\n",
+     "[General]\nDefault Identity=2002\n\n[Identity #0]\nIdentity=Home\nSignature Type=inline\nuoid=2002\n\n"
+     "[Identity #1]\nIdentity=Work\nuoid=1001\n"},
+    {"geary", "config/geary/account_01/geary.ini",
+     "[Metadata]\nversion=1\n\n[Account]\nnickname=Work\nuse_signature=false\nsignature=Ann\\nWork\n",
+     "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=true\nsignature=\nnickname="
+     "Work\n",
+     "[Metadata]\nversion=1\nstatus=1\n\n[Account]\nordinal=1\nuse_signature=false\nsignature=Ann\\nWork\n"
+     "nickname=Work\n"},
+    {"aerc", "config/aerc/accounts.conf", "[Work]\nsource = imaps://x\n",
+     "[Work]\nsource = imaps://x\nsignature-file = /s/SIG_nb_default.txt\n\n[New]\nsource = imaps://n\n",
+     "[Work]\nsource = imaps://x\n\n[New]\nsource = imaps://n\n"},
+};
+
+TEST(ClientSetup, UndoAfterTheClientRewroteTheFile) {
+    for (const RewriteCase& c : kRewriteCases) {
+        SCOPED_TRACE(c.client);
+        IsolatedEnvironment env;
+        const fs::path file = env.Root() / c.file;
+        fs::create_directories(file.parent_path());
+        WriteFile(file, c.before);
+        const MailClientKind& client = *FindConfigFileClient(c.client);
+        ASSERT_EQ(SetUpMailClient(client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+        WriteFile(file, c.rewritten);
+        EXPECT_TRUE(StatusOf(client).SetUp);
+
+        const SetupResult undone = UndoMailClient(client);
+        ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+        EXPECT_EQ(ReadFile(file), c.after) << undone.Message;
+        EXPECT_FALSE(StatusOf(client).SetUp);
+    }
+}
+
+TEST(ClientSetup, UndoLeavesAValueChangedSinceAndSaysSo) {
     IsolatedEnvironment env;
     const fs::path conf = env.ConfigHome() / "aerc/accounts.conf";
     fs::create_directories(conf.parent_path());
     WriteFile(conf, "[Work]\nsource = imaps://x\n");
     const MailClientKind& aerc = *FindConfigFileClient("aerc");
     ASSERT_EQ(SetUpMailClient(aerc, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
-    WriteFile(conf, "[Work]\nsource = imaps://changed\n");
+    WriteFile(conf, "[Work]\nsource = imaps://x\nsignature-file = ~/mine\n");
+    EXPECT_FALSE(StatusOf(aerc).SetUp);
 
     const SetupResult undone = UndoMailClient(aerc);
-    EXPECT_EQ(ReadFile(conf), "[Work]\nsource = imaps://changed\n");
-    EXPECT_NE(undone.Message.find("was changed after Nimbrel set it up"), std::string::npos)
+    EXPECT_EQ(undone.Outcome, MailImportOutcome::Imported);
+    EXPECT_EQ(ReadFile(conf), "[Work]\nsource = imaps://x\nsignature-file = ~/mine\n");
+    EXPECT_NE(undone.Message.find("signature-file in [Work] in " + conf.string() +
+                                  " was changed after Nimbrel set it up and is left as it is."),
+              std::string::npos)
         << undone.Message;
-    EXPECT_NE(undone.Message.find(".orig"), std::string::npos) << undone.Message;
-    EXPECT_TRUE(StatusOf(aerc).SetUp); // the copy from before stays
+}
+
+// A set-up that cannot write leaves no record that undo would later restore.
+// The muttrc links to a file in /proc, where no one can create a file.
+TEST(ClientSetup, FailedSetUpLeavesNoRecord) {
+    IsolatedEnvironment env;
+    const fs::path home = env.Root() / "home";
+    fs::create_symlink("/proc/version", home / ".muttrc");
+    const MailClientKind& mutt = *FindConfigFileClient("mutt");
+    const SetupResult failed = SetUpMailClient(mutt, {"/s/", true}, false);
+    EXPECT_EQ(failed.Outcome, MailImportOutcome::Failed);
+    EXPECT_NE(failed.Message.find("/proc/"), std::string::npos) << failed.Message;
+    EXPECT_FALSE(SetupJournal::ForClient("mutt").Exists());
+    EXPECT_FALSE(StatusOf(mutt).SetUp);
+    EXPECT_EQ(UndoMailClient(mutt).Outcome, MailImportOutcome::NotFound);
+}
+
+// Undo takes out the folders the set-up made, once they are empty.
+TEST(ClientSetup, UndoRemovesTheFoldersItCreated) {
+    IsolatedEnvironment env;
+    const fs::path sources = env.ConfigHome() / "evolution/sources";
+    fs::create_directories(sources);
+    WriteFile(sources / "id.source", "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
+    const MailClientKind& evolution = *FindConfigFileClient("evolution");
+    ASSERT_EQ(SetUpMailClient(evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+    ASSERT_TRUE(fs::is_directory(env.ConfigHome() / "evolution/signatures"));
+    const SetupResult undone = UndoMailClient(evolution);
+    EXPECT_FALSE(fs::exists(env.ConfigHome() / "evolution/signatures")) << undone.Message;
+    EXPECT_EQ(ReadFile(sources / "id.source"),
+              "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
+}
+
+// Files a client's configuration must not be: each ends the set-up at once
+// with a message naming it, and leaves no record.
+TEST(ClientSetup, OddConfigurationFilesAreRefusedAtOnce) {
+    const std::pair<const char*, const char*> clients[] = {
+        {"mutt", "home/.muttrc"},
+        {"neomutt", "config/neomutt/neomuttrc"},
+        {"claws-mail", "home/.claws-mail/accountrc"},
+        {"aerc", "config/aerc/accounts.conf"},
+        {"kmail", "config/emailidentities"},
+        {"geary", "config/geary/account_01/geary.ini"},
+        {"evolution", "config/evolution/sources/id.source"},
+    };
+    struct Odd {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const Odd odds[] = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+        {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "not a regular file"},
+        {"100 MB file",
+         [](const fs::path& f) {
+             WriteFile(f, "");
+             fs::resize_file(f, 100'000'000);
+         },
+         "larger than"},
+        {"dangling link", [](const fs::path& f) { fs::create_symlink("gone/nowhere", f); },
+         "which does not exist"},
+    };
+    for (const auto& [id, file] : clients) {
+        for (const Odd& odd : odds) {
+            SCOPED_TRACE(std::string(id) + ": " + odd.what);
+            IsolatedEnvironment env;
+            const fs::path path = env.Root() / file;
+            fs::create_directories(path.parent_path());
+            odd.make(path);
+            const MailClientKind& client = *FindConfigFileClient(id);
+            const SetupResult result = SetUpMailClient(client, {"/s/", true}, false);
+            EXPECT_EQ(result.Outcome, MailImportOutcome::Failed);
+            EXPECT_NE(result.Message.find(path.string()), std::string::npos) << result.Message;
+            EXPECT_NE(result.Message.find(odd.says), std::string::npos) << result.Message;
+            EXPECT_FALSE(SetupJournal::ForClient(id).Exists());
+            EXPECT_FALSE(StatusOf(client).SetUp);
+        }
+    }
+}
+
+// A hook that sets `signature` wins over the block for the messages it
+// matches: the set-up and the clients list name it.
+TEST(MuttSetup, SignatureHooksAreNamedWithFileAndLine) {
+    IsolatedEnvironment env;
+    const fs::path home = env.Root() / "home";
+    WriteFile(home / ".muttrc", "set realname=\"T\"\nsource ~/.mutt/hooks\n");
+    WriteFile(home / ".mutt/hooks",
+              "# hooks\nsend-hook . 'set signature=~/.old-sig'\nfolder-hook . set sort=date\n");
+    const MailClientKind& mutt = *FindConfigFileClient("mutt");
+    const SetupResult done = SetUpMailClient(mutt, {"/s/", true}, false);
+    ASSERT_EQ(done.Outcome, MailImportOutcome::Imported);
+    EXPECT_NE(done.Message.find("Warning: " + (home / ".mutt/hooks").string() +
+                                ", line 2: a send-hook sets signature"),
+              std::string::npos)
+        << done.Message;
+    EXPECT_EQ(done.Message.find("line 3"), std::string::npos) << done.Message;
+    const MailClientStatus status = StatusOf(mutt);
+    ASSERT_EQ(status.Warnings.size(), 1u);
+    EXPECT_NE(status.Warnings[0].find("line 2"), std::string::npos);
 }
 
 TEST(ClientSetup, RefusalsNameTheReason) {
@@ -247,6 +486,33 @@ TEST(ClawsSetup, SameNamedAccountsEachGetTheirOwnEntries) {
                     "signature_type=0\n[Account: 2]\nname=b\nauto_signature=1\n"
                     "signature_path=/s/SIG_nb_default.txt\nsignature_type=0\n");
     EXPECT_EQ(SetClawsSignature(once, "/s/SIG_nb_default.txt", true), once);
+}
+
+} // namespace
+} // namespace nimbrel
+
+#include "mailclients/ConfigFormat.h"
+
+namespace nimbrel {
+namespace {
+
+// The record keeps any text a setting can hold, absent values included.
+TEST(ConfigFormat, EditsRecordRoundTrips) {
+    const std::vector<SettingEdit> edits{
+        {"Account: 1\x1f"
+         "0\x1fsignature_path",
+         std::nullopt, "signature_path=/a\tb\\c\\n"},
+        {"block", "# >>> x\r\nset signature=\"/s\"\n# <<< x", std::nullopt},
+        {"", std::string(), std::string("-")},
+    };
+    const auto [name, read] = ParseEditsText(EditsText("ini", edits));
+    EXPECT_EQ(name, "ini");
+    ASSERT_EQ(read.size(), edits.size());
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        EXPECT_EQ(read[i].Locator, edits[i].Locator);
+        EXPECT_EQ(read[i].Before, edits[i].Before);
+        EXPECT_EQ(read[i].Set, edits[i].Set);
+    }
 }
 
 } // namespace

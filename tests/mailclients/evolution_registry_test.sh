@@ -89,5 +89,33 @@ expect_line "undo through the registry succeeds" "undo 0" "$steps"
 expect_line "undo removed the source and restored the identity" "after-undo 0 1" "$steps"
 expect_eq "the identity's key file is as before" "$identity_before" "$(cat "$sources/ann.source")"
 expect_eq "no signature source file is left" no "$([ -e "$sources/nimbrel-weather.source" ] && echo yes || echo no)"
+
+# Two identities, the second by UID the default GSettings names: the set-up
+# lands on that one, through the registry.
+rm -f "$sources"/*.source
+for uid in aaa zzz; do
+  printf '[Data Source]\nDisplayName=%s@example\nEnabled=true\nParent=\n\n[Mail Identity]\nAddress=%s@example\nName=%s\n' \
+    "$uid" "$uid" "$uid" >"$sources/$uid.source"
+done
+default_identity() {
+  local out
+  list_sources_only >/dev/null
+  gsettings set org.gnome.Evolution.DefaultSources default-mail-identity zzz
+  "$cli" import evolution --yes >/dev/null 2>"$TEST_ROOT/err"
+  echo "default-setup $?"; cat "$TEST_ROOT/err" >&2
+  out="$(list_sources_only | tr ',' '\n')"
+  echo "default $(grep -c "Address=zzz@example.*SignatureUid=nimbrel-weather" <<<"$out")"
+  echo "other $(grep -c "Address=aaa@example.*SignatureUid" <<<"$out")"
+  "$cli" import evolution --undo >/dev/null 2>>"$TEST_ROOT/err"
+  out="$(list_sources_only | tr ',' '\n')"
+  echo "default-undone $(grep -c "SignatureUid" <<<"$out")"
+  list_sources >/dev/null
+}
+export -f default_identity
+steps="$(timeout 120 dbus-run-session -- bash -c default_identity 2>>"$TEST_ROOT/bus-err")"
+expect_line "set-up with two identities succeeds" "default-setup 0" "$steps"
+expect_line "the default identity signs with Nimbrel's" "default 1" "$steps"
+expect_line "the first identity by UID is left alone" "other 0" "$steps"
+expect_line "undo takes the signature out again" "default-undone 0" "$steps"
 [ "$failures" -eq 0 ] || cat "$TEST_ROOT/bus-err"
 finish

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "mailclients/MailClientSetup.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
@@ -28,6 +30,8 @@ constexpr const char* kSigFileHtm = R"(user_pref("mail.identity.id1.sig_file", "
 constexpr const char* kSigFileTxt = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
 constexpr const char* kFullName = R"(user_pref("mail.identity.id1.fullName", "Ann Example");)";
 constexpr const char* kHeader = "// Mozilla User Preferences";
+constexpr const char* kIdentities = R"(user_pref("mail.account.account1.identities", "id1");)";
+constexpr const char* kAccounts = R"(user_pref("mail.accountmanager.accounts", "account1");)";
 
 std::string CrLf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
 
@@ -63,18 +67,20 @@ TEST_F(ThunderbirdImportTest, RewritesPrefsAsDescribed) {
         {"tb_prefs_in_place.js", true,
          CrLf({kHeader, "", kAttachTrue, kFullName, kSigFileHtm,
                R"(user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");)",
-               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)"})},
+               R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)", kIdentities,
+               kAccounts})},
         // Neither line: both appended; line-feed ends come back as CR LF.
         {"tb_prefs_neither.js", true,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
-               kSigFileHtm})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
+               kIdentities, kAccounts, kAttachTrue, kSigFileHtm})},
         {"tb_prefs_neither.js", false,
-         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)", kAttachTrue,
-               kSigFileTxt})},
+         CrLf({kHeader, "", kFullName, R"(user_pref("mail.server.server1.name", "ann@example.com");)",
+               kIdentities, kAccounts, kAttachTrue, kSigFileTxt})},
         // Only sig_file: replaced, no attach_signature added.
-        {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName})},
+        {"tb_prefs_sig_file_only.js", false, CrLf({kHeader, kSigFileTxt, kFullName, kIdentities, kAccounts})},
         // attach_signature already true, no sig_file: a second attach line.
-        {"tb_prefs_attach_true.js", true, CrLf({kHeader, kAttachTrue, kFullName, kAttachTrue, kSigFileHtm})},
+        {"tb_prefs_attach_true.js", true,
+         CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -110,7 +116,8 @@ TEST_F(ThunderbirdImportTest, SymlinkedPrefsKeepsItsLink) {
     fs::create_symlink(real, Prefs());
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
     EXPECT_TRUE(fs::is_symlink(Prefs()));
-    EXPECT_EQ(ReadFile(real), CrLf({kHeader, kAttachTrue, kFullName, kAttachTrue, kSigFileHtm}));
+    EXPECT_EQ(ReadFile(real),
+              CrLf({kHeader, kAttachTrue, kFullName, kIdentities, kAccounts, kAttachTrue, kSigFileHtm}));
 }
 
 TEST_F(ThunderbirdImportTest, CancelWritesNothingAndShowsNothingMore) {
@@ -189,6 +196,18 @@ TEST_F(ThunderbirdImportTest, RefusesFilesThatAreNotSmallRegularFiles) {
          "it is not a regular file"},
         {"prefs.js over 64 MiB", Prefs(), [&] { fs::resize_file(Prefs(), 64 * 1024 * 1024 + 1); },
          "it is larger than 64 MiB"},
+        {"profiles.ini links to nothing", ini,
+         [&] {
+             fs::remove(ini);
+             fs::create_symlink("gone.ini", ini);
+         },
+         "which does not exist"},
+        {"prefs.js is a FIFO", Prefs(),
+         [&] {
+             fs::remove(Prefs());
+             ::mkfifo(Prefs().c_str(), 0600);
+         },
+         "it is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +263,8 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
     WriteFile(TbFolder() / "profiles.ini",
               "[Profile0]\nName=work\nIsRelative=0\nPath=" + elsewhere.string() + "\nDefault=1\n");
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
-    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"), CrLf({kHeader, kSigFileHtm, kFullName}));
+    EXPECT_EQ(ReadFile(elsewhere / "prefs.js"),
+              CrLf({kHeader, kSigFileHtm, kFullName, kIdentities, kAccounts}));
 }
 
 // A copy of sleep named thunderbird stands in for a running Thunderbird.
@@ -326,28 +346,6 @@ TEST_F(ThunderbirdImportTest, LockNotNamingALiveThunderbirdDoesNotRefuse) {
     }
 }
 
-TEST_F(ThunderbirdImportTest, SandboxedThunderbirdWarnsAboutHiddenSignatureFolder) {
-    fs::remove_all(TbFolder());
-    const fs::path snap = Home() / "snap/thunderbird/common/.thunderbird";
-    fs::create_directories(snap / "p.default");
-    WriteFile(snap / "profiles.ini", "[Profile0]\nPath=p.default\n");
-    fs::copy_file(DataFile("tb_prefs_neither.js"), snap / "p.default" / "prefs.js");
-    const MailImportForm hidden{(Home() / ".local/share/nimbrel/sigs/").string(), true};
-
-    h.ui.SetNextAnswer(MsgAnswer::Ok);
-    h.ui.SetNextAnswer(MsgAnswer::Cancel);
-    EXPECT_EQ(ImportToThunderbird(h.ctx, hidden), MailImportOutcome::Cancelled);
-    ASSERT_EQ(h.ui.boxes.size(), 2u);
-    EXPECT_EQ(h.ui.boxes[1].caption, "Warning");
-    EXPECT_NE(h.ui.boxes[1].text.find("Snap or Flatpak"), std::string::npos);
-    EXPECT_EQ(ReadFile(snap / "p.default" / "prefs.js"), ReadFile(DataFile("tb_prefs_neither.js")));
-
-    EXPECT_EQ(ImportToThunderbird(h.ctx, hidden), MailImportOutcome::Imported);
-    h.ui.boxes.clear();
-    EXPECT_EQ(ImportToThunderbird(h.ctx, {(Home() / "Signatures/").string(), true}), MailImportOutcome::Imported);
-    EXPECT_EQ(h.ui.boxes.size(), 2u); // no warning for a visible folder
-}
-
 TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) {
     fs::remove_all(TbFolder());
     const fs::path profile = Home() / ".var/app/eu.betterbird.Betterbird/.thunderbird/p.default";
@@ -374,6 +372,189 @@ TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) 
     settings.SigFolder = sigs.string() + "/";
     EXPECT_TRUE(RefreshThunderbirdSignatureCopies(settings).empty());
     EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Rain</p>");
+
+    // Undo takes the copy away and the generator no longer writes it.
+    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+    EXPECT_EQ(ReadFile(profile / "prefs.js"), ReadFile(DataFile("tb_prefs_in_place.js")));
+    EXPECT_FALSE(fs::exists(profile / "nimbrel-signature.htm"));
+    RefreshThunderbirdSignatureCopies(settings);
+    EXPECT_FALSE(fs::exists(profile / "nimbrel-signature.htm"));
+}
+
+std::string Lf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// tb_prefs_in_place.js set up, then written back by Thunderbird: sorted, LF
+// ends, its own header, sig_file-rel for the path Nimbrel set, and an
+// account added in Thunderbird.
+const std::vector<std::string> kRewrittenByThunderbird = {
+    "// Mozilla User Preferences",
+    "",
+    "// DO NOT EDIT THIS FILE.",
+    R"(user_pref("mail.account.account1.identities", "id1");)",
+    R"(user_pref("mail.account.account3.identities", "id3");)",
+    R"(user_pref("mail.accountmanager.accounts", "account1,account3");)",
+    R"(user_pref("mail.identity.id1.attach_signature", true);)",
+    R"(user_pref("mail.identity.id1.fullName", "Ann Example");)",
+    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)",
+    R"(user_pref("mail.identity.id1.sig_file-rel", "[ProfD]../../sigs/SIG_nb_default.htm");)",
+    R"(user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");)",
+    R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)",
+    R"(user_pref("mail.identity.id3.fullName", "New");)",
+};
+
+// The same after undo: id1 as it was, everything else as Thunderbird wrote it.
+const std::vector<std::string> kUndoneInThunderbirdsForm = {
+    "// Mozilla User Preferences",
+    "",
+    "// DO NOT EDIT THIS FILE.",
+    R"(user_pref("mail.account.account1.identities", "id1");)",
+    R"(user_pref("mail.account.account3.identities", "id3");)",
+    R"(user_pref("mail.accountmanager.accounts", "account1,account3");)",
+    R"(user_pref("mail.identity.id1.attach_signature", false);)",
+    R"(user_pref("mail.identity.id1.fullName", "Ann Example");)",
+    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/old/sig.txt");)",
+    R"(user_pref("mail.identity.id1.sig_file-rel", "[ProfD]../old/sig.txt");)",
+    R"(user_pref("mail.identity.id2.sig_file", "/home/ann/other.txt");)",
+    R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../other.txt");)",
+    R"(user_pref("mail.identity.id3.fullName", "New");)",
+};
+
+bool ThunderbirdSetUp() {
+    return AllClientStatuses().front().SetUp;
+}
+
+TEST_F(ThunderbirdImportTest, UndoAfterThunderbirdRewroteThePrefs) {
+    struct Case {
+        const char* what;
+        bool secondImport; // a set-up with --text after Thunderbird's rewrite
+        std::string after;
+    };
+    const Case cases[] = {
+        {"rewrite, undo", false, Lf(kUndoneInThunderbirdsForm)},
+        {"rewrite, set-up again, undo", true, CrLf(kUndoneInThunderbirdsForm)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Prefs());
+        UsePrefs("tb_prefs_in_place.js");
+        ASSERT_EQ(Import(), MailImportOutcome::Imported);
+        WriteFile(Prefs(), Lf(kRewrittenByThunderbird));
+        EXPECT_TRUE(ThunderbirdSetUp());
+        if (c.secondImport) {
+            ASSERT_EQ(Import(false), MailImportOutcome::Imported);
+            EXPECT_NE(ReadFile(Prefs()).find(kSigFileTxt), std::string::npos);
+        }
+        const SetupResult undone = UndoMailClient(ThunderbirdClient());
+        ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+        EXPECT_EQ(ReadFile(Prefs()), c.after) << undone.Message;
+        EXPECT_FALSE(ThunderbirdSetUp());
+    }
+}
+
+TEST_F(ThunderbirdImportTest, UndoLeavesTheSignatureTheUserPickedSince) {
+    UsePrefs("tb_prefs_in_place.js");
+    ASSERT_EQ(Import(), MailImportOutcome::Imported);
+    std::vector<std::string> picked = kRewrittenByThunderbird;
+    picked[8] = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/mine.txt");)";
+    picked[9] = R"(user_pref("mail.identity.id1.sig_file-rel", "[ProfD]../mine.txt");)";
+    WriteFile(Prefs(), Lf(picked));
+
+    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported);
+    std::vector<std::string> expected = picked;
+    expected[6] = R"(user_pref("mail.identity.id1.attach_signature", false);)";
+    EXPECT_EQ(ReadFile(Prefs()), Lf(expected));
+    EXPECT_NE(undone.Message.find("mail.identity.id1.sig_file in " + Prefs().string() +
+                                  " was changed after Nimbrel set it up and is left as it is."),
+              std::string::npos)
+        << undone.Message;
+}
+
+// A set-up of the default identity, then one of every identity: undo puts
+// both identities back as they were before the first.
+TEST_F(ThunderbirdImportTest, UndoAfterASecondSetUpOfEveryIdentity) {
+    const std::string before = Lf({kHeader, R"(user_pref("mail.account.account1.identities", "id1");)",
+                                   R"(user_pref("mail.account.account2.identities", "id2");)",
+                                   R"(user_pref("mail.accountmanager.accounts", "account1,account2");)",
+                                   R"(user_pref("mail.identity.id1.attach_signature", false);)",
+                                   R"(user_pref("mail.identity.id2.sig_file", "/home/ann/two.txt");)",
+                                   R"(user_pref("mail.identity.id2.sig_file-rel", "[ProfD]../two.txt");)"});
+    WriteFile(Prefs(), before);
+    ASSERT_EQ(Import(), MailImportOutcome::Imported);
+    EXPECT_EQ(ReadFile(Prefs()).find("mail.identity.id2.attach_signature"), std::string::npos);
+    WriteFile(Prefs(), ReadFile(Prefs()) + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\r\n");
+    ASSERT_EQ(ImportToThunderbird(h.ctx, {"/home/ann/sigs/", false}, true), MailImportOutcome::Imported);
+    EXPECT_NE(ReadFile(Prefs()).find(
+                  R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)"),
+              std::string::npos);
+
+    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
+    // The preferences as before, the user's line kept; a line put back may sit
+    // elsewhere among its identity's, which Thunderbird sorts when it writes.
+    const auto sorted = [](std::vector<std::string> lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted(SplitLines(ReadFile(Prefs()))),
+              sorted(SplitLines(before + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\n")))
+        << undone.Message;
+}
+
+// The identity Thunderbird signs with, never one that does not exist.
+TEST(ThunderbirdPrefs, ChoosesTheIdentityOfTheDefaultAccount) {
+    const std::string accounts =
+        R"(user_pref("mail.accountmanager.accounts", "account1,account2,account3");)";
+    const std::string local = R"(user_pref("mail.account.account1.server", "server1");)";
+    const std::string second = R"(user_pref("mail.account.account2.identities", "id2,id4");)";
+    const std::string third = R"(user_pref("mail.account.account3.identities", "id3");)";
+    struct Case {
+        std::vector<std::string> prefs;
+        bool all;
+        std::vector<std::string> chosen;
+    };
+    const Case cases[] = {
+        {{accounts, local, second, third, R"(user_pref("mail.accountmanager.defaultaccount", "account3");)"},
+         false,
+         {"id3"}},
+        {{accounts, local, second, third}, false, {"id2"}}, // no default: the first account with an identity
+        {{accounts, local, second, third, R"(user_pref("mail.accountmanager.defaultaccount", "gone");)"},
+         false,
+         {"id2"}},
+        {{accounts, local, second, third}, true, {"id2", "id4", "id3"}},
+        {{accounts, local}, false, {}},
+        {{R"(user_pref("mail.identity.id1.fullName", "Ann");)"}, false, {}},
+        {{accounts, R"(user_pref("mail.account.account2.identities", "id"x,id5");)"}, false, {"id5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefs.back());
+        EXPECT_EQ(ChooseIdentities(c.prefs, c.all), c.chosen);
+    }
+}
+
+TEST_F(ThunderbirdImportTest, SetsUpTheDefaultAccountsIdentityOnly) {
+    WriteFile(Prefs(), Lf({kHeader, R"(user_pref("mail.account.account2.identities", "id2");)",
+                           R"(user_pref("mail.accountmanager.accounts", "account2");)",
+                           R"(user_pref("mail.accountmanager.defaultaccount", "account2");)",
+                           R"(user_pref("mail.identity.id2.fullName", "Ann");)"}));
+    ASSERT_EQ(Import(), MailImportOutcome::Imported);
+    const std::string prefs = ReadFile(Prefs());
+    EXPECT_NE(prefs.find(R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)"),
+              std::string::npos);
+    EXPECT_EQ(prefs.find("mail.identity.id1."), std::string::npos) << prefs;
+
+    // No account with an identity: nothing is written.
+    WriteFile(Prefs(), Lf({kHeader, kFullName}));
+    h.ui.boxes.clear();
+    EXPECT_EQ(Import(), MailImportOutcome::NotFound);
+    EXPECT_EQ(ReadFile(Prefs()), Lf({kHeader, kFullName}));
+    EXPECT_NE(h.ui.boxes.back().text.find("names no account with an identity"), std::string::npos);
 }
 
 TEST(ThunderbirdFolders, FirstExistingFolderWinsAndSandboxesAreKnown) {
@@ -393,16 +574,6 @@ TEST(ThunderbirdFolders, FirstExistingFolderWinsAndSandboxesAreKnown) {
     found = FindThunderbirdFolder(home.Path());
     EXPECT_EQ(found->Path, (home / ".thunderbird").string() + "/");
     EXPECT_FALSE(found->Sandboxed);
-}
-
-TEST(ThunderbirdFolders, HiddenFolderOfHome) {
-    const fs::path home = "/home/ann";
-    EXPECT_TRUE(InHiddenFolderOfHome("/home/ann/.local/share/nimbrel/sigs/", home));
-    EXPECT_TRUE(InHiddenFolderOfHome("/home/ann/.sigs", "/home/ann/"));
-    EXPECT_FALSE(InHiddenFolderOfHome("/home/ann/Documents/sigs/", home));
-    EXPECT_FALSE(InHiddenFolderOfHome("/home/ann/docs/.old/", home)); // only folders directly in home
-    EXPECT_FALSE(InHiddenFolderOfHome("/srv/.sigs/", home));
-    EXPECT_FALSE(InHiddenFolderOfHome(".sigs/", home));
 }
 
 TEST(ThunderbirdProfiles, ProfileThunderbirdStartsWith) {
@@ -445,7 +616,7 @@ TEST(ThunderbirdPrefs, SigFilePathIsEscapedForThePreferenceString) {
         {"/tmp/a\nb/", true, R"(user_pref("mail.identity.id1.sig_file", "/tmp/a\nb/SIG_nb_default.htm");)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SigFileLine({c.folder, c.html}), c.expected);
+        EXPECT_EQ(SigFileLine({c.folder, c.html}, "id1"), c.expected);
 }
 
 } // namespace

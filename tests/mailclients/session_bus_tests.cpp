@@ -111,7 +111,7 @@ TEST(SetupJournal, ChangesKeptFilesThroughTheKeeperAndUndoesThem) {
     EXPECT_FALSE(keeper.Read("/k/new.source"));
     EXPECT_EQ(keeper.Files["/k/id.source"], "old\n\n"); // written back through the keeper
     EXPECT_EQ(keeper.Files["/k/other.source"], "someone else's\n");
-    EXPECT_TRUE(journal.Exists()); // what was left stays for a later undo
+    EXPECT_FALSE(journal.Exists()); // what was left is named in the answer, and the record goes
 }
 
 } // namespace
