@@ -10,7 +10,7 @@ namespace nimbrel {
 // dialogs the dialog opens keep the desktop's own look.
 QString SettingsStyleSheet() {
     return QStringLiteral(
-        "#TSettingsFrm { background-color: rgb(1, 72, 178); }"
+        "#SettingsDialog { background-color: rgb(1, 72, 178); }"
         "#PageControl::pane { background-color: rgb(89, 136, 204); border: 1px solid rgb(0, 0, 174); }"
         "#PageControl QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 3px;"
         " border: 1px solid rgb(0, 0, 128); border-bottom: none; margin-right: 1px; }"
@@ -29,15 +29,15 @@ QString SettingsStyleSheet() {
         " padding-top: 4px; }"
         "#PageControl QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: white; "
         "}"
-        "#TSettingsFrm > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
+        "#SettingsDialog > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
         " background-color: navy; color: white; border: 1px solid rgb(0, 0, 60); border-radius: 3px;"
         " padding: 3px 10px; }"
         "#PageControl QToolButton { padding: 1px 6px; }"
-        "#TSettingsFrm > QPushButton:hover, #PageControl QPushButton:hover, #PageControl QToolButton:hover {"
+        "#SettingsDialog > QPushButton:hover, #PageControl QPushButton:hover, #PageControl QToolButton:hover {"
         " background-color: rgb(0, 0, 174); }"
-        "#TSettingsFrm > QPushButton:pressed, #PageControl QPushButton:pressed,"
+        "#SettingsDialog > QPushButton:pressed, #PageControl QPushButton:pressed,"
         " #PageControl QToolButton:pressed { background-color: rgb(0, 0, 90); }"
-        "#TSettingsFrm > QPushButton:default { border: 1px solid white; }"
+        "#SettingsDialog > QPushButton:default { border: 1px solid white; }"
         "#PageControl QPushButton:disabled { background-color: rgb(45, 60, 120); color: rgb(150, 160, 200); }"
         "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }");
 }

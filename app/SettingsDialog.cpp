@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,7 +35,7 @@ constexpr const char* kMailClientNotConfigured = "Your mail client has not been 
 
 } // namespace
 
-TSettingsFrm::TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
+SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_host(host), m_ownPickers(pickers ? nullptr : std::make_unique<QtSettingsPickers>()),
@@ -48,9 +48,9 @@ TSettingsFrm::TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, 
     FormCreate();
 }
 
-TSettingsFrm::~TSettingsFrm() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TSettingsFrm::BuildFrame() {
+void SettingsDialog::BuildFrame() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl");
     m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
@@ -97,17 +97,17 @@ void TSettingsFrm::BuildFrame() {
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_applyButton, &QPushButton::clicked, this, [this] { acBitBtn3Click(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { ApplyClicked(); });
 }
 
-void TSettingsFrm::FormCreate() {
+void SettingsDialog::FormCreate() {
     m_mailClientConfigured = false;
     m_cityPage->FillGroupList();
     FillSettingsDialog();
     m_designerPage->FillSigBox();
 }
 
-void TSettingsFrm::FillSettingsDialog() {
+void SettingsDialog::FillSettingsDialog() {
     const SettingsForm form = FormFromSettings(m_ctx);
     m_emailPage->Fill(form);
     m_signaturePage->Fill(form);
@@ -118,7 +118,7 @@ void TSettingsFrm::FillSettingsDialog() {
     m_miscPage->FillPreText(form);
 }
 
-SettingsForm TSettingsFrm::Form() const {
+SettingsForm SettingsDialog::Form() const {
     SettingsForm form;
     form.Font = m_font;
     m_cityPage->CopyTo(form);
@@ -129,35 +129,35 @@ SettingsForm TSettingsFrm::Form() const {
     return form;
 }
 
-void TSettingsFrm::acBitBtn3Click() {
-    Guarded(m_ctx.ports.ui, [this] {
+void SettingsDialog::ApplyClicked() {
+    Guarded(m_ctx.Platform.UserInterface, [this] {
         SaveSettings(m_ctx, Form());
         LoadSettings(m_ctx);
         m_host.ApplySettings();
-        m_ctx.ports.ui.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
     });
 }
 
 // During the first run the first attempt to close leads to the mail
 // programs once; the next attempt closes.
-bool TSettingsFrm::FormCloseQuery() {
+bool SettingsDialog::FormCloseQuery() {
     if (!m_ctx.FirstRun || m_mailClientConfigured)
         return true;
     m_mailClientConfigured = true;
-    m_ctx.ports.ui.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
+    m_ctx.Platform.UserInterface.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
     m_pages->setCurrentWidget(m_emailPage);
     return false;
 }
 
-void TSettingsFrm::done(int result) {
+void SettingsDialog::done(int result) {
     if (FormCloseQuery())
         QDialog::done(result);
 }
 
 void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner) {
-    Ui& ui = ctx.ports.ui;
+    Ui& ui = ctx.Platform.UserInterface;
     const bool closed = Guarded(ui, [&] {
-        const auto dialog = std::make_unique<TSettingsFrm>(ctx, host, owner);
+        const auto dialog = std::make_unique<SettingsDialog>(ctx, host, owner);
         if (dialog->exec() != QDialog::Accepted)
             return;
         SaveSettings(ctx, dialog->Form());
