@@ -13,7 +13,7 @@ const char* const kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
   config show                print every setting as Nimbrel loads it
   config list                list the stored settings values with their kinds
   config get NAME            print one stored value
-  config set NAME TEXT       store a text value
+  config set NAME TEXT       store a text value (not ProxyPassword: see set-password)
   config set-dword NAME N    store a whole-number value
   config unset NAME          delete a stored value
   config set-password        read the proxy password from stdin and store it enciphered

@@ -127,6 +127,11 @@ int ConfigSetPassword(CliApp& app) {
 int RunConfigCommand(const Args& args) {
     const std::string verb = args.empty() ? "" : args[0];
     const std::size_t n = args.size();
+    // Stored as given, the password would sit in the store in clear text,
+    // and on the command line for every process list to show.
+    if (verb == "set" && n == 3 && SameTextIgnoringCase(args[1], kSecretValue))
+        return UsageError("ProxyPassword is stored enciphered and is not taken from the command line: use"
+                          " 'nimbrel-cli config set-password', which reads it from stdin");
     CliApp app;
     app.StorePort().CreateKey(kSettingsKey);
     if (verb == "show" && n == 1)

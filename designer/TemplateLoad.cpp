@@ -50,7 +50,9 @@ LoadedTemplate ReadTemplateFile(const AppContext& ctx, const CatalogueEntry& ent
     LoadedTemplate loaded;
     loaded.Entry = entry;
     loaded.Path = (TemplatesFolder(ctx) / entry.FileName).string();
-    loaded.Lines = ReadTextLines(loaded.Path);
+    // Read as the generator reads it: a link leading out of the folder is refused.
+    loaded.Lines =
+        SplitLines(FolderReader(TemplatesFolder(ctx)).ReadTextEndingLinesWith(entry.FileName, "\n"));
     loaded.ReadBack = ReadTemplate(entry.FileName, loaded.Lines);
     return loaded;
 }

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+// As open() and every other program make a file: the umask takes its bits
+// off, so a user who keeps their files private gets private signatures.
+constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kUnknownUmask = 07777;
 
 // The folder a target stands in, as the text before its last '/', found
@@ -83,13 +85,14 @@ class PendingReplacement {
         : m_folder(folder), m_name(std::move(name)) {
         if (folder.Error() != 0)
             throw FileError("Cannot write", Target(), folder.Error());
-        // A replacement keeps the target's rights; a new file is readable by all.
+        // A replacement keeps the target's rights, also the bits the umask
+        // would take off; a new file gets what the umask leaves.
         struct stat st {};
         const bool exists = ::fstatat(folder.Descriptor(), m_name.c_str(), &st, 0) == 0;
         const mode_t mode = exists ? (st.st_mode & 07777) : kNewFileMode;
         UniqueFd file = CreateTemporary(mode & 0777);
         try {
-            if ((mode & 0777 & ~umask) != mode && ::fchmod(file.Get(), mode) != 0)
+            if (exists && (mode & 0777 & ~umask) != mode && ::fchmod(file.Get(), mode) != 0)
                 throw FileError("Cannot write", Target(), errno);
             WriteAll(file.Get(), bytes, Target());
             if (file.Close() != 0)

@@ -10,6 +10,7 @@ namespace nimbrel {
 struct FolderEntry {
     std::string Name;
     bool IsRegularFile; // a link counts as what it leads to
+    bool IsFolder;      // a folder itself; a link to one is not
 };
 
 // Every entry of `folder` but "." and "..", in the order the system gives
@@ -21,5 +22,10 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::filesystem::path& 
 // The names of the listed regular files that are not hidden (start with no
 // '.'), sorted; none from a folder that could not be read.
 std::vector<std::string> VisibleRegularFiles(const std::optional<std::vector<FolderEntry>>& listing);
+
+// The names of the listed entries that are neither hidden nor folders,
+// sorted: links and special files among them, for a reader that refuses
+// what it must not read and says so.
+std::vector<std::string> VisibleNonFolders(const std::optional<std::vector<FolderEntry>>& listing);
 
 } // namespace nimbrel

@@ -283,15 +283,75 @@ std::string ReadTextEndingLinesWith(const fs::path& path, std::string_view lineE
     return EndOwnedLinesWith(DecodeOwnedText(ReadFileBytes(path)), lineEnd);
 }
 
+namespace {
+
+// Non-blocking, so a FIFO without a writer opens at once and is refused.
+constexpr int kReadNoWait = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+bool IsRegular(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Where an open file or folder is, all links resolved; nothing when the
+// system cannot tell.
+std::optional<std::string> RealPathOf(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size())
+        return std::nullopt;
+    path.resize(static_cast<std::size_t>(n));
+    return path;
+}
+
+bool LiesInside(const std::string& path, std::string folder) {
+    if (!folder.ends_with('/'))
+        folder.push_back('/');
+    return path.starts_with(folder);
+}
+
+} // namespace
+
 FolderReader::FolderReader(fs::path folder) : m_folder(std::move(folder)) {}
+
+UniqueFd FolderReader::OpenFile(const std::string& name) const {
+    if (m_folder.Error() != 0)
+        throw FileError("Cannot open", m_folder.Path() / name, m_folder.Error());
+    UniqueFd file{::openat(m_folder.Descriptor(), name.c_str(), kReadNoWait | O_NOFOLLOW)};
+    if (file.Get() < 0 && errno == ELOOP)
+        return OpenLinkedFile(name);
+    if (file.Get() < 0)
+        throw FileError("Cannot open", m_folder.Path() / name, errno);
+    if (!IsRegular(file.Get()))
+        throw Refused(m_folder.Path() / name, "it is not a regular file");
+    return file;
+}
+
+// The link's target is looked at before it is opened, so a device is never
+// opened; what was opened is then checked, as the link may have changed.
+UniqueFd FolderReader::OpenLinkedFile(const std::string& name) const {
+    const fs::path path = m_folder.Path() / name;
+    struct stat st {};
+    if (::fstatat(m_folder.Descriptor(), name.c_str(), &st, 0) != 0)
+        throw FileError("Cannot open", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw Refused(path, "it is a link to something that is not a regular file");
+    UniqueFd file{::openat(m_folder.Descriptor(), name.c_str(), kReadNoWait)};
+    if (file.Get() < 0)
+        throw FileError("Cannot open", path, errno);
+    if (!IsRegular(file.Get()))
+        throw Refused(path, "it is a link to something that is not a regular file");
+    const std::optional<std::string> target = RealPathOf(file.Get());
+    const std::optional<std::string> folder = RealPathOf(m_folder.Descriptor());
+    if (!target || !folder || !LiesInside(*target, *folder))
+        throw Refused(path, "it is a link to a file outside " + m_folder.Path().string());
+    return file;
+}
 
 std::string FolderReader::ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const {
     const auto named = [&] { return m_folder.Path() / name; };
-    if (m_folder.Error() != 0)
-        throw FileError("Cannot open", named(), m_folder.Error());
-    const UniqueFd file{::openat(m_folder.Descriptor(), name.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.Get() < 0)
-        throw FileError("Cannot open", named(), errno);
+    const UniqueFd file = OpenFile(name);
     std::string bytes = ReadOpenFile(file.Get(), named);
     return EndOwnedLinesWith(DecodeOwnedText(std::move(bytes)), lineEnd);
 }

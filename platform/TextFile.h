@@ -39,14 +39,21 @@ std::string ReadTextCrLf(const std::filesystem::path& path);
 std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::string_view lineEnd);
 
 // Files of one folder read by name: each is opened from the folder held
-// open, without a walk along the folder's path. Safe to share between threads.
+// open, without a walk along the folder's path. Only a regular file of the
+// folder is read, or a link to a regular file that lies inside the folder:
+// a link cannot make it read a file from elsewhere, and a FIFO, device or
+// folder is refused without waiting on it. Safe to share between threads.
 class FolderReader {
   public:
     explicit FolderReader(std::filesystem::path folder);
-    // ReadTextEndingLinesWith of the folder's file `name`.
+    // ReadTextEndingLinesWith of the folder's file `name`. Throws
+    // std::runtime_error naming the file and why it was not read.
     std::string ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const;
 
   private:
+    UniqueFd OpenFile(const std::string& name) const;
+    UniqueFd OpenLinkedFile(const std::string& name) const;
+
     OpenFolder m_folder;
 };
 

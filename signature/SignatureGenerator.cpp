@@ -276,7 +276,7 @@ std::string FillTemplateText(std::string text, const PlaceholderList& pairs, boo
     std::vector<Replacement> replacements;
     replacements.reserve(pairs.size());
     for (const Placeholder& pair : pairs)
-        replacements.push_back({pair.Find, pair.Value});
+        replacements.push_back({pair.Find, pair.Value, pair.Sealed});
     return filled.ReplaceAllInTurn(replacements);
 }
 
@@ -290,7 +290,9 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     }
     const SignatureValues values = CollectSignatureValues(ctx);
     FillPass pass = MakeFillPass(ctx, values);
-    FillTemplates(pass, values, templates, VisibleRegularFiles(listing), run);
+    // Links and special files are offered too: the reader refuses those it
+    // must not read, and the refusal is reported like any unreadable template.
+    FillTemplates(pass, values, templates, VisibleNonFolders(listing), run);
     AddDefaultSignatures(ctx.AppSettings, pass, run);
     CommitSignatures(pass.batch, pass.targets, run);
     // Sandboxed mail clients read their own copy of the default signature.

@@ -36,8 +36,10 @@ struct SignatureRun {
 // Fills every template of AppDir/templates into SigFolder, writes the
 // default signature files (the text one at every run) and shows the text
 // signature. Missing templates are told through the Ui port. A template or
-// cookie file that cannot be read is skipped and named in the error report;
-// the rest of the run, the default signatures included, goes on.
+// cookie file that cannot be read is skipped and named in the error report,
+// and so is an entry that is no regular file (a FIFO, a device) or a link
+// that does not lead to a regular file inside the templates folder; the rest
+// of the run, the default signatures included, goes on.
 SignatureRun GenerateSignatures(AppContext& ctx);
 
 // True when the folder exists and holds no entry; false when it cannot be listed.

@@ -108,11 +108,12 @@ SignatureValues CollectSignatureValues(const AppContext& ctx) {
 }
 
 PlaceholderList SignaturePlaceholders(const SignatureValues& v, SignatureKind kind) {
+    const bool plainCreatedBy = kind == SignatureKind::Text || kind == SignatureKind::Rtf;
     PlaceholderList list{
-        {kWeatherTag, kind == SignatureKind::Html ? v.HtmlWeather : v.Weather},
+        {kWeatherTag, kind == SignatureKind::Html ? v.HtmlWeather : v.Weather, true},
         {kImagePathTag, v.ImagePath},
         {kDateTimeTag, v.DateTime},
-        {kSignNimbrelTag, kind == SignatureKind::Text ? v.PlainSignNimbrel : v.SignNimbrel},
+        {kSignNimbrelTag, plainCreatedBy ? v.PlainSignNimbrel : v.SignNimbrel},
         {kPersonal1Tag, v.Personal[0]},
         {kPersonal2Tag, v.Personal[1]},
         {kPersonal3Tag, v.Personal[2]},

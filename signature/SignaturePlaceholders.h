@@ -23,9 +23,13 @@ inline constexpr std::string_view kCookieTag = "%COOKIE%";
 struct Placeholder {
     std::string_view Find;
     std::string Value;
+    // Text from the network goes in as it stands: no later placeholder is
+    // looked for inside it, so a report cannot call up the user's values.
+    bool Sealed = false;
 };
 
-// Applied in list order: a later pair also fills what earlier values put in.
+// Applied in list order: a later pair also fills what earlier unsealed
+// values put in.
 using PlaceholderList = std::vector<Placeholder>;
 
 // "Created by Nimbrel v1.00 • " + the address, plain or as a link.
@@ -41,8 +45,9 @@ std::string ImagePathValue(std::string_view appDir);
 std::string DateTimeText(const Clock& clock);
 
 // The form of a signature file, by the extension of its name: a text
-// signature gets the plain "Created by" line, a rich-text one escaped values,
-// an HTML one the report's values HTML-escaped.
+// signature gets the plain "Created by" line, a rich-text one escaped values
+// and the plain line too (HTML markup would show as text), an HTML one the
+// report's values HTML-escaped.
 enum class SignatureKind { Text, Html, Rtf, Other };
 
 // What one run puts into its signatures. `cookie` is the run's cookie, or

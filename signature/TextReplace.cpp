@@ -159,17 +159,19 @@ bool HoldsPlaceholder(std::string_view text, std::span<const std::size_t> signs,
 }
 
 // One left-to-right pass over placeholders of the form %NAME%. It gives what
-// the passes in turn give unless a value holds a '%', two placeholders share
-// a '%', or inserting a value forms a placeholder: then it answers nothing.
+// the passes in turn give unless an unsealed value holds a '%', two
+// placeholders share a '%', or inserting a value may form a placeholder:
+// then it answers nothing.
 std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<const std::size_t> signs,
                                             std::span<const Replacement> list) {
     for (const Replacement& pair : list)
-        if (!IsPercentDelimited(pair.Find) || pair.With.find('%') != std::string_view::npos)
+        if (!IsPercentDelimited(pair.Find) || (!pair.Sealed && pair.With.find('%') != std::string_view::npos))
             return std::nullopt;
     const PlaceholderIndex pairs(list);
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    // The values hold no '%', so the output's are the text's that stay.
+    // Only the text's '%' that stay can open a placeholder: unsealed values
+    // hold none, and no pair looks inside a sealed one.
     std::vector<std::size_t> signsLeft;
     std::size_t from = 0;
     std::size_t k = 0;
@@ -187,8 +189,61 @@ std::optional<std::string> ReplaceInOnePass(std::string_view text, std::span<con
         k += 2;
     }
     out.append(text.substr(from));
+    // Also where a sealed value stands between the two '%': the pairs in
+    // turn decide whether it keeps them apart.
     if (HoldsPlaceholder(out, signsLeft, pairs))
         return std::nullopt;
+    return out;
+}
+
+// A run of the text as the pairs in turn leave it: a sealed value, which no
+// later pair searches, or text that the next pair searches.
+struct Piece {
+    std::string Text;
+    bool Sealed;
+};
+
+void AddPiece(std::vector<Piece>& pieces, std::string_view text, bool sealed) {
+    if (!sealed && !pieces.empty() && !pieces.back().Sealed)
+        pieces.back().Text.append(text);
+    else if (sealed || !text.empty())
+        pieces.push_back({std::string(text), sealed});
+}
+
+// One pair over every searchable piece; next to each other they are one
+// text, so a placeholder may span the template and an unsealed value.
+std::vector<Piece> ReplaceInPieces(std::vector<Piece> pieces, const Replacement& pair) {
+    std::vector<Piece> out;
+    out.reserve(pieces.size() + 2);
+    for (Piece& piece : pieces) {
+        if (piece.Sealed) {
+            out.push_back(std::move(piece));
+            continue;
+        }
+        CaseFoldSearch search(piece.Text, pair.Find);
+        const std::string_view text = piece.Text;
+        std::size_t from = 0;
+        for (std::size_t at = search.Next(0); at != std::string_view::npos; at = search.Next(from)) {
+            AddPiece(out, text.substr(from, at - from), false);
+            AddPiece(out, pair.With, pair.Sealed);
+            from = at + pair.Find.size();
+        }
+        AddPiece(out, text.substr(from), false);
+    }
+    return out;
+}
+
+// The pairs in turn, each over the text the earlier ones left, sealed
+// values excepted.
+std::string ReplaceInTurn(std::string text, std::span<const Replacement> pairs) {
+    std::vector<Piece> pieces;
+    pieces.push_back({std::move(text), false});
+    for (const Replacement& pair : pairs)
+        if (!pair.Find.empty())
+            pieces = ReplaceInPieces(std::move(pieces), pair);
+    std::string out;
+    for (const Piece& piece : pieces)
+        out.append(piece.Text);
     return out;
 }
 
@@ -214,10 +269,7 @@ bool PlaceholderText::Contains(std::string_view placeholder) const {
 std::string PlaceholderText::ReplaceAllInTurn(std::span<const Replacement> pairs) const {
     if (std::optional<std::string> once = ReplaceInOnePass(m_text, m_signs, pairs))
         return std::move(*once);
-    std::string out(m_text);
-    for (const Replacement& pair : pairs)
-        out = ReplaceAllIgnoreCase(out, pair.Find, pair.With);
-    return out;
+    return ReplaceInTurn(m_text, pairs);
 }
 
 std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs) {

@@ -18,11 +18,14 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view find, s
 struct Replacement {
     std::string_view Find;
     std::string_view With;
+    // Inserted as it stands: no later pair looks inside it or across it, so
+    // text from outside can never call up another placeholder's value.
+    bool Sealed = false;
 };
 
 // ReplaceAllIgnoreCase with each pair in turn, so a later pair also replaces
-// what earlier ones put in; the text is copied once instead of once per pair
-// whenever that gives the same result.
+// what earlier unsealed ones put in; the text is copied once instead of once
+// per pair whenever that gives the same result.
 std::string ReplaceAllInTurnIgnoreCase(std::string_view text, std::span<const Replacement> pairs);
 
 // A text and where each of its '%' stands, found once for every look for a

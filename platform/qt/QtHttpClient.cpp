@@ -90,6 +90,10 @@ bool QtHttpClient::Start() {
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A compressed body is unpacked by Qt, which gives up on one that grows
+    // far beyond what came in once it passes this size: at our limit, not
+    // after 10 MiB of it sit in memory.
+    request.setDecompressedSafetyCheckThreshold(static_cast<qint64>(m_limits.MaxBodyBytes));
 
     m_body.clear();
     m_received = 0;
@@ -204,6 +208,13 @@ void QtHttpClient::Deliver(HttpListener& listener) {
     }
     if (status == 0)
         return listener.OnHostUnreachable();
+    // Qt gave up unpacking the body, which grew past the limit (or could
+    // not be unpacked at all): the transfer was broken off on this side, as
+    // one over the limit is above, not lost on the way.
+    if (m_reply->error() == QNetworkReply::UnknownContentError) {
+        listener.OnDoneInterrupted();
+        return listener.OnAborted();
+    }
     if (m_reply->error() != QNetworkReply::NoError) {
         listener.OnDoneInterrupted();
         return listener.OnConnLost();

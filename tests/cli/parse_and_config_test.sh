@@ -81,8 +81,22 @@ expect_line "list shows kind" "UpdateInterval (string): 15" "$("$cli" config lis
 "$cli" config set-dword ProxyPort 12x 2>/dev/null
 expect_eq "bad number is a usage error" 2 $?
 
+# A password given on the command line is refused, in any letter case, and
+# nothing reaches the store.
+for name in ProxyPassword proxypassword PROXYPASSWORD; do
+  err="$("$cli" config set "$name" s3cr3t 2>&1 >/dev/null)"
+  expect_eq "set $name is a usage error" 2 $?
+  expect_eq "set $name points to set-password" 1 "$(grep -c "config set-password" <<<"$err")"
+done
+expect_line "refused password not stored" "ProxyPassword: " "$("$cli" config show)"
+
 # The password is stored enciphered and never printed.
 printf 'pa55word\n' | "$cli" config set-password
+registry="$XDG_CONFIG_HOME/nimbrel/registry.sqlite3"
+before="$(cat "$registry"* | md5sum)"
+"$cli" config set ProxyPassword s3cr3t 2>/dev/null
+expect_eq "refused password leaves the store as it was" "$before" "$(cat "$registry"* | md5sum)"
+expect_eq "refused password in the store nowhere" 0 "$(cat "$registry"* | grep -ac s3cr3t)"
 expect_line "password set" "ProxyPassword: (set)" "$("$cli" config show)"
 expect_eq "get hides password" "(set)" "$("$cli" config get ProxyPassword)"
 expect_eq "list hides password" 0 "$("$cli" config list | grep -c pa55word)"

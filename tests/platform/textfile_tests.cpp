@@ -293,7 +293,7 @@ TEST(RemoveStaleTemporaries, PassesOverTemporariesInUse) {
 }
 
 // A replaced file keeps its rights whatever the process's umask; a new one
-// is readable by all.
+// gets what the umask leaves of 0666.
 TEST(FileReplacementBatch, KeepsRightsOfReplacedFiles) {
     namespace fs = std::filesystem;
     test::TempDir dir;
@@ -319,7 +319,7 @@ TEST(FileReplacementBatch, KeepsRightsOfReplacedFiles) {
         }
         struct stat st {};
         ASSERT_EQ(::stat((dir / "fresh").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0644u) << "under umask " << std::oct << umaskValue;
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~umaskValue) << "under umask " << std::oct << umaskValue;
         EXPECT_EQ(test::ReadFile(dir / "fresh"), "new");
     }
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "tests/platform_qt/DownloadFixture.h"
@@ -86,6 +88,82 @@ TEST_F(CliDownloadTest, FetchOfADrippingServerEndsAtTheDeadline) {
     EXPECT_GE(took, std::chrono::milliseconds(2800));
     EXPECT_LT(took, std::chrono::seconds(10));
     EXPECT_EQ(err, "Connection Lost\n");
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A report whose sky line names placeholders, served to `fetch --sign` with
+// the personal lines, a cookie and the HTML "Created by" form all on.
+class PlaceholderReportTest : public CliDownloadTest {
+  protected:
+    PlaceholderReportTest() {
+        for (const char* flag : {"PersonalSigOn", "Cookies", "CreatedBy", "Html"})
+            h.store.WriteDWord(kSettingsKey, flag, 1);
+        h.store.WriteString(kSettingsKey, "PersonSig1", "private line one");
+        h.store.WriteString(kSettingsKey, "PersonSig2", "private line two");
+        WriteFile(h.AppDirPath() / "cookies.txt", "secret cookie\r\n");
+    }
+
+    // The signatures of a fetch of `sky` as the report's sky conditions.
+    std::map<std::string, std::string> SignaturesFor(const std::string& sky) {
+        std::string report = keet;
+        const std::string line = "Sky conditions: overcast";
+        report.replace(report.find(line), line.size(), "Sky conditions: " + sky);
+        body = report.size();
+        server.Answer(200, report);
+        StartCli({"fetch", "--sign"});
+        EXPECT_EQ(WaitForExit(), 0) << err;
+        std::map<std::string, std::string> sigs;
+        for (const char* name :
+             {"SIG_nb_text.txt", "SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_default.htm"})
+            sigs[name] = ReadFile(h.AppDirPath() / "sigs" / name);
+        return sigs;
+    }
+
+    std::size_t body = 0;
+};
+
+TEST_F(PlaceholderReportTest, PlaceholderNamesInTheReportStayText) {
+    const char* names[] = {"%SIGN_NIMBREL%", "%PERSONAL_MSG1%", "%PERSONAL_MSG2%", "%COOKIE%",
+                           "%IMAGEPATH%",    "%DATETIME%",      "%WEATHER%"};
+    std::string sky;
+    for (const char* name : names)
+        sky += std::string(sky.empty() ? "" : " | ") + name;
+    for (const auto& [file, text] : SignaturesFor(sky)) {
+        const std::string lowered = Lowered(text);
+        for (const char* name : names)
+            EXPECT_NE(lowered.find(Lowered(name)), std::string::npos) << name << " in " << file << ":\n"
+                                                                      << text;
+        for (const std::string& leak :
+             std::vector<std::string>{"private line", "secret cookie", "file://", h.AppDirPath().string()})
+            EXPECT_EQ(text.find(leak), std::string::npos) << leak << " in " << file << ":\n" << text;
+        EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]:[0-9][0-9]:[0-9][0-9]")))
+            << "a time in " << file << ":\n"
+            << text;
+        // Only the "Created by" line the option appends, and only in HTML.
+        const bool html = file.ends_with(".htm");
+        std::size_t links = 0;
+        for (std::size_t at = text.find("<a href"); at != std::string::npos;
+             at = text.find("<a href", at + 1))
+            ++links;
+        EXPECT_EQ(links, html ? 1u : 0u) << file << ":\n" << text;
+    }
+}
+
+TEST_F(PlaceholderReportTest, AMegabyteOfPlaceholdersGivesSignaturesOfAboutItsSize) {
+    const std::string names = "%PERSONAL_MSG1%%PERSONAL_MSG2%%COOKIE%%IMAGEPATH%%DATETIME%%SIGN_NIMBREL% ";
+    std::string sky;
+    while (sky.size() + names.size() < 1000 * 1000)
+        sky += names;
+    for (const auto& [file, text] : SignaturesFor(sky)) {
+        EXPECT_GT(text.size(), body * 9 / 10) << file;
+        EXPECT_LT(text.size(), body * 11 / 10) << file;
+    }
 }
 
 TEST_F(CliDownloadTest, FetchOfGarbageKeepsTheStoredReportByteForByte) {

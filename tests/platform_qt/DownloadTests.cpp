@@ -28,6 +28,14 @@ TEST_F(DownloadFixture, CompletedDownloadIsStoredParsedAndAskedForFresh) {
     EXPECT_EQ(r.headers.at("cache-control"), "no-cache");
 }
 
+// A compressed report is stored unpacked; the limit counts what it unpacks to.
+TEST_F(DownloadFixture, GzippedReportIsStoredUnpacked) {
+    server.AnswerGzipped(200, keet);
+    Fetch();
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    EXPECT_EQ(ReadFile(ReportFile()), keet);
+}
+
 TEST_F(DownloadFixture, RequestedSignatureIsMadeAndAnnounced) {
     server.Answer(200, keet);
     h.ctx.Requests.SignatureRequested = true;
@@ -116,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"StreamedTooLarge",
                 [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly); },
                 {"On Done Interrupted", "Transfer Aborted"}},
+        Failure{
+            "UnpackedPastTheLimit",
+            [](FakeHttpServer& s, AppContext&) { s.AnswerGzipped(200, std::string(8 * 1024 * 1024, 'x')); },
+            {"On Done Interrupted", "Transfer Aborted"}},
+        Failure{
+            "UnpackedFarPastTheLimit",
+            [](FakeHttpServer& s, AppContext&) { s.AnswerGzipped(200, std::string(64 * 1024 * 1024, '\0')); },
+            {"On Done Interrupted", "Transfer Aborted"}},
         Failure{"EndlessErrorPage",
                 [](FakeHttpServer& s, AppContext&) { s.Behave(Behaviour::StreamEndlessly, 404); },
                 {"HTTP Error #404: Document not found"}},

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTcpSocket>
 #include <QTimer>
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 
 namespace nimbrel::test {
@@ -76,6 +78,40 @@ std::string Length(std::size_t bytes) {
     return "Content-Length: " + std::to_string(bytes) + "\r\n";
 }
 
+std::uint32_t Crc32(const std::string& bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes)
+        crc = (crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(c)) & 0xFF];
+    return ~crc;
+}
+
+void AppendLittleEndian(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The gzip form of `bytes`: qCompress gives a zlib stream after its own
+// 4-byte length; the deflate data inside it, between the 2-byte zlib head
+// and the 4-byte Adler-32, is the same in both formats.
+std::string Gzipped(const std::string& bytes) {
+    const QByteArray zlib = qCompress(QByteArray::fromStdString(bytes), 9);
+    std::string out("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out.append(zlib.constData() + 6, static_cast<std::size_t>(zlib.size() - 10));
+    AppendLittleEndian(out, Crc32(bytes));
+    AppendLittleEndian(out, static_cast<std::uint32_t>(bytes.size()));
+    return out;
+}
+
 } // namespace
 
 FakeHttpServer::FakeHttpServer() {
@@ -86,6 +122,12 @@ FakeHttpServer::FakeHttpServer() {
 
 std::string FakeHttpServer::ServiceAddress() const {
     return "http://127.0.0.1:" + std::to_string(Port()) + "/pub/data/observations/metar/decoded/";
+}
+
+void FakeHttpServer::AnswerGzipped(int status, const std::string& body) {
+    m_behaviour = Behaviour::RespondGzipped;
+    m_status = status;
+    m_body = Gzipped(body);
 }
 
 void FakeHttpServer::RequireProxyCredentials(const std::string& user, const std::string& password) {
@@ -125,6 +167,10 @@ void FakeHttpServer::Serve(QTcpSocket* socket, const ReceivedRequest& request) {
     switch (m_behaviour) {
     case Behaviour::Respond:
         Send(socket, Head(m_status, Length(m_body.size())) + m_body);
+        socket->disconnectFromHost();
+        break;
+    case Behaviour::RespondGzipped:
+        Send(socket, Head(m_status, "Content-Encoding: gzip\r\n" + Length(m_body.size())) + m_body);
         socket->disconnectFromHost();
         break;
     case Behaviour::NoAnswer:

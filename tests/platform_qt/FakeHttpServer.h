@@ -20,6 +20,7 @@ enum class Behaviour {
     DeclareHuge,       // announcing a body of 2 MiB
     StreamEndlessly,   // no length, data until the client leaves
     Drip,              // announcing more than it sends, one byte at a time
+    RespondGzipped,    // as Respond, the body (compressed already) marked as gzip
 };
 
 struct ReceivedRequest {
@@ -45,6 +46,9 @@ class FakeHttpServer {
         m_status = status;
         m_body = std::move(body);
     }
+    // Behaviour::RespondGzipped with `body` compressed now, so that serving
+    // it takes no time.
+    void AnswerGzipped(int status, const std::string& body);
     void Behave(Behaviour behaviour, int status = 200, std::string body = "partial body\r\n") {
         m_behaviour = behaviour;
         m_status = status;

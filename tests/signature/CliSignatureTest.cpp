@@ -84,12 +84,12 @@ TEST_F(CliTest, GenerateWithoutAReportUsesTheStoredOneOrNone) {
     ASSERT_EQ(Run("generate").status, 0);
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
               RtfEncodeNonAscii(std::string("{\\rtf1 Currently in Alabaster, Alabama ,   Wind:}\r\n") +
-                                kCreatedBy + "\r\n"));
+                                kPlainCreatedBy + "\r\n"));
 
     fs::copy_file(DataFile("sig_keet_report.txt"), StoredReport());
     ASSERT_EQ(Run("generate").status, 0);
     EXPECT_EQ(ReadFile(Sigs() / "SIG_nb_rtf.rtf"),
-              RtfEncodeNonAscii(std::string("{\\rtf1 ") + kKeetSummary + "}\r\n" + kCreatedBy + "\r\n"));
+              RtfEncodeNonAscii(std::string("{\\rtf1 ") + kKeetSummary + "}\r\n" + kPlainCreatedBy + "\r\n"));
 }
 
 TEST_F(CliTest, GenerateWithAMissingTemplateSaysSoAndWritesNothing) {
@@ -99,6 +99,21 @@ TEST_F(CliTest, GenerateWithAMissingTemplateSaysSoAndWritesNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Error: Rich text format template file missing!\n");
     EXPECT_TRUE(!fs::exists(Sigs()) || fs::is_empty(Sigs()));
+}
+
+// A template that is a link out of the templates folder is not read: it is
+// named on stderr, and the rest is written.
+TEST_F(CliTest, GenerateSkipsAndNamesATemplateLinkedFromElsewhere) {
+    WriteFile(env.Root() / "private" / "notes.htm", "not for mail\r\n");
+    fs::create_symlink(env.Root() / "private" / "notes.htm", Templates() / "notes.htm");
+    const CliResult r = Run("generate --report " + Sample());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((Templates() / "notes.htm").string() + ": it is a link to a file outside"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Not written: " + (Sigs() / "SIG_notes.htm").string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Sigs() / "SIG_notes.htm"));
+    EXPECT_NE(r.out.find("SIG_nb_default.htm"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, GenerateWithAnUnreadableReportFileChangesNothing) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,77 @@ TEST_F(GeneratorTest, UnreadableTemplateAndCookieFileAreSkippedAndNamed) {
     EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig("SIG_nb_html.htm"));
     EXPECT_FALSE(HasSig("SIG_aa_locked.htm"));
 }
+
+// What the template "ab.htm" is: a link to a file outside the folder, to
+// one inside it, to a device, a FIFO or a folder, a dangling link, or a FIFO
+// itself. Only a regular file inside the folder is read; the rest is
+// skipped and named, without waiting on what it leads to.
+struct EntryCase {
+    const char* name;
+    std::function<void(const fs::path& templates, const fs::path& outside)> make;
+    bool read;
+};
+
+class TemplateEntryTest : public GeneratorTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(TemplateEntryTest, OnlyRegularFilesInsideTheFolderAreRead) {
+    const fs::path outside = h.env.Root() / "private";
+    WriteFile(outside / "secret.htm", "not for mail %WEATHER%\r\n");
+    WriteFile(Templates() / "images" / "kept.htm", "inside %WEATHER%\r\n");
+    ctx().AppSettings.CreatedBy = false;
+    GetParam().make(Templates(), outside);
+
+    const SignatureRun run = Generate();
+
+    EXPECT_TRUE(run.Completed);
+    EXPECT_TRUE(HasSig("SIG_nb_text.txt"));
+    EXPECT_TRUE(HasSig("SIG_nb_default.htm"));
+    if (GetParam().read) {
+        EXPECT_EQ(Sig("SIG_ab.htm"), std::string("inside ") + kSummary + "\r\n");
+        EXPECT_TRUE(run.NotWritten.empty());
+        EXPECT_TRUE(h.ui.errors.empty());
+        return;
+    }
+    EXPECT_FALSE(HasSig("SIG_ab.htm"));
+    EXPECT_EQ(run.NotWritten, std::vector<fs::path>{SigFolder() / "SIG_ab.htm"});
+    ASSERT_EQ(h.ui.errors.size(), 1u);
+    EXPECT_NE(h.ui.errors[0].find((Templates() / "ab.htm").string()), std::string::npos) << h.ui.errors[0];
+    for (const fs::directory_entry& sig : fs::directory_iterator(SigFolder()))
+        EXPECT_EQ(ReadFile(sig.path()).find("not for mail"), std::string::npos) << sig.path();
+}
+
+void LinkTo(const fs::path& templates, const fs::path& target) {
+    fs::create_symlink(target, templates / "ab.htm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TemplateEntryTest,
+    ::testing::Values(
+        EntryCase{"LinkOutside", [](auto& dir, auto& away) { LinkTo(dir, away / "secret.htm"); }, false},
+        EntryCase{"RelativeLinkOutside", [](auto& dir, auto&) { LinkTo(dir, "../../private/secret.htm"); },
+                  false},
+        EntryCase{"LinkInside", [](auto& dir, auto&) { LinkTo(dir, "images/kept.htm"); }, true},
+        EntryCase{"LinkInsideByFullPath", [](auto& dir, auto&) { LinkTo(dir, dir / "images" / "kept.htm"); },
+                  true},
+        EntryCase{"LinkToDevZero", [](auto& dir, auto&) { LinkTo(dir, "/dev/zero"); }, false},
+        EntryCase{"LinkToAFifo",
+                  [](auto& dir, auto& away) {
+                      ASSERT_EQ(::mkfifo((away / "fifo").c_str(), 0600), 0);
+                      LinkTo(dir, away / "fifo");
+                  },
+                  false},
+        EntryCase{"LinkToAFifoInside",
+                  [](auto& dir, auto&) {
+                      ASSERT_EQ(::mkfifo((dir / "images" / "fifo").c_str(), 0600), 0);
+                      LinkTo(dir, "images/fifo");
+                  },
+                  false},
+        EntryCase{"AFifo", [](auto& dir, auto&) { ASSERT_EQ(::mkfifo((dir / "ab.htm").c_str(), 0600), 0); },
+                  false},
+        EntryCase{"LinkToAFolder", [](auto& dir, auto&) { LinkTo(dir, "images"); }, false},
+        EntryCase{"DanglingLink", [](auto& dir, auto& away) { LinkTo(dir, away / "gone.htm"); }, false},
+        EntryCase{"LinkToItself", [](auto& dir, auto&) { LinkTo(dir, "ab.htm"); }, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FolderIsEmpty, OnlyAnExistingFolderWithoutEntries) {
     TempDir dir;

@@ -28,9 +28,10 @@ TEST_F(GeneratorTest, ShippedTemplatesGiveTheirSignaturesAndTheDefaultFile) {
               std::string("<HTML>\r\n<P>") + kSummary + "<BR>\r\n" + kLinkCreatedBy + "</P>\r\n</HTML>\r\n");
     // A text signature has the plain form and LF line ends, also with Html on.
     EXPECT_EQ(Sig("SIG_nb_text.txt"), std::string(kSummary) + "\n" + kPlainCreatedBy + "\n");
-    // The rtf template lacks the placeholder: the line comes last.
+    // The rtf template lacks the placeholder: the line comes last, in the
+    // plain form also with Html on.
     EXPECT_EQ(Sig("SIG_nb_rtf.rtf"),
-              std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n" + kRtfLinkCreatedBy + "\r\n");
+              std::string("{\\rtf1 ") + kRtfSummary + "\\par}\r\n" + kRtfPlainCreatedBy + "\r\n");
     EXPECT_EQ(Sig("SIG_nb_default.htm"), Sig("SIG_nb_html.htm"));
     EXPECT_EQ(Sig("SIG_nb_default.txt"), Sig("SIG_nb_text.txt")) << "from nb_text.txt at every run";
     // The window shows the plain form.
@@ -163,13 +164,43 @@ TEST_F(GeneratorTest, PersonalLineGetsLaterPlaceholdersFilledButKeepsEarlierOnes
     EXPECT_EQ(Sig("SIG_nb_text.txt"), "1 yum %WEATHER% three %DATETIME% %WEATHER% %PERSONAL_MSG1%\n");
 }
 
-TEST_F(GeneratorTest, LaterPairsFillWhatTheWeatherBroughtIn) {
+// The summary carries the report's text: no later placeholder is looked
+// for in it, so a report cannot call up the user's own values.
+TEST_F(GeneratorTest, WeatherSummaryGoesInAsItStands) {
     Template("nb_text.txt", "%WEATHER%\r\n");
     ctx().AppSettings.CreatedBy = false;
     ctx().AppSettings.PreText = "At %datetime% in";
     Generate();
     EXPECT_EQ(Sig("SIG_nb_text.txt"),
-              "At 12/15/2026 09:30:15 in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm\n");
+              "At %datetime% in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm\n");
+}
+
+// A report naming every placeholder: the names stay text in every kind of
+// signature, and none of the user's values the template does not ask for
+// gets in. A personal line still gets the later placeholders filled.
+TEST_F(GeneratorTest, PlaceholdersInTheReportStayText) {
+    const std::string names = "%SIGN_NIMBREL% | %PERSONAL_MSG1% | %PERSONAL_MSG2% | %COOKIE% | "
+                              "%IMAGEPATH% | %DATETIME% | %WEATHER%";
+    ctx().Report.SkyConditions = names;
+    Options& o = ctx().AppSettings;
+    o.PersonalSigOn = true;
+    o.PersonSig1 = "private one";
+    o.PersonSig2 = "private two with %COOKIE%";
+    WriteFile(o.CookieFile, "secret cookie\r\n");
+    Template("nb_text.txt", "%WEATHER%\r\n");
+    Template("nb_html.htm", "<P>%WEATHER%</P>\r\n");
+    Template("nb_rtf.rtf", "{\\rtf1 %WEATHER%}\r\n");
+    Template("mine.txt", "%PERSONAL_MSG2%\r\n");
+    Generate();
+
+    const std::string summary =
+        "Currently in Alabaster, Alabama " + names + ", 46F\u00B0(7.8C\u00B0) Wind:Calm";
+    EXPECT_EQ(Sig("SIG_nb_text.txt"), summary + "\n" + kPlainCreatedBy + "\n");
+    EXPECT_EQ(Sig("SIG_nb_html.htm"), "<P>" + summary + "</P>\r\n" + kLinkCreatedBy + "\r\n");
+    EXPECT_EQ(Sig("SIG_nb_rtf.rtf"), "{\\rtf1 Currently in Alabaster, Alabama " + names +
+                                         ", 46F\\u176?(7.8C\\u176?) Wind:Calm}\r\n" + kRtfPlainCreatedBy +
+                                         "\r\n");
+    EXPECT_EQ(Sig("SIG_mine.txt"), std::string("private two with secret cookie\n") + kPlainCreatedBy + "\n");
 }
 
 TEST_F(GeneratorTest, EveryOutputEndsWithItsLineBreakTextOnesWithLf) {

@@ -88,6 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
                       InTurnCase{"%A%", {{"%A%", "1"}, {"%A%", "2"}}}, InTurnCase{"%A% x", {{"", "1"}}},
                       InTurnCase{"TAG tag", {{"TAG", "1"}}}));
 
+// A sealed value goes in as it stands: no later pair looks inside it, nor
+// across it, whether the one pass or the pairs in turn make the text.
+struct SealedCase {
+    const char* text;
+    std::vector<Replacement> pairs;
+    const char* expected;
+};
+
+class SealedValueTest : public ::testing::TestWithParam<SealedCase> {};
+
+TEST_P(SealedValueTest, IsNeverSearchedByALaterPair) {
+    EXPECT_EQ(ReplaceAllInTurnIgnoreCase(GetParam().text, GetParam().pairs), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SealedValueTest,
+    ::testing::Values(
+        // the one pass: a sealed value may hold '%' and placeholders
+        SealedCase{"%A% %B%", {{"%A%", "[%b%] 100%", true}, {"%B%", "2"}}, "[%b%] 100% 2"},
+        SealedCase{"%A%%B%", {{"%A%", "%B", true}, {"%B%", "2"}}, "%B2"},
+        // the pairs in turn: an unsealed value holding '%' ...
+        SealedCase{"%A% %B% %C%", {{"%A%", "%C%", true}, {"%B%", "%C%"}, {"%C%", "3"}}, "%C% 3 3"},
+        SealedCase{"%A%", {{"%A%", "%B%"}, {"%B%", "x%C%", true}, {"%C%", "3"}}, "x%C%"},
+        // ... or '%' of the text around a sealed value that could meet
+        SealedCase{"%%A%%", {{"%A%", "B", true}, {"%B%", "2"}}, "%B%"},
+        SealedCase{"%COO%A%KIE%", {{"%A%", "", true}, {"%COOKIE%", "1"}}, "%COOKIE%"},
+        // unsealed neighbours still form a placeholder, as they always did
+        SealedCase{"%COO%A%KIE% %S%", {{"%S%", "", true}, {"%A%", ""}, {"%COOKIE%", "1"}}, "1 "}));
+
 // Placeholders at every offset of the eight-byte words the '%' signs are
 // sought in and in the shorter rest at the end, among bytes beyond ASCII.
 TEST(ReplaceAllInTurnIgnoreCase, PlaceholdersAtEveryOffset) {
