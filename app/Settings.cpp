@@ -82,9 +82,8 @@ void TSettingsFrm::BuildFrame() {
     m_pages->addTab(m_connectionPage, "Internet Connection ");
     m_pages->addTab(m_emailPage, " Email Tools ");
     m_pages->setCurrentIndex(0);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
-        m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk);
-    });
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this] { m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk); });
 
     const int top = kPagesTop + kPagesHeight + (kClientHeight - kPagesTop - kPagesHeight - kButtonHeight) / 2;
     const int right = kPagesLeft + kPagesWidth;

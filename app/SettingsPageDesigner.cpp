@@ -1,5 +1,6 @@
 #include "app/SettingsPageDesigner.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,7 +40,8 @@ constexpr PartSpec kPartSpecs[kPartCount] = {
     {"Seperator", "Seperator --"},
 };
 
-constexpr const char* kPersonalTextOffHint = "Personal Text1 to 3 are switched off on the Signature Settings page.";
+constexpr const char* kPersonalTextOffHint =
+    "Personal Text1 to 3 are switched off on the Signature Settings page.";
 constexpr const char* kPersonalTextOffTip =
     "Signatures leave the personal lines out until \"Display personal text after weather signature.\" is "
     "ticked on the Signature Settings page.";
@@ -412,7 +413,8 @@ bool SettingsPageDesigner::HandleKey(QObject* watched, const QKeyEvent& key) {
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (enter && (watched == m_sigName || watched == m_sigBox || watched == m_sigBox->lineEdit())) {
         if (watched != m_sigName && !m_sigBox->view()->isVisible()) {
-            const int index = m_sigBox->findText(m_sigBox->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            const int index =
+                m_sigBox->findText(m_sigBox->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
             if (index >= 0) {
                 m_sigBox->setCurrentIndex(index);
                 emit m_sigBox->activated(index);

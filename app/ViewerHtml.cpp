@@ -41,7 +41,8 @@ QString FontSizesAsPoints(const QString& html) {
         const QRegularExpressionMatch found = match.next();
         out += html.mid(from, found.capturedStart(0) - from);
         out += found.captured(1);
-        out += QStringLiteral("STYLE=\"font-size: %1pt\"").arg(QLatin1String(kFontSizePoints[found.captured(3).toInt() - 1]));
+        out += QStringLiteral("STYLE=\"font-size: %1pt\"")
+                   .arg(QLatin1String(kFontSizePoints[found.captured(3).toInt() - 1]));
         from = found.capturedEnd(0);
     }
     out += html.mid(from);

@@ -59,13 +59,14 @@ NameCheck CheckDisplayName(std::string_view name) {
 }
 
 bool IsFontFamilyText(std::string_view family) {
-    return family.size() <= kMaxFontFamilyLength &&
-           std::all_of(family.begin(), family.end(),
-                       [](char c) { return IsAsciiLetterOrDigit(c) || c == ' ' || c == '-' || c == '_' || c == ','; });
+    return family.size() <= kMaxFontFamilyLength && std::all_of(family.begin(), family.end(), [](char c) {
+               return IsAsciiLetterOrDigit(c) || c == ' ' || c == '-' || c == '_' || c == ',';
+           });
 }
 
 bool IsFontSizeText(std::string_view size) {
-    return size.size() <= 3 && std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return size.size() <= 3 &&
+           std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 PictureKind PictureKindOfBytes(std::string_view first) {
@@ -105,8 +106,8 @@ std::string_view PictureExtension(PictureKind kind) {
 std::string PlainPictureName(std::string_view sourceFileName, PictureKind kind) {
     constexpr std::size_t kMaxStem = 60;
     const std::size_t dot = sourceFileName.rfind('.');
-    const std::string_view stem = dot == 0 || dot == std::string_view::npos ? sourceFileName
-                                                                            : sourceFileName.substr(0, dot);
+    const std::string_view stem =
+        dot == 0 || dot == std::string_view::npos ? sourceFileName : sourceFileName.substr(0, dot);
     std::string plain;
     for (char c : stem) {
         const bool keep = IsAsciiLetterOrDigit(c) || c == '-' || c == '_';
@@ -122,16 +123,6 @@ std::string PlainPictureName(std::string_view sourceFileName, PictureKind kind) 
     if (plain.empty())
         plain = "picture";
     return plain + std::string(PictureExtension(kind));
-}
-
-bool IsPlainPictureName(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == 0 || dot == std::string_view::npos)
-        return false;
-    const auto plain = [](char c) { return IsAsciiLetterOrDigit(c) || c == '-' || c == '_'; };
-    const std::string_view extension = name.substr(dot + 1);
-    return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), plain) &&
-           !extension.empty() && std::all_of(extension.begin(), extension.end(), IsAsciiLetterOrDigit);
 }
 
 std::string ShortQuote(std::string_view text, std::size_t limit) {

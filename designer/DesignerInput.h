@@ -42,8 +42,6 @@ std::string_view PictureExtension(PictureKind kind); // ".png", ".gif", ".jpg"
 // "picture" when none is left, and the extension of its kind. Such a name
 // needs no escaping in an HTML attribute nor in a URL.
 std::string PlainPictureName(std::string_view sourceFileName, PictureKind kind);
-// Whether a name is of that form (an existing template's picture may not be).
-bool IsPlainPictureName(std::string_view name);
 
 // At most `limit` bytes of `text`, cut at a character boundary, with "..."
 // after a cut: error messages quote input without repeating all of it.

@@ -309,7 +309,8 @@ std::optional<FieldMenuChecks> TemplateDesigner::HandleSigPopup(int tag) {
     // what the field shows without one: black text on a white ground.
     if (!PresetColorDialog(ColorDialogId::Text, IsHexText(style.FontColor) ? style.FontColor : "000000"))
         return std::nullopt;
-    if (!PresetColorDialog(ColorDialogId::Background, IsHexText(style.BackColor) ? style.BackColor : "FFFFFF"))
+    if (!PresetColorDialog(ColorDialogId::Background,
+                           IsHexText(style.BackColor) ? style.BackColor : "FFFFFF"))
         return std::nullopt;
     m_popupField = tag;
     return FieldMenuChecksFor(style);

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
-#include <stdexcept>
-#include <stdio.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <stdexcept>
+#include <stdio.h> // renameat2
 #include <system_error>
+#include <unistd.h>
 
-#include "core/TemplateCatalogue.h"
 #include "core/Data.h"
+#include "core/TemplateCatalogue.h"
 #include "designer/DesignerInput.h"
 #include "designer/TemplateFormat.h"
 #include "platform/TextFile.h"
@@ -46,8 +47,8 @@ bool NameInUse(const fs::path& path, const std::string& folderWord) {
     if (status.type() == fs::file_type::not_found)
         return false;
     if (ec)
-        throw std::runtime_error("Cannot look into the " + folderWord + " " + path.parent_path().string() + ": " +
-                                 ec.message());
+        throw std::runtime_error("Cannot look into the " + folderWord + " " + path.parent_path().string() +
+                                 ": " + ec.message());
     return true;
 }
 
@@ -63,8 +64,8 @@ bool SameFileContent(const fs::path& a, const fs::path& b) {
     for (;;) {
         const std::size_t readA = std::fread(blockA.data(), 1, blockA.size(), inA.get());
         const std::size_t readB = std::fread(blockB.data(), 1, blockB.size(), inB.get());
-        if (readA != readB || !std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(readA),
-                                          blockB.begin()))
+        if (readA != readB ||
+            !std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(readA), blockB.begin()))
             return false;
         if (readA == 0)
             return true;
@@ -83,7 +84,9 @@ std::string NumberedName(const std::string& plainName, int number) {
 // no file has that name, so another picture is never replaced. False when
 // the name was taken meanwhile.
 bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path& target) {
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".copy");
+    // Hidden, and this process's own: two saves never write one copy.
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
+                                                       std::to_string(::getpid()) + ".copy");
     const CopyResult copied = CopyPictureFile(source.string(), temporary.string());
     std::error_code ec;
     if (copied != CopyResult::Copied) {
@@ -91,12 +94,13 @@ bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path&
         ctx.ports.ui.ReportError("Cannot copy the picture " + source.string() + " to " + target.string());
         return true;
     }
-    const bool published = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    const bool published =
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
     const int error = errno;
     fs::remove(temporary, ec);
     if (!published && error != EEXIST)
-        ctx.ports.ui.ReportError("Cannot copy the picture " + source.string() + " to " + target.string() + ": " +
-                                 std::generic_category().message(error));
+        ctx.ports.ui.ReportError("Cannot copy the picture " + source.string() + " to " + target.string() +
+                                 ": " + std::generic_category().message(error));
     return published || error != EEXIST;
 }
 
@@ -112,7 +116,8 @@ std::string StorePicture(AppContext& ctx, const std::string& picturePath) {
     const fs::path images = ImagesFolder(ctx);
     std::error_code ec;
     const std::string ownName = source.filename().string();
-    if (ownName.find_first_of("\"<>&%") == std::string::npos && fs::equivalent(source.parent_path(), images, ec))
+    if (ownName.find_first_of("\"<>&%") == std::string::npos &&
+        fs::equivalent(source.parent_path(), images, ec))
         return ownName;
     const PictureKind kind = PictureKindOfFile(source);
     if (kind == PictureKind::NotAPicture)

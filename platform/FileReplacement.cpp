@@ -5,10 +5,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <stdio.h>
 #include <future>
 #include <map>
 #include <set>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -180,7 +180,8 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     PendingReplacement(folder, name, bytes, kUnknownUmask).Commit(false);
 }
 
-bool CreateFileAtomic(const fs::path& path, std::string_view bytes, const std::function<void()>& beforeRename) {
+bool CreateFileAtomic(const fs::path& path, std::string_view bytes,
+                      const std::function<void()>& beforeRename) {
     const std::string name = path.filename().string();
     const OpenFolder folder{fs::path(FolderOf(path))};
     TidyFolderBeforeWriting(folder.Path(), std::span(&name, 1));

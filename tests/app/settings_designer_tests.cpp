@@ -2,15 +2,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
-#include <QTabWidget>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -505,7 +505,8 @@ class SettingsDesignerTest : public QObject {
             QVERIFY(rig.dialog->isVisible());
             QCOMPARE(rig.LastBoxText(), question);
             QVERIFY(rig.h.ui.boxes.back().buttons == MsgButtons::SaveDiscardCancel);
-            QCOMPARE(rig.dialog->Pages()->currentWidget(), static_cast<QWidget*>(&rig.dialog->DesignerPage()));
+            QCOMPARE(rig.dialog->Pages()->currentWidget(),
+                     static_cast<QWidget*>(&rig.dialog->DesignerPage()));
             QVERIFY(rig.FileOf("Kept Open").empty());
 
             rig.h.ui.SetNextAnswer(MsgAnswer::Yes); // Save with OK
@@ -553,7 +554,6 @@ class SettingsDesignerTest : public QObject {
         }
     }
 
-
     void personalTextHintFollowsTheSignatureSettingsBox() {
         DesignerRig rig;
         rig.dialog->show();
@@ -583,7 +583,6 @@ class SettingsDesignerTest : public QObject {
         QCOMPARE(FormatOf(*viewer, "Created by").fontPointSize(), 10.0); // <FONT SIZE=2>
     }
 
-
     // Each control with the keyboard focus shows the gold frame, and none
     // without it. NIMBREL_SCREENSHOT_DIR, when set, receives pictures of the
     // page with the focus on the list, a part box and the name field.
@@ -604,8 +603,8 @@ class SettingsDesignerTest : public QObject {
             return count;
         };
         const QString shots = qEnvironmentVariable("NIMBREL_SCREENSHOT_DIR");
-        for (const char* name : {"SigBox", "SigWeather", "LeftRadioButton", "SigName", "SaveSigBtn", "EditSig",
-                                 "acHTMLViewer1", "acBitBtn1"}) {
+        for (const char* name : {"SigBox", "SigWeather", "LeftRadioButton", "SigName", "SaveSigBtn",
+                                 "EditSig", "acHTMLViewer1", "acBitBtn1"}) {
             QWidget* control = rig.C(name);
             if (!control->isEnabled())
                 continue;
@@ -617,7 +616,8 @@ class SettingsDesignerTest : public QObject {
             QVERIFY2(control->hasFocus(), name);
             QVERIFY2(goldPixels(control) > 20, name);
             if (!shots.isEmpty() && QStringList({"SigBox", "SigWeather", "SigName"}).contains(name))
-                rig.dialog->grab().save(shots + "/settings-signature-creator-focus-" + QString(name) + ".png");
+                rig.dialog->grab().save(shots + "/settings-signature-creator-focus-" + QString(name) +
+                                        ".png");
         }
         // The frames must fit on the other pages as well.
         for (int page = 0; !shots.isEmpty() && page < rig.dialog->Pages()->count(); ++page) {

@@ -41,9 +41,21 @@ const std::vector<NameCase> kNames{
     {"\xC3\x28 broken", NameCheck::Invalid},
     {"latin-1 \xE9t\xE9", NameCheck::Invalid},
     {std::string(101, 'x'), NameCheck::Invalid},
-    {[] { std::string s; for (int i = 0; i < 101; ++i) s += "\xC3\xA9"; return s; }(), NameCheck::Invalid},
+    {[] {
+         std::string s;
+         for (int i = 0; i < 101; ++i)
+             s += "\xC3\xA9";
+         return s;
+     }(),
+     NameCheck::Invalid},
     {std::string(100, 'x'), NameCheck::Valid},
-    {[] { std::string s; for (int i = 0; i < 100; ++i) s += "\xC3\xA9"; return s; }(), NameCheck::Valid},
+    {[] {
+         std::string s;
+         for (int i = 0; i < 100; ++i)
+             s += "\xC3\xA9";
+         return s;
+     }(),
+     NameCheck::Valid},
     {"Work & Home", NameCheck::Valid},
     {"\"Quoted\" -- dash", NameCheck::Valid},
     {" leading blank", NameCheck::Valid},
@@ -80,7 +92,8 @@ TEST_F(DesignerNames, CreateAndSaveRefuseEveryBadNameAndWriteNothing) {
         Page().SigNameEdited(c.name);
         Page().SaveSigBtnClick();
         ASSERT_EQ(h.ui.boxes.size(), 1u) << ShortQuote(c.name);
-        EXPECT_EQ(h.ui.boxes[0].text, c.expected == NameCheck::Empty ? kEmptyNameMessage : kInvalidNameMessage)
+        EXPECT_EQ(h.ui.boxes[0].text,
+                  c.expected == NameCheck::Empty ? kEmptyNameMessage : kInvalidNameMessage)
             << ShortQuote(c.name);
         EXPECT_TRUE(Page().State().SaveSigBtn.Enabled);
     }
@@ -120,7 +133,8 @@ std::string ModelWith(const std::string& family, const std::string& size) {
     const std::string plain = "Field 2: Bold=0;Italic=0;Underline=0;Styled=0;FontFamily=;FontSize=;";
     const std::size_t at = text.find(plain);
     text.replace(at, plain.size(),
-                 "Field 2: Bold=0;Italic=0;Underline=0;Styled=1;FontFamily=" + family + ";FontSize=" + size + ";");
+                 "Field 2: Bold=0;Italic=0;Underline=0;Styled=1;FontFamily=" + family + ";FontSize=" + size +
+                     ";");
     return text;
 }
 
@@ -151,8 +165,8 @@ TEST(TemplateModelValues, RefusesWhatThePageCannotProduce) {
 
 TEST(TemplateModelValues, RefusesNulAndBrokenUtf8AnywhereWithoutRepeatingThem) {
     const std::string good = ModelWith("Arial", "10");
-    for (const std::string& bad : {good + std::string("\0", 1), good + "Picture: \xFF.png\n",
-                                   "Shown: 1111111\x1B[2J\n" + good}) {
+    for (const std::string& bad :
+         {good + std::string("\0", 1), good + "Picture: \xFF.png\n", "Shown: 1111111\x1B[2J\n" + good}) {
         try {
             ParseTemplateModel(bad);
             ADD_FAILURE() << "accepted " << ShortQuote(bad);
@@ -173,9 +187,13 @@ TEST(TemplateModelValues, RefusesNulAndBrokenUtf8AnywhereWithoutRepeatingThem) {
 }
 
 TEST(TemplateModelValues, EveryAcceptedValueRoundTrips) {
-    for (const auto& [family, size] : std::vector<std::pair<std::string, std::string>>{
-             {"", ""}, {"Comic Sans MS", "8"}, {"Times New Roman", "999"}, {"Noto-Sans_2", "1"}, {"Tahoma, Arial, sans-serif", "7"},
-             {std::string(100, 'A'), "18"}}) {
+    for (const auto& [family, size] :
+         std::vector<std::pair<std::string, std::string>>{{"", ""},
+                                                          {"Comic Sans MS", "8"},
+                                                          {"Times New Roman", "999"},
+                                                          {"Noto-Sans_2", "1"},
+                                                          {"Tahoma, Arial, sans-serif", "7"},
+                                                          {std::string(100, 'A'), "18"}}) {
         const std::string text = ModelWith(family, size);
         const ParsedTemplateModel model = ParseTemplateModel(text);
         EXPECT_EQ(model.Design.Styles.Field(2).FontFamily, family);
@@ -187,7 +205,9 @@ TEST(ShortQuote, CutsAtACharacterAndHidesControlsAndBrokenBytes) {
     EXPECT_EQ(ShortQuote("short"), "short");
     EXPECT_EQ(ShortQuote(std::string(100, 'a'), 10), "aaaaaaaaaa...");
     EXPECT_EQ(ShortQuote("\xC3\xA9t\xC3\xA9", 3), "\xC3\xA9t...");
-    EXPECT_EQ(ShortQuote("a\x1B[0m\xFF" "b"), "a?[0m?b");
+    EXPECT_EQ(ShortQuote("a\x1B[0m\xFF"
+                         "b"),
+              "a?[0m?b");
 }
 
 TEST(PictureKinds, KnownByTheirFirstBytesOnly) {
@@ -222,7 +242,9 @@ TEST(PictureKinds, PlainNamesNeedNoEscaping) {
     for (const auto& [source, kind, expected] : cases) {
         const std::string name = PlainPictureName(source, kind);
         EXPECT_EQ(name, expected) << source;
-        EXPECT_TRUE(IsPlainPictureName(name)) << name;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."),
+                  std::string::npos)
+            << name;
     }
 }
 
@@ -295,7 +317,8 @@ TEST_F(DesignerPictures, AnExistingTemplateKeepsItsPictureName) {
     SigDesign old;
     old.PicturePath = (Images() / "Old Pic.gif").string();
     std::string text;
-    for (const std::string& line : HtmlTemplateLines(old, {"Old", "https://example.net/", "1/1/2026 10:00:00"}))
+    for (const std::string& line :
+         HtmlTemplateLines(old, {"Old", "https://example.net/", "1/1/2026 10:00:00"}))
         text += line + "\r\n";
     AddTemplate("old.htm", "Old", text);
     Page().SigBoxChange("Old");

@@ -85,7 +85,8 @@ TEST_F(StoreTest, AddStringsAddsOnlyMissingNamesAndOnlyIntoAnEmptyKeyWhenAsked) 
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     const std::string key = std::string(kKey) + "\\Sigs";
     EXPECT_EQ(store.AddStrings(key, Pairs{{"a.htm", "Built in A"}, {"b.htm", "Built in B"}}, true), 2u);
-    EXPECT_EQ(store.AddStrings(key, Pairs{{"c.htm", "Built in C"}}, true), 0u) << "the key is no longer empty";
+    EXPECT_EQ(store.AddStrings(key, Pairs{{"c.htm", "Built in C"}}, true), 0u)
+        << "the key is no longer empty";
     EXPECT_FALSE(store.ValueExists(key, "c.htm"));
 
     store.WriteString(key, "saved.htm", "Saved meanwhile");
