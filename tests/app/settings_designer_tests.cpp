@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -619,6 +620,10 @@ class SettingsDesignerTest : public QObject {
                 rig.dialog->grab().save(shots + "/settings-signature-creator-focus-" + QString(name) +
                                         ".png");
         }
+        QTabBar* tabs = rig.dialog->Pages()->tabBar();
+        tabs->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QVERIFY(goldPixels(tabs) > 20);
         // The frames must fit on the other pages as well.
         for (int page = 0; !shots.isEmpty() && page < rig.dialog->Pages()->count(); ++page) {
             rig.dialog->Pages()->setCurrentIndex(page);
