@@ -6,7 +6,7 @@
 
 #include "app/ApplicationEvents.h"
 #include "app/DelayWithMessages.h"
-#include "app/LoadingFrmUnit.h"
+#include "app/SplashScreen.h"
 #include "app/TrayIcon.h"
 #include "core/InfoBox.h"
 #include "core/Settings.h"
@@ -46,27 +46,27 @@ DesktopApp::~DesktopApp() {
     if (m_events)
         qApp->removeEventFilter(m_events.get());
     CloseSplash();
-    m_mainFrm.reset();
+    m_mainWindow.reset();
 }
 
-void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makeParts) {
+void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeParts) {
     LoadSettings(m_ctx);
 
     m_events = std::make_unique<ApplicationEvents>([this] {
-        if (m_mainFrm)
-            m_mainFrm->IBtn3Click();
+        if (m_mainWindow)
+            m_mainWindow->HelpClicked();
     });
     qApp->installEventFilter(m_events.get());
     qApp->setStyleSheet(QString::fromLatin1(kHintStyle));
 
     std::uint64_t splashShownAt = 0;
     if (!m_ctx.AppSettings.StartMin) {
-        m_splash = std::make_unique<TLoadingFrm>();
+        m_splash = std::make_unique<SplashScreen>();
         m_splash->SetTitle(QString::fromLatin1(kProductTitle));
-        QObject::connect(m_splash.get(), &TLoadingFrm::deactivated, m_splash.get(), [this] { CloseSplash(); },
+        QObject::connect(m_splash.get(), &SplashScreen::deactivated, m_splash.get(), [this] { CloseSplash(); },
                          Qt::QueuedConnection);
         m_splash->ShowNow();
-        splashShownAt = m_ctx.ports.clock.TickMs();
+        splashShownAt = m_ctx.Platform.WallClock.TickMs();
     }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
@@ -74,21 +74,21 @@ void DesktopApp::Start(bool minimizedSwitch, const MainFrmPartsFactory& makePart
 
     // The window is built, still hidden, while the splash shows: its second
     // is then spent on work the start needs anyway, not added to it.
-    m_mainFrm = std::make_unique<TMainFrm>(m_ctx, m_relay, makeParts(m_ctx));
-    m_mainFrm->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
+    m_mainWindow = std::make_unique<MainWindow>(m_ctx, m_relay, makeParts(m_ctx));
+    m_mainWindow->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
     if (m_splash) {
         // Styling every widget and making the native window would otherwise
         // come after the splash's second, when the window first shows.
-        m_mainFrm->ensurePolished();
-        m_mainFrm->winId();
-        const Clock& clock = m_ctx.ports.clock;
+        m_mainWindow->ensurePolished();
+        m_mainWindow->winId();
+        const Clock& clock = m_ctx.Platform.WallClock;
         const auto spent = static_cast<std::int32_t>(
             std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));
         DelayWithMessages(clock, kSplashMinimumMs - spent);
     }
-    m_mainFrm->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
-    if (!m_mainFrm->StartsHidden())
-        m_mainFrm->BringForward();
+    m_mainWindow->FormCreate(minimizedSwitch, /*settingsLoaded=*/true);
+    if (!m_mainWindow->StartsHidden())
+        m_mainWindow->BringForward();
     // Where the splash never became the active window, it must not outlive
     // the start.
     CloseSplash();
@@ -102,13 +102,13 @@ void DesktopApp::CloseSplash() {
 }
 
 void DesktopApp::BringForward() {
-    if (m_mainFrm)
-        m_mainFrm->BringForward();
+    if (m_mainWindow)
+        m_mainWindow->BringForward();
 }
 
 void DesktopApp::EndSession() {
-    if (m_mainFrm)
-        m_mainFrm->WMQueryEndSession();
+    if (m_mainWindow)
+        m_mainWindow->WMQueryEndSession();
 }
 
 } // namespace nimbrel

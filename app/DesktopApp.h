@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "app/MainViewRelay.h"
 #include "core/AppContext.h"
 #include "platform/Paths.h"
@@ -14,13 +14,13 @@
 namespace nimbrel {
 
 class ApplicationEvents;
-class TLoadingFrm;
+class SplashScreen;
 
 // The "/minimized" switch, in any letter case; "--minimized" as Linux
 // programs spell it counts as well.
 bool HasMinimizedSwitch(const QStringList& arguments);
 
-using MainFrmPartsFactory = std::function<MainFrmParts(AppContext&)>;
+using MainWindowPartsFactory = std::function<MainWindowParts(AppContext&)>;
 
 // One running tray application: the store, the context and the windows.
 // The Ui and Clock ports come from outside, so a test answers the boxes.
@@ -35,11 +35,11 @@ public:
     // pause, the splash for at least a second unless StartMin, the main
     // window and its creation, then the window shown unless it starts in the
     // tray. The caller runs the event loop.
-    void Start(bool minimizedSwitch, const MainFrmPartsFactory& makeParts = DefaultMainFrmParts);
+    void Start(bool minimizedSwitch, const MainWindowPartsFactory& makeParts = DefaultMainWindowParts);
 
     AppContext& Context() { return m_ctx; }
     // Null before Start.
-    TMainFrm* MainFrm() const { return m_mainFrm.get(); }
+    MainWindow* Window() const { return m_mainWindow.get(); }
     // Another start asked for the running program.
     void BringForward();
     // The desktop session ends: the main window may now close.
@@ -53,8 +53,8 @@ private:
     XdgAutostart m_autostart;
     MainViewRelay m_relay;
     AppContext m_ctx;
-    std::unique_ptr<TLoadingFrm> m_splash;
-    std::unique_ptr<TMainFrm> m_mainFrm;
+    std::unique_ptr<SplashScreen> m_splash;
+    std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<ApplicationEvents> m_events;
 };
 

@@ -30,7 +30,7 @@ public:
         if (m_target)
             m_target->SetClockText(text);
     }
-    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+    void ShowWeather(const std::string& cityState, const WeatherReport& report) override {
         if (m_target)
             m_target->ShowWeather(cityState, report);
     }

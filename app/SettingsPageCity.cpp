@@ -139,8 +139,8 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
 
     connect(m_usRadio, &QRadioButton::clicked, this, [this] { USCountryRadioButClick(); });
     connect(m_intRadio, &QRadioButton::clicked, this, [this] { IntRadioButClick(); });
-    new EveryChoice(m_groups, [this](int row) { CityBox1Click(row); });
-    new EveryChoice(m_stations, [this](int row) { CityBox2Click(row); });
+    new EveryChoice(m_groups, [this](int row) { GroupChosen(row); });
+    new EveryChoice(m_stations, [this](int row) { StationChosen(row); });
     connect(m_cityState, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_catalogue.SetCityStateText(FromQt(text)); });
     connect(m_stationId, &QLineEdit::textEdited, this,
@@ -174,19 +174,19 @@ void SettingsPageCity::IntRadioButClick() {
     ShowCatalogue();
 }
 
-void SettingsPageCity::CityBox1Click(int position) {
+void SettingsPageCity::GroupChosen(int position) {
     if (position < 0)
         return;
     m_catalogue.SelectGroup(position);
-    m_catalogue.CityBox1Click();
+    m_catalogue.GroupChosen();
     ShowCatalogue();
 }
 
-void SettingsPageCity::CityBox2Click(int position) {
+void SettingsPageCity::StationChosen(int position) {
     if (position < 0)
         return;
     m_catalogue.SelectStation(position);
-    m_catalogue.CityBox2Click();
+    m_catalogue.StationChosen();
     ShowCatalogue();
 }
 

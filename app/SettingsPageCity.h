@@ -27,8 +27,8 @@ class SettingsPageCity final : public QWidget {
     // The user's actions.
     void USCountryRadioButClick();
     void IntRadioButClick();
-    void CityBox1Click(int position);
-    void CityBox2Click(int position);
+    void GroupChosen(int position);
+    void StationChosen(int position);
 
   private:
     void ShowCatalogue();

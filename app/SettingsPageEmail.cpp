@@ -12,7 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 #include "app/SettingsGuard.h"
 #include "app/SettingsStyle.h"
 #include "mailclients/MailProgram.h"
@@ -101,20 +101,20 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     connect(m_mailProgram, &QComboBox::currentIndexChanged, this,
             [this](int position) { MailProgBoxChange(position); });
     connect(m_undoSetup, &QPushButton::clicked, this, [this] { UndoSetupBtnClick(); });
-    connect(m_outlookExpress, &QPushButton::clicked, this, [this] { HIGButton2Click(); });
-    connect(m_thunderbird, &QPushButton::clicked, this, [this] { HIGButton3Click(); });
-    connect(m_copySigFileName, &QPushButton::clicked, this, [this] { HIGButton5Click(); });
+    connect(m_outlookExpress, &QPushButton::clicked, this, [this] { ImportOutlookExpressClicked(); });
+    connect(m_thunderbird, &QPushButton::clicked, this, [this] { ImportThunderbirdClicked(); });
+    connect(m_copySigFileName, &QPushButton::clicked, this, [this] { CopySigFileNameClicked(); });
 }
 
 // The file name shows the settings as saved; later changes of the folder or
 // the Html choice on the signature page do not move it.
 void SettingsPageEmail::Fill(const SettingsForm& form) {
-    const TOptions& saved = m_ctx.AppSettings;
+    const Options& saved = m_ctx.AppSettings;
     m_sigFileName->setText(
         ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
     const QSignalBlocker block(m_mailProgram);
     // Until the user has chosen, the list shows the first client on this machine.
-    const bool chosen = m_ctx.ports.store.ValueExists(kSettingsKey, "MailProgram");
+    const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
     m_mailProgram->setCurrentIndex(chosen ? form.MailProgBoxIndex : FirstFoundMailProgram());
     ShowUndoFor(m_mailProgram->currentIndex());
 }
@@ -125,7 +125,7 @@ void SettingsPageEmail::CopyTo(SettingsForm& form) const {
 
 void SettingsPageEmail::MailProgBoxChange(int position) {
     ShowUndoFor(position);
-    Guarded(m_ctx.ports.ui, [&] {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
         Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress(),
                                             m_allIdentities->isChecked()));
     });
@@ -133,7 +133,7 @@ void SettingsPageEmail::MailProgBoxChange(int position) {
 
 void SettingsPageEmail::UndoSetupBtnClick() {
     if (const MailClientKind* client = UndoableClientAt(m_mailProgram->currentIndex()))
-        Guarded(m_ctx.ports.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
+        Guarded(m_ctx.Platform.UserInterface, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change; the
@@ -144,18 +144,18 @@ void SettingsPageEmail::ShowUndoFor(int position) {
     m_allIdentities->setEnabled(client != nullptr && client->Apply);
 }
 
-void SettingsPageEmail::HIGButton2Click() {
-    Guarded(m_ctx.ports.ui,
+void SettingsPageEmail::ImportOutlookExpressClicked() {
+    Guarded(m_ctx.Platform.UserInterface,
             [&] { Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress())); });
 }
 
-void SettingsPageEmail::HIGButton3Click() {
-    Guarded(m_ctx.ports.ui, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
+void SettingsPageEmail::ImportThunderbirdClicked() {
+    Guarded(m_ctx.Platform.UserInterface, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
 }
 
-void SettingsPageEmail::HIGButton5Click() {
+void SettingsPageEmail::CopySigFileNameClicked() {
     QGuiApplication::clipboard()->setText(m_sigFileName->text());
-    m_ctx.ports.ui.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
+    m_ctx.Platform.UserInterface.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
                               MsgButtons::Ok);
 }
 

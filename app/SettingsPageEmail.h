@@ -32,9 +32,9 @@ class SettingsPageEmail final : public QWidget {
     void CopyTo(SettingsForm& form) const;
 
     void MailProgBoxChange(int position);
-    void HIGButton2Click();
-    void HIGButton3Click();
-    void HIGButton5Click();
+    void ImportOutlookExpressClicked();
+    void ImportThunderbirdClicked();
+    void CopySigFileNameClicked();
     void UndoSetupBtnClick();
 
   private:

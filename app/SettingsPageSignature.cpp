@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdint>
 
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
 #include "core/Settings.h"
@@ -159,7 +159,7 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     grid->setRowStretch(rows, 1);
 
     m_html->installEventFilter(this);
-    connect(m_makeSigNow, &QPushButton::clicked, this, [this] { HIGButton1Click(); });
+    connect(m_makeSigNow, &QPushButton::clicked, this, [this] { MakeSignatureNowClicked(); });
     connect(m_sigFolderButton, &QToolButton::clicked, this, [this] { SigFolderEditButtonClick(); });
     connect(m_cookieFileButton, &QToolButton::clicked, this, [this] { CookieFileEditButtonClick(); });
 }
@@ -167,7 +167,7 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
 void SettingsPageSignature::Fill(const SettingsForm& form) {
     m_html->setChecked(form.HtmlCheckbox);
     m_createdBy->setChecked(form.CreatedByChk);
-    m_intervalEdit->setValue(UpDownPosition(form.UpDown1Position));
+    m_intervalEdit->setValue(UpDownPosition(form.SigIntervalPosition));
     m_sigInterval->setChecked(form.SigIntervalChkbox);
     m_personalSig->setChecked(form.PersonalSigChk);
     m_sigOnStart->setChecked(form.SigOnStartChk);
@@ -180,7 +180,7 @@ void SettingsPageSignature::Fill(const SettingsForm& form) {
 }
 
 void SettingsPageSignature::CopyTo(SettingsForm& form) const {
-    form.UpDown1Position = m_intervalEdit->value();
+    form.SigIntervalPosition = m_intervalEdit->value();
     form.SigIntervalChkbox = m_sigInterval->isChecked();
     form.PersonalSigChk = m_personalSig->isChecked();
     form.SigOnStartChk = m_sigOnStart->isChecked();
@@ -200,7 +200,7 @@ MailImportForm SettingsPageSignature::ImportForm() const {
     return MailImportForm{SigFolderPath(FromQt(m_sigFolder->text())), m_html->isChecked()};
 }
 
-void SettingsPageSignature::HIGButton1Click() {
+void SettingsPageSignature::MakeSignatureNowClicked() {
     RequestSignature(m_ctx, [this] { m_host.StartWeatherDownload(); });
 }
 
@@ -209,7 +209,7 @@ void SettingsPageSignature::SigFolderEditButtonClick() {
     if (BrowseForFolder(m_pickers, PickerOwner(), "Choose signature output location", "/", folder))
         m_sigFolder->setText(ToQt(folder + "/"));
     else
-        m_ctx.ports.ui.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
                                   MsgButtons::Ok);
 }
 
@@ -228,7 +228,7 @@ QWidget* SettingsPageSignature::PickerOwner() const {
 
 void SettingsPageSignature::HtmlCheckboxEnter() {
     const MsgAnswer answer =
-        m_ctx.ports.ui.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
+        m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
     m_html->setChecked(answer != MsgAnswer::Yes);
 }
 

@@ -33,7 +33,7 @@ class SettingsPageSignature final : public QWidget {
     // What the mail-client imports read, saved or not.
     MailImportForm ImportForm() const;
 
-    void HIGButton1Click();
+    void MakeSignatureNowClicked();
     void SigFolderEditButtonClick();
     void CookieFileEditButtonClick();
     void HtmlCheckboxEnter();

@@ -55,7 +55,7 @@ BenchWorld::BenchWorld(std::size_t templates, std::size_t bytes)
     m_ctx.AppSettings.PersonalSigOn = true;
     fs::create_directories(Sigs());
     WriteFileAtomic(m_ctx.AppSettings.CookieFile, "A cookie a day.\r\nAnother one.\r\n");
-    m_ctx.WeatherReport = {"KEET",
+    m_ctx.Report = {"KEET",
                            "now",
                            "SSW (210') at 9mph (8KT)",
                            "3 mile(s)",

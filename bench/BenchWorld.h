@@ -40,7 +40,7 @@ class AbortingUi final : public Ui {
 class NullView final : public MainView {
   public:
     void SetStatusText(const std::string&) override {}
-    void ShowWeather(const std::string&, const TWeather&) override {}
+    void ShowWeather(const std::string&, const WeatherReport&) override {}
     void ShowSignatureText(const std::vector<std::string>&) override {}
 };
 

@@ -16,7 +16,7 @@ constexpr const char* kSecretValue = "ProxyPassword";
 const char* YesNo(bool flag) { return flag ? "true" : "false"; }
 
 void PrintOptions(const AppContext& ctx, std::ostream& out) {
-    const TOptions& o = ctx.AppSettings;
+    const Options& o = ctx.AppSettings;
     out << "UpdateInterval: " << o.UpdateInterval << '\n'
         << "SigUpdateInterval: " << o.SigUpdateInterval << '\n'
         << "ConnectType: " << o.ConnectType << '\n'

@@ -18,7 +18,7 @@ public:
     // No clock on a console; reading the local time every second would
     // cost an idle daemon a system call each time.
     bool HasClock() const override { return false; }
-    void ShowWeather(const std::string&, const TWeather&) override {}
+    void ShowWeather(const std::string&, const WeatherReport&) override {}
     void ShowSignatureText(const std::vector<std::string>& lines) override { m_signature = lines; }
 
     void EchoStatus(bool on) { m_echoStatus = on; }

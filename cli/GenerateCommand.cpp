@@ -18,7 +18,7 @@ int RunGenerateCommand(const Args& args) {
     else if (!args.empty())
         return UsageError("usage: nimbrel-cli generate [--report FILE]");
     // Read first, so a wrong FILE changes nothing; the stored report stays.
-    std::optional<TWeather> given;
+    std::optional<WeatherReport> given;
     if (reportFile)
         given = ParseWeatherReportText(ReadFileBytes(*reportFile));
 
@@ -28,7 +28,7 @@ int RunGenerateCommand(const Args& args) {
     SeedCatalogue(ctx);
     CreateSigsFolder(ctx);
     if (given)
-        ctx.WeatherReport = *given;
+        ctx.Report = *given;
     else
         ReadStoredReportIfAny(ctx);
     return PrintSignatureRun(GenerateSignatures(ctx));

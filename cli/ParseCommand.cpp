@@ -9,7 +9,7 @@
 
 namespace nimbrel {
 
-void PrintWeatherReport(const TWeather& w, std::ostream& out) {
+void PrintWeatherReport(const WeatherReport& w, std::ostream& out) {
     out << "Location: " << w.Location << '\n'
         << "ObservationTime: " << w.ObservationTime << '\n'
         << "Wind: " << w.Wind << '\n'
@@ -28,8 +28,8 @@ int RunParseCommand(const Args& args) {
     CliApp app;
     AppContext& ctx = app.Context();
     LoadSettings(ctx);
-    ctx.WeatherReport = ParseWeatherReportText(ReadFileBytes(args[0]));
-    PrintWeatherReport(ctx.WeatherReport, std::cout);
+    ctx.Report = ParseWeatherReportText(ReadFileBytes(args[0]));
+    PrintWeatherReport(ctx.Report, std::cout);
     std::cout << "Summary: " << WeatherSummary(ctx, ctx.AppSettings.PreText) << '\n';
     return kExitOk;
 }

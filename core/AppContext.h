@@ -14,27 +14,27 @@ namespace nimbrel {
 // The platform services the core talks to. Non-owning: whoever builds the
 // context (the tray application, nimbrel-cli, a test) owns the adapters.
 struct Ports {
-    Store& store;
-    Clock& clock;
-    Ui& ui;
-    StartupEntry& startup;
-    MainView& view;
+    Store& SettingsStore;
+    Clock& WallClock;
+    Ui& UserInterface;
+    StartupEntry& Autostart;
+    MainView& View;
 };
 
 // Process-wide state of one running Nimbrel.
 struct AppContext {
-    explicit AppContext(Ports p) : ports(p) {}
+    explicit AppContext(Ports p) : Platform(p) {}
 
-    Ports ports;
+    Ports Platform;
     std::string AppDir;     // program folder, ends with '/'
     std::string TempFolder; // private cache folder, no trailing '/'
     std::string ProgramFile; // the tray executable the start-up entry runs
 
-    TOptions AppSettings;
+    Options AppSettings;
     bool FirstRun = false;
-    TServiceSettings Service;
-    TWeather WeatherReport;
-    TRequestFlags Requests;
+    ServiceSettings Service;
+    WeatherReport Report;
+    RequestFlags Requests;
 };
 
 } // namespace nimbrel

@@ -20,7 +20,7 @@ inline constexpr const char* kCatalogueKey = "Software\\Velmaro\\Nimbrel\\Sigs";
 using FontBytes = std::array<std::byte, 64>;
 
 // The user's settings; each field is named after its stored value.
-struct TOptions {
+struct Options {
     std::int32_t UpdateInterval = 10;
     std::int32_t SigUpdateInterval = 5;
     std::int32_t ConnectType = 0;
@@ -58,7 +58,7 @@ struct TOptions {
 
 // Values that are the installation's own rather than the user's: read from
 // the settings key when present, never written by the settings dialog.
-struct TServiceSettings {
+struct ServiceSettings {
     std::string WeatherServiceAddress = "https://tgftp.nws.noaa.gov/data/observations/metar/decoded/";
     std::string HomePageAddress = "https://velmaro.net/nimbrel/";
     std::string UpdateInfoAddress = "https://velmaro.net/nimbrel/update.ini";
@@ -68,7 +68,7 @@ struct TServiceSettings {
 };
 
 // The decoded observation, one text per report line of interest.
-struct TWeather {
+struct WeatherReport {
     std::string Location;
     std::string ObservationTime;
     std::string Wind;
@@ -82,7 +82,7 @@ struct TWeather {
 };
 
 // Requests that the next completed download serves.
-struct TRequestFlags {
+struct RequestFlags {
     bool SignatureRequested = false;
     bool StartupDownloadPending = false;
 };

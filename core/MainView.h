@@ -28,7 +28,7 @@ public:
     virtual bool ShowsStatus() const { return true; }
     virtual std::uint64_t StatusTextSetAtMs() const { return 0; }
     // Place and temperature labels and the tray hint after a report is read.
-    virtual void ShowWeather(const std::string& cityState, const TWeather& report) = 0;
+    virtual void ShowWeather(const std::string& cityState, const WeatherReport& report) = 0;
     // The text signature box.
     virtual void ShowSignatureText(const std::vector<std::string>& lines) = 0;
 };

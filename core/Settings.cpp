@@ -65,7 +65,7 @@ private:
     std::vector<NamedValue> m_values;
 };
 
-void ReadUserSettings(const SettingsReader& in, TOptions& o) {
+void ReadUserSettings(const SettingsReader& in, Options& o) {
     in.Text("PreText", o.PreText);
     in.Flag("Html", o.Html);
     in.Int("MailProgram", o.MailProgram);
@@ -83,7 +83,7 @@ void ReadUserSettings(const SettingsReader& in, TOptions& o) {
     in.Text("Sig_File", o.Sig_File);
 }
 
-void ReadConnectionAndStartSettings(const SettingsReader& in, TOptions& o) {
+void ReadConnectionAndStartSettings(const SettingsReader& in, Options& o) {
     in.Flag("WeatherAutoUpdate", o.WeatherAutoUpdate);
     in.Int("UpdateInterval", o.UpdateInterval);
     in.Int("ConnectType", o.ConnectType);
@@ -102,7 +102,7 @@ void ReadConnectionAndStartSettings(const SettingsReader& in, TOptions& o) {
     in.Flag("CreatedBy", o.CreatedBy);
 }
 
-void ReadServiceSettings(const SettingsReader& in, TServiceSettings& s) {
+void ReadServiceSettings(const SettingsReader& in, ServiceSettings& s) {
     in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
     in.Text("HomePageAddress", s.HomePageAddress);
     in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
@@ -130,7 +130,7 @@ bool FileExists(const std::string& path) {
 // Written in this order; a refused write raises and so stops the rest.
 void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     const char* key = kSettingsKey;
-    s.WriteDWord(key, "SigUpdateInterval", f.UpDown1Position);
+    s.WriteDWord(key, "SigUpdateInterval", f.SigIntervalPosition);
     s.WriteFlag(key, "PersonalSigOn", f.PersonalSigChk);
     s.WriteFlag(key, "SigOnStart", f.SigOnStartChk);
     s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox);
@@ -155,8 +155,8 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     s.WriteString(key, "ProxyPassword", EncipherValue(f.ProxyPass, cipher));
     s.WriteString(key, "ProxyUser", f.ProxyUserEdit);
     s.WriteString(key, "ProxyServer", f.ProxyServerEdit);
-    s.WriteDWord(key, "StateIdx", f.CityBox1Index);
-    s.WriteDWord(key, "CityIdx", f.CityBox2Index);
+    s.WriteDWord(key, "StateIdx", f.GroupIndex);
+    s.WriteDWord(key, "CityIdx", f.StationIndex);
     s.WriteFlag(key, "International", f.IntRadioBut);
     s.WriteString(key, "StationID", f.StationID);
     s.WriteFlag(key, "StartMin", f.StartMinChk);
@@ -172,7 +172,7 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
 // claim a start at log-on that never happens. An entry already present is
 // left as it is.
 void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
-    StartupEntry& startup = ctx.ports.startup;
+    StartupEntry& startup = ctx.Platform.Autostart;
     const bool present = startup.Exists(kRunEntryName);
     if (form.LaunchAtStartChk && !present)
         startup.Set(kRunEntryName, ctx.ProgramFile);
@@ -182,8 +182,8 @@ void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
 
 } // namespace
 
-TOptions DefaultOptions(std::string_view appDir) {
-    TOptions o;
+Options DefaultOptions(std::string_view appDir) {
+    Options o;
     o.SigFolder = std::string(appDir) + "sigs/";
     o.CookieFile = std::string(appDir) + "cookies.txt";
     return o;
@@ -191,13 +191,13 @@ TOptions DefaultOptions(std::string_view appDir) {
 
 void LoadSettings(AppContext& ctx) {
     std::optional<FontBytes> keptFont = std::move(ctx.AppSettings.Font);
-    TOptions& o = ctx.AppSettings;
+    Options& o = ctx.AppSettings;
     o = DefaultOptions(ctx.AppDir);
     o.Font = std::move(keptFont);
-    o.LastUpdateCheck = ctx.ports.clock.Today();
-    ctx.Service = TServiceSettings{};
+    o.LastUpdateCheck = ctx.Platform.WallClock.Today();
+    ctx.Service = ServiceSettings{};
 
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kSettingsKey);
     const SettingsReader in(store);
     ctx.FirstRun = !in.Has("CityState");
@@ -210,7 +210,7 @@ void LoadSettings(AppContext& ctx) {
 }
 
 void SaveSettings(AppContext& ctx, const SettingsForm& form) {
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.SettingsStore;
     std::exception_ptr failure;
     try {
         store.CreateKey(kSettingsKey);
@@ -229,14 +229,14 @@ void SaveSettings(AppContext& ctx, const SettingsForm& form) {
 }
 
 SettingsForm FormFromSettings(const AppContext& ctx) {
-    const TOptions& o = ctx.AppSettings;
+    const Options& o = ctx.AppSettings;
     SettingsForm f;
     f.UpdateBox = std::to_string(o.UpdateInterval);
-    f.UpDown1Position = o.SigUpdateInterval;
+    f.SigIntervalPosition = o.SigUpdateInterval;
     f.ConnectionComboIndex = o.ConnectType;
     f.ProxyPortEdit = std::to_string(o.ProxyPort);
-    f.CityBox1Index = o.StateIdx;
-    f.CityBox2Index = o.CityIdx;
+    f.GroupIndex = o.StateIdx;
+    f.StationIndex = o.CityIdx;
     f.MailProgBoxIndex = o.MailProgram;
     f.Font = o.Font;
     f.AutoDownload = o.WeatherAutoUpdate;

@@ -12,11 +12,11 @@ namespace nimbrel {
 // nimbrel-cli and tests all fill one of these.
 struct SettingsForm {
     std::string UpdateBox = "10";
-    int UpDown1Position = 5;
+    int SigIntervalPosition = 5;
     int ConnectionComboIndex = 0;
     std::string ProxyPortEdit = "8080";
-    int CityBox1Index = 0;
-    int CityBox2Index = 0;
+    int GroupIndex = 0;
+    int StationIndex = 0;
     int MailProgBoxIndex = 0;
     std::optional<FontBytes> Font;
     bool AutoDownload = true;
@@ -45,7 +45,7 @@ struct SettingsForm {
 
 inline constexpr const char* kRunEntryName = "Nimbrel";
 
-TOptions DefaultOptions(std::string_view appDir);
+Options DefaultOptions(std::string_view appDir);
 
 // Fills ctx.AppSettings (and ctx.Service, ctx.FirstRun) from the store. A
 // value of the wrong kind keeps its default and the load goes on with the

@@ -47,7 +47,7 @@ std::string_view BuiltInDisplayName(std::string_view fileName) {
 }
 
 void SeedCatalogue(AppContext& ctx) {
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.SettingsStore;
     const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
     // A first look without the write lock: usually nothing is missing.
     std::vector<std::string> known = store.ValueNames(kCatalogueKey);
@@ -80,17 +80,17 @@ void SeedCatalogue(AppContext& ctx) {
 
 bool AddTemplateEntry(AppContext& ctx, std::string_view displayName, std::string_view fileName) {
     const std::pair<std::string, std::string> entry{std::string(fileName), std::string(displayName)};
-    return ctx.ports.store.AddStrings(kCatalogueKey, std::span(&entry, 1), false) == 1;
+    return ctx.Platform.SettingsStore.AddStrings(kCatalogueKey, std::span(&entry, 1), false) == 1;
 }
 
 void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     store.WriteString(kCatalogueKey, fileName, displayName);
 }
 
 bool DisplayNameInUse(AppContext& ctx, std::string_view displayName) {
-    Store& store = ctx.ports.store;
+    Store& store = ctx.Platform.SettingsStore;
     try {
         store.CreateKey(kCatalogueKey);
     } catch (const StoreError&) {

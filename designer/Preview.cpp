@@ -28,7 +28,7 @@ const std::string& ValueOfField(const PreviewValues& values, int field) {
 } // namespace
 
 std::string DesignerWeatherLine(const AppContext& ctx, const DialogTexts& texts, bool html) {
-    const TWeather report = html ? HtmlEscaped(ctx.WeatherReport) : ctx.WeatherReport;
+    const WeatherReport report = html ? HtmlEscaped(ctx.Report) : ctx.Report;
     return WeatherSummary(texts.PreText, ctx.AppSettings.CityState, report);
 }
 

@@ -75,7 +75,7 @@ std::optional<PreviewValues> TemplateDesigner::PreviewValuesOrReport(bool html) 
     try {
         return CollectPreviewValues(m_ctx, m_texts(), html);
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
         return std::nullopt;
     }
 }
@@ -106,7 +106,7 @@ void TemplateDesigner::LoadSelected(const std::string& selected, const PreviewVa
     try {
         loaded = ReadTemplateFile(m_ctx, *entry);
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return;
     }
     ApplyLoadedTemplate(m_ctx, loaded, m_design);
@@ -155,11 +155,11 @@ void TemplateDesigner::SigHtmlClick(bool checked) {
 void TemplateDesigner::CreateSigBtnClick() {
     const std::string name = m_dialogs.InputBox(kCreateCaption, kCreatePrompt, kCreatePreset);
     if (CheckDisplayName(name) != NameCheck::Valid || name == kCreatePreset) {
-        m_ctx.ports.ui.ShowError(kInvalidNameMessage);
+        m_ctx.Platform.UserInterface.ShowError(kInvalidNameMessage);
         return;
     }
     if (DisplayNameInUse(m_ctx, name)) {
-        m_ctx.ports.ui.ShowError(kNameExistsOnCreateMessage);
+        m_ctx.Platform.UserInterface.ShowError(kNameExistsOnCreateMessage);
         return;
     }
     m_state.SigNameText = name;
@@ -192,7 +192,7 @@ void TemplateDesigner::PicButtonClick() {
     if (!picture)
         return;
     if (PictureKindOfFile(*picture) == PictureKind::NotAPicture) {
-        m_ctx.ports.ui.ShowError(std::string(kNotAPictureMessage) + "\n" + *picture);
+        m_ctx.Platform.UserInterface.ShowError(std::string(kNotAPictureMessage) + "\n" + *picture);
         return;
     }
     m_design.PicturePath = *picture;
@@ -221,7 +221,7 @@ void TemplateDesigner::CancelClick() {
 }
 
 void TemplateDesigner::DeleteSigBtnClick() {
-    Store& store = m_ctx.ports.store;
+    Store& store = m_ctx.Platform.SettingsStore;
     try {
         store.CreateKey(kCatalogueKey);
     } catch (const StoreError&) {
@@ -231,11 +231,11 @@ void TemplateDesigner::DeleteSigBtnClick() {
         if (!m_state.SigBoxSelected || entry.DisplayName != *m_state.SigBoxSelected)
             continue;
         if (IsDefaultTemplate(entry.FileName)) {
-            m_ctx.ports.ui.MessageBox("Information", kCannotDeleteDefaultMessage, MsgIcon::Information,
+            m_ctx.Platform.UserInterface.MessageBox("Information", kCannotDeleteDefaultMessage, MsgIcon::Information,
                                       MsgButtons::Ok);
             continue;
         }
-        if (m_ctx.ports.ui.MessageBox("Confirm", "Delete " + entry.DisplayName + " Template File?",
+        if (m_ctx.Platform.UserInterface.MessageBox("Confirm", "Delete " + entry.DisplayName + " Template File?",
                                       MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
             continue;
         store.DeleteValue(kCatalogueKey, entry.FileName);
@@ -254,22 +254,22 @@ void TemplateDesigner::SaveSigBtnClick() {
     const std::string name = m_state.SigNameText;
     const NameCheck check = CheckDisplayName(name);
     if (check == NameCheck::Empty) {
-        m_ctx.ports.ui.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     if (check == NameCheck::Invalid) {
-        m_ctx.ports.ui.ShowError(kInvalidNameMessage);
+        m_ctx.Platform.UserInterface.ShowError(kInvalidNameMessage);
         return;
     }
     const bool editing = m_state.EditSig.Enabled;
     if (!editing && DisplayNameInUse(m_ctx, name)) {
-        m_ctx.ports.ui.ShowError(kNameExistsOnSaveMessage);
+        m_ctx.Platform.UserInterface.ShowError(kNameExistsOnSaveMessage);
         return;
     }
     try {
         WriteTemplate(m_ctx, m_design, name, editing, m_random);
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return;
     }
     FillSigBox();
@@ -288,7 +288,7 @@ bool TemplateDesigner::PresetColorDialog(ColorDialogId dialog, const std::string
         m_dialogColor[static_cast<std::size_t>(dialog)] = HexToColor(hex);
         return true;
     } catch (const ColorConversionError& error) {
-        m_ctx.ports.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return false;
     }
 }

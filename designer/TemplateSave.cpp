@@ -91,7 +91,7 @@ bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path&
     std::error_code ec;
     if (copied != CopyResult::Copied) {
         fs::remove(temporary, ec);
-        ctx.ports.ui.ReportError("Cannot copy the picture " + source.string() + " to " + target.string());
+        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " + target.string());
         return true;
     }
     const bool published =
@@ -99,7 +99,7 @@ bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path&
     const int error = errno;
     fs::remove(temporary, ec);
     if (!published && error != EEXIST)
-        ctx.ports.ui.ReportError("Cannot copy the picture " + source.string() + " to " + target.string() +
+        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " + target.string() +
                                  ": " + std::generic_category().message(error));
     return published || error != EEXIST;
 }
@@ -204,7 +204,7 @@ std::string WriteNewTemplate(AppContext& ctx, const std::string& bytes, const st
     constexpr int kMaxAttempts = 100;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const std::string name =
-            NewTemplateFileName(TemplatesFolder(ctx), extension, ctx.ports.clock, random);
+            NewTemplateFileName(TemplatesFolder(ctx), extension, ctx.Platform.WallClock, random);
         bool recorded = false;
         try {
             const bool created = CreateFileAtomic(TemplatesFolder(ctx) / name, bytes, [&] {
@@ -218,11 +218,11 @@ std::string WriteNewTemplate(AppContext& ctx, const std::string& bytes, const st
             continue;
         } catch (...) {
             if (recorded)
-                ctx.ports.store.DeleteValue(kCatalogueKey, name);
+                ctx.Platform.SettingsStore.DeleteValue(kCatalogueKey, name);
             throw;
         }
         if (recorded)
-            ctx.ports.store.DeleteValue(kCatalogueKey, name);
+            ctx.Platform.SettingsStore.DeleteValue(kCatalogueKey, name);
     }
     throw std::runtime_error("No free name for a new template in " + TemplatesFolder(ctx).string());
 }
@@ -238,7 +238,7 @@ std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::s
         SigDesign written = design;
         written.PicturePath = StorePicture(ctx, design.PicturePath);
         lines = HtmlTemplateLines(written,
-                                  {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.ports.clock)});
+                                  {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.Platform.WallClock)});
     }
     const std::string bytes = JoinLinesCrLf(lines);
     std::string fileName;
@@ -249,7 +249,7 @@ std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::s
     } else {
         fileName = WriteNewTemplate(ctx, bytes, displayName, design.TextMode ? ".txt" : ".htm", random);
     }
-    ctx.ports.ui.MessageBox("Information", editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
+    ctx.Platform.UserInterface.MessageBox("Information", editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
                             MsgIcon::Information, MsgButtons::Ok);
     return fileName;
 }

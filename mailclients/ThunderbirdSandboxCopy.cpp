@@ -93,7 +93,7 @@ void KeepProfileCopy(const std::string& sigFolder, const std::string& defaultSig
     CopyIfPresent(sigFolder + defaultSignature, destination);
 }
 
-std::vector<std::string> RefreshThunderbirdSignatureCopies(const TOptions& settings) {
+std::vector<std::string> RefreshThunderbirdSignatureCopies(const Options& settings) {
     std::vector<std::string> failures;
     for (const CopyRecord& r : LoadRecords()) {
         std::error_code ec;

@@ -29,6 +29,6 @@ void KeepProfileCopy(const std::string& sigFolder, const std::string& defaultSig
 // Called by the generator after it wrote the default signatures: refreshes
 // every recorded copy from settings.SigFolder. Answers the copies it could
 // not write, as messages; a profile folder that is gone is skipped.
-std::vector<std::string> RefreshThunderbirdSignatureCopies(const TOptions& settings);
+std::vector<std::string> RefreshThunderbirdSignatureCopies(const Options& settings);
 
 } // namespace nimbrel

@@ -26,8 +26,8 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
-TWeather HtmlEscaped(const TWeather& r) {
-    return TWeather{HtmlEscape(r.Location),    HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
+WeatherReport HtmlEscaped(const WeatherReport& r) {
+    return WeatherReport{HtmlEscape(r.Location),    HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
                     HtmlEscape(r.Visibility),  HtmlEscape(r.SkyConditions),   HtmlEscape(r.Weather),
                     HtmlEscape(r.Temperature), HtmlEscape(r.DewPoint),        HtmlEscape(r.RelativeHumidity),
                     HtmlEscape(r.Pressure)};

@@ -12,6 +12,6 @@ namespace nimbrel {
 std::string HtmlEscape(std::string_view text);
 
 // Every field of the report escaped.
-TWeather HtmlEscaped(const TWeather& report);
+WeatherReport HtmlEscaped(const WeatherReport& report);
 
 } // namespace nimbrel

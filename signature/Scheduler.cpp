@@ -16,7 +16,7 @@ bool IsDue(std::int32_t interval, std::uint32_t ticks) {
 
 } // namespace
 
-std::string StatusLineText(const TOptions& options, std::uint32_t weatherTicks) {
+std::string StatusLineText(const Options& options, std::uint32_t weatherTicks) {
     if (!options.WeatherAutoUpdate)
         return "Auto Weather:False";
     const std::int64_t left = std::int64_t{options.UpdateInterval} - std::int64_t{weatherTicks};
@@ -30,17 +30,17 @@ Scheduler::Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& d
       m_makeSignatures(std::move(makeSignatures)) {
     m_timers.WeatherTimer.SetInterval(kMinuteTimerMs);
     m_timers.WeatherTimer.SetActive(false);
-    m_timers.WeatherTimer.SetOnTick([this] { WeatherTimerTimer(); });
+    m_timers.WeatherTimer.SetOnTick([this] { OnWeatherTick(); });
     m_timers.SigTimer.SetInterval(kMinuteTimerMs);
     m_timers.SigTimer.SetActive(false);
-    m_timers.SigTimer.SetOnTick([this] { SigTimerTimer(); });
-    m_timers.acAccurateTimer2.SetOnTick([this] { acAccurateTimer2Timer(); });
-    m_statusRefreshedMs = m_ctx.ports.clock.TickMs();
+    m_timers.SigTimer.SetOnTick([this] { OnSignatureTick(); });
+    m_timers.ClockTimer.SetOnTick([this] { OnClockTick(); });
+    m_statusRefreshedMs = m_ctx.Platform.WallClock.TickMs();
     PaceClockTimer();
 }
 
 Scheduler::~Scheduler() {
-    for (Timer* timer : {&m_timers.WeatherTimer, &m_timers.SigTimer, &m_timers.acAccurateTimer2}) {
+    for (Timer* timer : {&m_timers.WeatherTimer, &m_timers.SigTimer, &m_timers.ClockTimer}) {
         timer->SetActive(false);
         timer->SetOnTick({});
     }
@@ -51,32 +51,32 @@ void Scheduler::Tick(Timer& timer, const std::function<void()>& work, const std:
     try {
         work();
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     } catch (...) {
-        m_ctx.ports.ui.ReportError("Unknown error in a scheduled task");
+        m_ctx.Platform.UserInterface.ReportError("Unknown error in a scheduled task");
     }
     timer.SetActive(keepRunning());
 }
 
-void Scheduler::WeatherTimerTimer() {
+void Scheduler::OnWeatherTick() {
     Timer& timer = m_timers.WeatherTimer;
     Tick(
         timer,
         [&] {
-            const TOptions& o = m_ctx.AppSettings;
+            const Options& o = m_ctx.AppSettings;
             if (IsDue(o.UpdateInterval, timer.TickCount())) {
                 m_download.StartWeatherDownload();
                 timer.Reset();
             }
             // LastUpdateCheck only moves with the updater's answers, so
             // until one comes every tick of the day asks again.
-            if (o.AutoUpdate && m_ctx.ports.clock.Today() != o.LastUpdateCheck)
+            if (o.AutoUpdate && m_ctx.Platform.WallClock.Today() != o.LastUpdateCheck)
                 m_updater.StartCheck();
         },
         [this] { return m_ctx.AppSettings.WeatherAutoUpdate; });
 }
 
-void Scheduler::SigTimerTimer() {
+void Scheduler::OnSignatureTick() {
     Timer& timer = m_timers.SigTimer;
     Tick(
         timer,
@@ -89,8 +89,8 @@ void Scheduler::SigTimerTimer() {
         [this] { return m_ctx.AppSettings.AutoUpdateSig; });
 }
 
-void Scheduler::acAccurateTimer2Timer() {
-    Timer& timer = m_timers.acAccurateTimer2;
+void Scheduler::OnClockTick() {
+    Timer& timer = m_timers.ClockTimer;
     Tick(
         timer,
         [&] {
@@ -99,26 +99,26 @@ void Scheduler::acAccurateTimer2Timer() {
                 RefreshStatusLine();
                 timer.Reset();
             }
-            const Clock& clock = m_ctx.ports.clock;
-            if (MainView& view = m_ctx.ports.view; view.HasClock())
+            const Clock& clock = m_ctx.Platform.WallClock;
+            if (MainView& view = m_ctx.Platform.View; view.HasClock())
                 view.SetClockText(clock.LongTime(clock.Now()));
         },
         [this] { return ClockTimerNeeded(); });
 }
 
 void Scheduler::RefreshStatusLine() {
-    m_statusRefreshedMs = m_ctx.ports.clock.TickMs();
-    m_ctx.ports.view.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
+    m_statusRefreshedMs = m_ctx.Platform.WallClock.TickMs();
+    m_ctx.Platform.View.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
 }
 
 bool Scheduler::ClockTimerNeeded() const {
-    const MainView& view = m_ctx.ports.view;
+    const MainView& view = m_ctx.Platform.View;
     return view.HasClock() || view.ShowsStatus();
 }
 
 void Scheduler::PaceClockTimer() {
-    Timer& timer = m_timers.acAccurateTimer2;
-    timer.SetInterval(m_ctx.ports.view.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
+    Timer& timer = m_timers.ClockTimer;
+    timer.SetInterval(m_ctx.Platform.View.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
     timer.SetActive(ClockTimerNeeded());
 }
 
@@ -128,27 +128,27 @@ void Scheduler::PaceClockTimer() {
 void Scheduler::CatchUpStatusLine() {
     if (!m_ctx.AppSettings.WeatherAutoUpdate)
         return;
-    const std::uint64_t sinceRefresh = m_ctx.ports.clock.TickMs() - m_statusRefreshedMs;
+    const std::uint64_t sinceRefresh = m_ctx.Platform.WallClock.TickMs() - m_statusRefreshedMs;
     if (sinceRefresh < kHiddenClockTimerMs)
         return;
     const std::uint64_t lastPaced = m_statusRefreshedMs + sinceRefresh - sinceRefresh % kHiddenClockTimerMs;
-    if (lastPaced < m_ctx.ports.view.StatusTextSetAtMs())
+    if (lastPaced < m_ctx.Platform.View.StatusTextSetAtMs())
         return;
     RefreshStatusLine();
-    m_timers.acAccurateTimer2.Reset();
+    m_timers.ClockTimer.Reset();
 }
 
 void Scheduler::ClockVisibilityChanged() {
     PaceClockTimer();
-    MainView& view = m_ctx.ports.view;
+    MainView& view = m_ctx.Platform.View;
     if (view.ShowsStatus())
         CatchUpStatusLine();
     if (view.HasClock())
-        view.SetClockText(m_ctx.ports.clock.LongTime(m_ctx.ports.clock.Now()));
+        view.SetClockText(m_ctx.Platform.WallClock.LongTime(m_ctx.Platform.WallClock.Now()));
 }
 
 void Scheduler::ApplySettings() {
-    const TOptions& o = m_ctx.AppSettings;
+    const Options& o = m_ctx.AppSettings;
     if (o.WeatherAutoUpdate)
         m_timers.WeatherTimer.SetActive(true);
     if (o.AutoUpdateSig)

@@ -24,12 +24,12 @@ inline constexpr std::uint32_t kHiddenClockTimerMs = kStatusRefreshTicks * kCloc
 struct SchedulerTimers {
     Timer& WeatherTimer;     // minutes; downloads and the daily update check
     Timer& SigTimer;         // minutes; signatures from the last report
-    Timer& acAccurateTimer2; // seconds; the clock and the status line
+    Timer& ClockTimer; // seconds; the clock and the status line
 };
 
 // "Auto Weather:True Interval:10 minute(s) Next update:7 minute(s)", or
 // "Auto Weather:False".
-std::string StatusLineText(const TOptions& options, std::uint32_t weatherTicks);
+std::string StatusLineText(const Options& options, std::uint32_t weatherTicks);
 
 // Drives the unattended work: a download every UpdateInterval minutes, a
 // signature every SigUpdateInterval minutes, the clock every second while it
@@ -46,9 +46,9 @@ class Scheduler {
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    void WeatherTimerTimer();
-    void SigTimerTimer();
-    void acAccurateTimer2Timer();
+    void OnWeatherTick();
+    void OnSignatureTick();
+    void OnClockTick();
     void RefreshStatusLine();
     // The view's clock or status line became visible or hidden: the clock
     // timer ticks every second only while the clock can be seen, and not at

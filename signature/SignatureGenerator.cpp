@@ -84,7 +84,7 @@ struct DefaultSources {
 
 // What filling a template reads: set up before the pass, unchanged during it.
 struct FillRules {
-    const TOptions& options;
+    const Options& options;
     std::array<PlaceholderList, 4> pairs; // by SignatureKind
 };
 
@@ -170,7 +170,7 @@ FillPass MakeFillPass(const AppContext& ctx, const SignatureValues& values) {
 // one writes those already filled.
 void FillTemplates(FillPass& pass, const SignatureValues& values, const fs::path& templates,
                    const std::vector<std::string>& names, SignatureRun& run) {
-    const TOptions& o = pass.ctx.AppSettings;
+    const Options& o = pass.ctx.AppSettings;
     if (!values.CookieError.empty())
         pass.problems.push_back(values.CookieError + " (no cookie this time)");
     std::error_code ec;
@@ -210,7 +210,7 @@ void AddDefault(std::string_view name, std::optional<std::string> bytes, FillPas
 // HTML default comes from an active HTML template, or from an active text
 // one as escaped HTML. A Sig_File that is not a plain name came from a
 // damaged store and chooses nothing.
-void AddDefaultSignatures(const TOptions& o, FillPass& pass, SignatureRun& run) {
+void AddDefaultSignatures(const Options& o, FillPass& pass, SignatureRun& run) {
     const bool plainName = IsPlainFileName(o.Sig_File);
     const bool activeIsText = plainName && IsTextFileName(o.Sig_File);
     const bool activeIsHtml = plainName && LowerExtension(o.Sig_File).find(".htm") != std::string::npos;
@@ -229,7 +229,7 @@ void ReportProblems(const AppContext& ctx, const std::vector<std::string>& probl
     std::string text;
     for (const std::string& problem : problems)
         text.append(text.empty() ? "" : "\n").append(problem);
-    ctx.ports.ui.ReportError(text);
+    ctx.Platform.UserInterface.ReportError(text);
 }
 
 // The window always shows the plain "Created by" form, also when the file
@@ -241,7 +241,7 @@ void ShowTextSignature(AppContext& ctx) {
     std::vector<std::string> lines = ReadTextLines(file);
     const std::string& home = ctx.Service.HomePageAddress;
     ReplaceInLines(lines, CreatedByLinkLine(home), CreatedByLine(home));
-    ctx.ports.view.ShowSignatureText(lines);
+    ctx.Platform.View.ShowSignatureText(lines);
 }
 
 } // namespace
@@ -285,7 +285,7 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     const fs::path templates = fs::path(ctx.AppDir) / "templates";
     const std::optional<std::vector<FolderEntry>> listing = ListFolder(templates);
     if (const char* missing = MissingTemplatesMessage(templates, listing)) {
-        ctx.ports.ui.ShowError(missing);
+        ctx.Platform.UserInterface.ShowError(missing);
         return run;
     }
     const SignatureValues values = CollectSignatureValues(ctx);

@@ -30,7 +30,7 @@ std::string CreatedByPrefix() {
     return std::string("Created by ") + kProductTitle + " " + std::string(kBullet) + " ";
 }
 
-void PickRunCookie(const TOptions& o, SignatureValues& v) {
+void PickRunCookie(const Options& o, SignatureValues& v) {
     if (!o.Cookies) {
         v.Cookie = std::string();
         return;
@@ -88,12 +88,12 @@ std::string DateTimeText(const Clock& clock) {
 }
 
 SignatureValues CollectSignatureValues(const AppContext& ctx) {
-    const TOptions& o = ctx.AppSettings;
+    const Options& o = ctx.AppSettings;
     SignatureValues v;
-    v.Weather = WeatherSummary(o.PreText, o.CityState, ctx.WeatherReport);
-    v.HtmlWeather = WeatherSummary(o.PreText, o.CityState, HtmlEscaped(ctx.WeatherReport));
+    v.Weather = WeatherSummary(o.PreText, o.CityState, ctx.Report);
+    v.HtmlWeather = WeatherSummary(o.PreText, o.CityState, HtmlEscaped(ctx.Report));
     v.ImagePath = ImagePathValue(ctx.AppDir);
-    v.DateTime = DateTimeText(ctx.ports.clock);
+    v.DateTime = DateTimeText(ctx.Platform.WallClock);
     if (o.CreatedBy) {
         v.PlainSignNimbrel = CreatedByLine(ctx.Service.HomePageAddress);
         v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress) : v.PlainSignNimbrel;

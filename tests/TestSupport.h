@@ -95,7 +95,7 @@ private:
 class RecordingView final : public MainView {
 public:
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
-    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+    void ShowWeather(const std::string& cityState, const WeatherReport& report) override {
         shownCity = cityState;
         shownReport = report;
         ++weatherShown;
@@ -104,7 +104,7 @@ public:
 
     std::vector<std::string> statusTexts;
     std::string shownCity;
-    TWeather shownReport;
+    WeatherReport shownReport;
     int weatherShown = 0;
     std::vector<std::string> signatureLines;
 };

@@ -53,7 +53,7 @@ std::string MarkDegrees(std::string_view text) {
     return ReplaceAll(s, " C)", "C" + std::string(kDegree) + ")");
 }
 
-void ParseLine(std::string_view line, TWeather& w) {
+void ParseLine(std::string_view line, WeatherReport& w) {
     // The rewrites of a field apply to what follows its label only: a
     // position found before a rewrite stays valid, and text before the label
     // cannot shift the value.
@@ -81,8 +81,8 @@ void ParseLine(std::string_view line, TWeather& w) {
         w.Pressure = ValueOf(*rest);
 }
 
-TWeather AllNotAvailable() {
-    return TWeather{kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable,
+WeatherReport AllNotAvailable() {
+    return WeatherReport{kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable,
                     kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable};
 }
 
@@ -111,8 +111,8 @@ std::string CapitalizeWords(std::string_view text) {
     return s;
 }
 
-TWeather ParseWeatherReport(const std::vector<std::string>& lines) {
-    TWeather w = AllNotAvailable();
+WeatherReport ParseWeatherReport(const std::vector<std::string>& lines) {
+    WeatherReport w = AllNotAvailable();
     if (lines.size() < 5)
         return w;
     w.Location = lines[0];
@@ -122,7 +122,7 @@ TWeather ParseWeatherReport(const std::vector<std::string>& lines) {
     return w;
 }
 
-TWeather ParseWeatherReportText(std::string_view text) {
+WeatherReport ParseWeatherReportText(std::string_view text) {
     return ParseWeatherReport(ReportLines(text));
 }
 
@@ -137,12 +137,12 @@ bool IsDecodedReport(std::string_view text) {
 }
 
 void ReadWeatherReport(AppContext& ctx) {
-    ctx.WeatherReport = AllNotAvailable();
+    ctx.Report = AllNotAvailable();
     const auto file = std::filesystem::path(ctx.TempFolder) / kReportFileName;
-    ctx.WeatherReport = ParseWeatherReportText(ReadFileBytes(file));
+    ctx.Report = ParseWeatherReportText(ReadFileBytes(file));
 }
 
-std::string WeatherSummary(std::string_view preText, std::string_view cityState, const TWeather& r) {
+std::string WeatherSummary(std::string_view preText, std::string_view cityState, const WeatherReport& r) {
     std::string s;
     s.append(preText).append(" ").append(cityState).append(" ").append(r.SkyConditions).append(", ");
     if (r.Weather != kNotAvailable)
@@ -152,7 +152,7 @@ std::string WeatherSummary(std::string_view preText, std::string_view cityState,
 }
 
 std::string WeatherSummary(const AppContext& ctx, std::string_view preText) {
-    return WeatherSummary(preText, ctx.AppSettings.CityState, ctx.WeatherReport);
+    return WeatherSummary(preText, ctx.AppSettings.CityState, ctx.Report);
 }
 
 } // namespace nimbrel

@@ -11,14 +11,14 @@ namespace nimbrel {
 inline constexpr const char* kNotAvailable = "N/A";
 inline constexpr const char* kReportFileName = "weather.dat";
 
-// Reads TempFolder/weather.dat into ctx.WeatherReport. When the file cannot
+// Reads TempFolder/weather.dat into ctx.Report. When the file cannot
 // be read every field is already "N/A" as the error propagates.
 void ReadWeatherReport(AppContext& ctx);
 
 // The report of a file's lines; fewer than five lines give all "N/A".
-TWeather ParseWeatherReport(const std::vector<std::string>& lines);
+WeatherReport ParseWeatherReport(const std::vector<std::string>& lines);
 // The report of a file's text; a zero byte ends the text.
-TWeather ParseWeatherReportText(std::string_view text);
+WeatherReport ParseWeatherReportText(std::string_view text);
 
 // Whether a downloaded body is a decoded report at all: five lines or more,
 // one of them holding a label the parser knows. Anything else (an error page
@@ -28,7 +28,7 @@ bool IsDecodedReport(std::string_view text);
 std::string CapitalizeWords(std::string_view text);
 
 // The one-line summary from a pre-text, the location name and a report.
-std::string WeatherSummary(std::string_view preText, std::string_view cityState, const TWeather& report);
+std::string WeatherSummary(std::string_view preText, std::string_view cityState, const WeatherReport& report);
 std::string WeatherSummary(const AppContext& ctx, std::string_view preText);
 
 // Every occurrence of `find` in `text` replaced, left to right; inserted

@@ -70,7 +70,7 @@ bool StationCatalogue::PrepareChosenFile(fs::path& chosen) {
     const fs::path us = fs::path(m_ctx.AppDir) / kUsStationFile;
     const fs::path intl = fs::path(m_ctx.AppDir) / kIntStationFile;
     if (!fs::exists(us) || !fs::exists(intl)) {
-        m_ctx.ports.ui.MessageBox("Error", std::string("City Files are Missing, re-install ") + kProductTitle,
+        m_ctx.Platform.UserInterface.MessageBox("Error", std::string("City Files are Missing, re-install ") + kProductTitle,
                                   MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
@@ -87,7 +87,7 @@ bool StationCatalogue::ReadReporting(const fs::path& file, std::vector<std::stri
         // Some stream failures do not say which file they were reading.
         const std::string what = error.what();
         const bool named = what.find(file.string()) != std::string::npos;
-        m_ctx.ports.ui.ReportError(named ? what : "Cannot read " + file.string() + ": " + what);
+        m_ctx.Platform.UserInterface.ReportError(named ? what : "Cannot read " + file.string() + ": " + what);
         return false;
     }
 }
@@ -158,7 +158,7 @@ bool StationCatalogue::FillStationList(std::int32_t group) {
     if (InRange(groupsSeen, list->StationsByGroupsSeen.size()))
         m_stations = list->StationsByGroupsSeen[static_cast<std::size_t>(groupsSeen)];
     m_stationIndex = m_stations.empty() ? -1 : 0;
-    const TOptions& saved = m_ctx.AppSettings;
+    const Options& saved = m_ctx.AppSettings;
     if (m_groupIndex == saved.StateIdx) {
         SelectStation(saved.CityIdx);
         m_cityStateText = saved.CityState;
@@ -191,7 +191,7 @@ std::string StationCatalogue::PlaceNameOfItem(std::int32_t position) const {
 }
 
 void StationCatalogue::ShowStationChoice() {
-    const TOptions& saved = m_ctx.AppSettings;
+    const Options& saved = m_ctx.AppSettings;
     m_stationIdText = StationIdOfItem(m_stationIndex);
     if (m_groupIndex == saved.StateIdx && m_stationIndex == saved.CityIdx)
         m_cityStateText = saved.CityState;
@@ -207,7 +207,7 @@ void StationCatalogue::RadioButClick(bool international) {
     m_international = international;
     if (!FillGroupList())
         return;
-    const TOptions& saved = m_ctx.AppSettings;
+    const Options& saved = m_ctx.AppSettings;
     if (saved.International == international) {
         SelectGroup(saved.StateIdx);
         if (!FillStationList(m_groupIndex))
@@ -220,12 +220,12 @@ void StationCatalogue::RadioButClick(bool international) {
 void StationCatalogue::USCountryRadioButClick() { RadioButClick(false); }
 void StationCatalogue::IntRadioButClick() { RadioButClick(true); }
 
-void StationCatalogue::CityBox1Click() {
+void StationCatalogue::GroupChosen() {
     if (FillStationList(m_groupIndex))
         ShowStationChoice();
 }
 
-void StationCatalogue::CityBox2Click() { ShowStationChoice(); }
+void StationCatalogue::StationChosen() { ShowStationChoice(); }
 
 void StationCatalogue::ChooseInternational(bool international) {
     if (international == m_international)
@@ -245,7 +245,7 @@ void StationCatalogue::SelectStation(std::int32_t position) {
 }
 
 void StationCatalogue::FillFromSettings() {
-    const TOptions& saved = m_ctx.AppSettings;
+    const Options& saved = m_ctx.AppSettings;
     m_cityStateText = saved.CityState;
     if (saved.International)
         ChooseInternational(true);
@@ -256,8 +256,8 @@ void StationCatalogue::FillFromSettings() {
 
 void StationCatalogue::CopyToForm(SettingsForm& form) const {
     form.IntRadioBut = m_international;
-    form.CityBox1Index = m_groupIndex;
-    form.CityBox2Index = m_stationIndex;
+    form.GroupIndex = m_groupIndex;
+    form.StationIndex = m_stationIndex;
     form.CityState = m_cityStateText;
     form.StationID = m_stationIdText;
 }

@@ -48,8 +48,8 @@ public:
     // just made (SelectGroup / SelectStation first).
     void USCountryRadioButClick();
     void IntRadioButClick();
-    void CityBox1Click();
-    void CityBox2Click();
+    void GroupChosen();
+    void StationChosen();
 
     // Choosing a radio button runs its click handler only when the choice
     // changes, whether the user or the program chose it.

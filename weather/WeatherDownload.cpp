@@ -10,7 +10,7 @@
 
 namespace nimbrel {
 
-std::string TrayHint(const std::string& cityState, const TWeather& report) {
+std::string TrayHint(const std::string& cityState, const WeatherReport& report) {
     const std::string& first = report.Weather != kNotAvailable ? report.Weather : report.SkyConditions;
     return first + ", " + report.Temperature + "\r\n" + cityState;
 }
@@ -49,21 +49,21 @@ void WeatherDownload::StartWeatherDownload() {
     m_http.Start();
 }
 
-bool WeatherDownload::acHTTP1Done(std::string_view contentType, std::size_t size, std::string_view body) {
+bool WeatherDownload::AcceptDownload(std::string_view contentType, std::size_t size, std::string_view body) {
     (void)contentType;
     if (body.empty())
         return false;
     // A success status says nothing about the body: an error page or garbage
     // must not replace the last good report.
     if (!IsDecodedReport(body)) {
-        m_ctx.ports.view.SetStatusText(kNoReportText);
+        m_ctx.Platform.View.SetStatusText(kNoReportText);
         return false;
     }
     StoreReport(body);
-    const Clock& clock = m_ctx.ports.clock;
-    m_ctx.ports.view.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
+    const Clock& clock = m_ctx.Platform.WallClock;
+    m_ctx.Platform.View.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
                                    " bytes at:" + clock.LongTime(clock.Now()));
-    m_ctx.ports.view.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.WeatherReport);
+    m_ctx.Platform.View.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
     ServeRequests();
     return true;
 }
@@ -74,45 +74,45 @@ void WeatherDownload::StoreReport(std::string_view body) {
 }
 
 void WeatherDownload::ServeRequests() {
-    TRequestFlags& flags = m_ctx.Requests;
+    RequestFlags& flags = m_ctx.Requests;
     if (!flags.StartupDownloadPending && !flags.SignatureRequested)
         return;
     if (m_ctx.AppSettings.SigOnStart || flags.SignatureRequested)
         m_makeSignatures(m_ctx);
     if (flags.SignatureRequested)
         ShowInfoBox(m_ctx, kSigCreatedText, kSigCreatedValue);
-    flags = TRequestFlags{};
+    flags = RequestFlags{};
 }
 
-void WeatherDownload::acHTTP1HTTPError(int status) {
-    m_ctx.ports.view.SetStatusText(HttpErrorText(status));
+void WeatherDownload::ShowHttpError(int status) {
+    m_ctx.Platform.View.SetStatusText(HttpErrorText(status));
 }
-void WeatherDownload::acHTTP1HostUnreachable() {
-    m_ctx.ports.view.SetStatusText("Host Unreachable");
+void WeatherDownload::ShowHostUnreachable() {
+    m_ctx.Platform.View.SetStatusText("Host Unreachable");
 }
-void WeatherDownload::acHTTP1ConnLost() {
-    m_ctx.ports.view.SetStatusText("Connection Lost");
+void WeatherDownload::ShowConnectionLost() {
+    m_ctx.Platform.View.SetStatusText("Connection Lost");
 }
-void WeatherDownload::acHTTP1OutputFileError() {
-    m_ctx.ports.view.SetStatusText("Error writing weather.dat");
+void WeatherDownload::ShowOutputFileError() {
+    m_ctx.Platform.View.SetStatusText("Error writing weather.dat");
 }
-void WeatherDownload::acHTTP1DoneInterrupted() {
-    m_ctx.ports.view.SetStatusText("On Done Interrupted");
+void WeatherDownload::ShowDoneInterrupted() {
+    m_ctx.Platform.View.SetStatusText("On Done Interrupted");
 }
-void WeatherDownload::acHTTP1Aborted() {
-    m_ctx.ports.view.SetStatusText("Transfer Aborted");
+void WeatherDownload::ShowAborted() {
+    m_ctx.Platform.View.SetStatusText("Transfer Aborted");
 }
-void WeatherDownload::acHTTP1WaitTimeoutExpired() {
-    m_ctx.ports.view.SetStatusText("Timed Out");
+void WeatherDownload::ShowTimedOut() {
+    m_ctx.Platform.View.SetStatusText("Timed Out");
 }
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
     try {
         return handler();
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     } catch (...) {
-        m_ctx.ports.ui.ReportError("Unknown error while handling the weather download");
+        m_ctx.Platform.UserInterface.ReportError("Unknown error while handling the weather download");
     }
     return false;
 }
@@ -123,7 +123,7 @@ void WeatherDownload::Finish(bool completed) {
 }
 
 void WeatherDownload::OnDone(std::string_view contentType, std::size_t size, std::string_view body) {
-    Finish(Guarded([&] { return acHTTP1Done(contentType, size, body); }));
+    Finish(Guarded([&] { return AcceptDownload(contentType, size, body); }));
 }
 
 void WeatherDownload::Failed(const std::function<void()>& handler) {
@@ -135,28 +135,28 @@ void WeatherDownload::Failed(const std::function<void()>& handler) {
 }
 
 void WeatherDownload::OnHttpError(int status) {
-    Failed([&] { acHTTP1HTTPError(status); });
+    Failed([&] { ShowHttpError(status); });
 }
 void WeatherDownload::OnHostUnreachable() {
-    Failed([&] { acHTTP1HostUnreachable(); });
+    Failed([&] { ShowHostUnreachable(); });
 }
 void WeatherDownload::OnConnLost() {
-    Failed([&] { acHTTP1ConnLost(); });
+    Failed([&] { ShowConnectionLost(); });
 }
 void WeatherDownload::OnOutputFileError() {
-    Failed([&] { acHTTP1OutputFileError(); });
+    Failed([&] { ShowOutputFileError(); });
 }
 void WeatherDownload::OnAborted() {
-    Failed([&] { acHTTP1Aborted(); });
+    Failed([&] { ShowAborted(); });
 }
 void WeatherDownload::OnWaitTimeoutExpired() {
-    Failed([&] { acHTTP1WaitTimeoutExpired(); });
+    Failed([&] { ShowTimedOut(); });
 }
 
 // Not the end of a transfer: the event that ends it follows.
 void WeatherDownload::OnDoneInterrupted() {
     Guarded([&] {
-        acHTTP1DoneInterrupted();
+        ShowDoneInterrupted();
         return false;
     });
 }

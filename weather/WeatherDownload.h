@@ -20,7 +20,7 @@ using SignatureMaker = std::function<void(AppContext&)>;
 
 // The tray icon's tooltip after a download: the weather (or, when the report
 // has none, the sky) with the temperature, then the place on a new line.
-std::string TrayHint(const std::string& cityState, const TWeather& report);
+std::string TrayHint(const std::string& cityState, const WeatherReport& report);
 
 std::string HttpErrorText(int status);
 
@@ -46,14 +46,14 @@ class WeatherDownload final : private HttpListener {
     // The component's events. Failures of the report file raise; the
     // component's events reach the error report through the listener.
     // Answers whether a report came and was stored.
-    bool acHTTP1Done(std::string_view contentType, std::size_t size, std::string_view body);
-    void acHTTP1HTTPError(int status);
-    void acHTTP1HostUnreachable();
-    void acHTTP1ConnLost();
-    void acHTTP1OutputFileError();
-    void acHTTP1DoneInterrupted();
-    void acHTTP1Aborted();
-    void acHTTP1WaitTimeoutExpired();
+    bool AcceptDownload(std::string_view contentType, std::size_t size, std::string_view body);
+    void ShowHttpError(int status);
+    void ShowHostUnreachable();
+    void ShowConnectionLost();
+    void ShowOutputFileError();
+    void ShowDoneInterrupted();
+    void ShowAborted();
+    void ShowTimedOut();
 
   private:
     void OnDone(std::string_view contentType, std::size_t size, std::string_view body) override;

@@ -40,7 +40,7 @@ std::string UserAgentText(const AppContext& ctx) {
 }
 
 void ApplyConnectType(const AppContext& ctx, HttpConnection& connection) {
-    const TOptions& o = ctx.AppSettings;
+    const Options& o = ctx.AppSettings;
     switch (o.ConnectType) {
     case 0:
         connection.Mode = ConnectionMode::System;

@@ -37,7 +37,7 @@ QString Text(const std::string& text) {
 
 } // namespace
 
-QtHttpLimits HttpLimitsFor(const TServiceSettings& service) {
+QtHttpLimits HttpLimitsFor(const ServiceSettings& service) {
     QtHttpLimits limits;
     if (service.DownloadDeadline > 0)
         limits.Deadline = std::chrono::seconds(service.DownloadDeadline);

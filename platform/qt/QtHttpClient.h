@@ -27,7 +27,7 @@ struct QtHttpLimits {
 
 // The program's limits with the deadline of the settings; a deadline that is
 // not positive keeps the built-in one.
-QtHttpLimits HttpLimitsFor(const TServiceSettings& service);
+QtHttpLimits HttpLimitsFor(const ServiceSettings& service);
 
 // The download component on QNetworkAccessManager. Events are raised on the
 // thread that created it, from its event loop.

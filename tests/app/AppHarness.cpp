@@ -79,7 +79,7 @@ void AppHarness::Configure() {
 
 void AppHarness::Start(bool minimizedSwitch) {
     app->Start(minimizedSwitch, [this](AppContext& ctx) {
-        MainFrmParts parts;
+        MainWindowParts parts;
         auto fakeHttp = std::make_unique<FakeHttp>();
         http = fakeHttp.get();
         parts.Http = std::move(fakeHttp);

@@ -77,9 +77,9 @@ public:
     void Configure();
     void Start(bool minimizedSwitch = false);
 
-    Store& StoreRef() { return app->Context().ports.store; }
+    Store& StoreRef() { return app->Context().Platform.SettingsStore; }
     AppContext& Ctx() { return app->Context(); }
-    TMainFrm& Frm() { return *app->MainFrm(); }
+    MainWindow& Window() { return *app->Window(); }
 
     IsolatedEnvironment env;
     FakeUi ui;

@@ -19,7 +19,7 @@
 
 #include "app/AppDocuments.h"
 #include "app/ImageButton.h"
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/SettingsPickers.h"
 #include "app/TrayIcon.h"
@@ -59,21 +59,21 @@ class MainWindowTests : public QObject {
     void closeBoxSendsTheWindowToTheTray() {
         AppHarness h;
         StartConfigured(h);
-        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Window().isVisible());
 
-        QVERIFY(!h.Frm().close());
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(!h.Window().close());
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
 
         // Hidden, the clock rests; shown again, it ticks every second.
-        h.Frm().ShowWindow1Click();
-        QVERIFY(h.Frm().isVisible());
-        const QString before = h.Frm().ClockText();
-        QVERIFY(WaitFor([&] { return h.Frm().ClockText() != before; }, 3000));
+        h.Window().ShowWindowClicked();
+        QVERIFY(h.Window().isVisible());
+        const QString before = h.Window().ClockText();
+        QVERIFY(WaitFor([&] { return h.Window().ClockText() != before; }, 3000));
         // Restoring leaves the icon where it is.
-        QVERIFY(h.Frm().Tray().Shown());
-        h.Frm().MinimizeWindow1Click();
-        QVERIFY(!h.Frm().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
+        h.Window().MinimizeWindowClicked();
+        QVERIFY(!h.Window().isVisible());
     }
 
     // A status text that arrives while the window is in the tray or
@@ -82,17 +82,17 @@ class MainWindowTests : public QObject {
         AppHarness h;
         h.trayAvailable = false;
         StartConfigured(h);
-        auto* panel = h.Frm().findChild<QLabel*>(QStringLiteral("StatusPanel"));
+        auto* panel = h.Window().findChild<QLabel*>(QStringLiteral("StatusPanel"));
         QVERIFY(panel);
         for (const bool minimize : {true, false}) {
             if (minimize)
-                h.Frm().showMinimized();
+                h.Window().showMinimized();
             else
-                h.Frm().hide();
+                h.Window().hide();
             const std::string text = minimize ? "AutoUpdate: while minimized" : "AutoUpdate: while hidden";
-            h.Frm().SetStatusText(text);
-            QCOMPARE(h.Frm().StatusText(), QString::fromStdString(text));
-            h.Frm().ShowWindow1Click();
+            h.Window().SetStatusText(text);
+            QCOMPARE(h.Window().StatusText(), QString::fromStdString(text));
+            h.Window().ShowWindowClicked();
             QVERIFY(WaitFor([&] { return panel->text() == QString::fromStdString(text); }, 2000));
         }
     }
@@ -102,9 +102,9 @@ class MainWindowTests : public QObject {
         h.trayAvailable = false;
         StartConfigured(h);
 
-        QVERIFY(!h.Frm().close());
-        QVERIFY(h.Frm().isVisible());
-        QVERIFY(h.Frm().isMinimized());
+        QVERIFY(!h.Window().close());
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
     }
 
     // Started before the panel: once a tray comes up, the window waiting
@@ -113,26 +113,26 @@ class MainWindowTests : public QObject {
         AppHarness h;
         h.trayAvailable = false;
         StartConfigured(h);
-        QVERIFY(!h.Frm().close());
-        QVERIFY(h.Frm().isMinimized());
+        QVERIFY(!h.Window().close());
+        QVERIFY(h.Window().isMinimized());
 
-        h.Frm().TrayAppeared();
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        h.Window().TrayAppeared();
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
 
-        h.Frm().ShowWindow1Click();
-        QVERIFY(h.Frm().isVisible());
-        QVERIFY(!h.Frm().close());
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        h.Window().ShowWindowClicked();
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(!h.Window().close());
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
     }
 
     void endOfSessionLetsTheWindowClose() {
         AppHarness h;
         StartConfigured(h);
-        h.Frm().WMQueryEndSession();
-        QVERIFY(h.Frm().close());
-        QVERIFY(!h.Frm().Tray().Shown());
+        h.Window().WMQueryEndSession();
+        QVERIFY(h.Window().close());
+        QVERIFY(!h.Window().Tray().Shown());
     }
 
     void trayMenuHasItsItemsInOrder() {
@@ -149,11 +149,11 @@ class MainWindowTests : public QObject {
                                    "Check for program updates",
                                    "-",
                                    "Exit"};
-        QCOMPARE(Captions(*h.Frm().Tray().PopupMenu()), expected);
-        QCOMPARE(h.Frm().Tray().PopupMenu()->actions().value(0)->menu(), h.Frm().Tray().SignatureSubmenu());
+        QCOMPARE(Captions(*h.Window().Tray().PopupMenu()), expected);
+        QCOMPARE(h.Window().Tray().PopupMenu()->actions().value(0)->menu(), h.Window().Tray().SignatureSubmenu());
 
         // "Create Signature" asks for a signature by a download.
-        Item(*h.Frm().Tray().PopupMenu(), "Create Signature")->trigger();
+        Item(*h.Window().Tray().PopupMenu(), "Create Signature")->trigger();
         QVERIFY(h.Ctx().Requests.SignatureRequested);
         QCOMPARE(h.http->starts, 1);
     }
@@ -166,7 +166,7 @@ class MainWindowTests : public QObject {
         h.StoreRef().WriteString(kSettingsKey, "Sig_File", "nb_text.txt");
         h.Start();
 
-        QMenu& submenu = *h.Frm().Tray().SignatureSubmenu();
+        QMenu& submenu = *h.Window().Tray().SignatureSubmenu();
         QCOMPARE(Captions(submenu), (QStringList{"Default Signature", "my.htm", "Text Only"}));
         const QList<QAction*> items = submenu.actions();
         QCOMPARE(items[0]->data().toInt(), 1);
@@ -199,7 +199,7 @@ class MainWindowTests : public QObject {
         h.StoreRef().WriteString(kCatalogueKey, "nb_html.htm", "Rock & Roll");
         h.Start();
 
-        const QList<QAction*> items = h.Frm().Tray().SignatureSubmenu()->actions();
+        const QList<QAction*> items = h.Window().Tray().SignatureSubmenu()->actions();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0]->text(), QStringLiteral("nb_text.txt"));
         QCOMPARE(items[1]->text(), QStringLiteral("Rock && Roll"));
@@ -214,7 +214,7 @@ class MainWindowTests : public QObject {
         StartConfigured(h);
         QApplication::clipboard()->setText(QStringLiteral("something older"));
 
-        h.Frm().CopyBtnClick();
+        h.Window().CopyBtnClick();
         QCOMPARE(QApplication::clipboard()->text(), QString());
         QCOMPARE(h.ui.notices.size(), std::size_t{1});
         QCOMPARE(h.ui.notices[0].caption, std::string("Nimbrel"));
@@ -224,9 +224,9 @@ class MainWindowTests : public QObject {
     void copyPutsTheTextSignatureOnTheClipboard() {
         AppHarness h;
         StartConfigured(h);
-        h.Frm().ShowSignatureText({"Currently in Portland, Oregon Clear 46F", "FirstName LastName"});
+        h.Window().ShowSignatureText({"Currently in Portland, Oregon Clear 46F", "FirstName LastName"});
 
-        Item(*h.Frm().Tray().PopupMenu(), "Copy Sig to Clipboard")->trigger();
+        Item(*h.Window().Tray().PopupMenu(), "Copy Sig to Clipboard")->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("Currently in Portland, Oregon Clear 46F\nFirstName LastName"));
     }
@@ -236,19 +236,19 @@ class MainWindowTests : public QObject {
         StartConfigured(h);
 
         h.ui.SetNextNoticeTicked(true);
-        h.Frm().CopyBtnClick();
+        h.Window().CopyBtnClick();
         QCOMPARE(h.StoreRef().ReadDWord(kSettingsKey, "ShowSigCopied"), 1);
-        h.Frm().CopyBtnClick();
+        h.Window().CopyBtnClick();
         QCOMPARE(h.ui.notices.size(), std::size_t{1});
 
         // The other notice is not silenced by this one.
-        h.Frm().MainCreateSigBtnClick();
+        h.Window().MainCreateSigBtnClick();
         h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
         QCOMPARE(h.ui.notices.size(), std::size_t{2});
         QCOMPARE(h.ui.notices[1].text, std::string("New Sig Created!"));
 
         h.StoreRef().DeleteValue(kSettingsKey, "ShowSigCopied");
-        h.Frm().CopyBtnClick();
+        h.Window().CopyBtnClick();
         QCOMPARE(h.ui.notices.size(), std::size_t{3});
         QCOMPARE(h.ui.notices[2].text, std::string("Sig Copied to Clipboard .."));
     }
@@ -256,15 +256,15 @@ class MainWindowTests : public QObject {
     void completedDownloadFillsLabelsAndHint() {
         AppHarness h;
         StartConfigured(h);
-        h.Frm().MainCreateSigBtnClick();
+        h.Window().MainCreateSigBtnClick();
         h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
 
-        const auto* location = h.Frm().findChild<QLabel*>(QStringLiteral("LocationLBL"));
-        const auto* temperature = h.Frm().findChild<QLabel*>(QStringLiteral("TempLBL"));
+        const auto* location = h.Window().findChild<QLabel*>(QStringLiteral("LocationLBL"));
+        const auto* temperature = h.Window().findChild<QLabel*>(QStringLiteral("TempLBL"));
         QCOMPARE(location->text(), QStringLiteral("Portland, Oregon"));
         QVERIFY(!temperature->text().isEmpty());
-        QVERIFY(h.Frm().Tray().Hint().endsWith(QStringLiteral("\nPortland, Oregon")));
-        QVERIFY(h.Frm().StatusText().startsWith(QStringLiteral("Weather Successfully downloaded ")));
+        QVERIFY(h.Window().Tray().Hint().endsWith(QStringLiteral("\nPortland, Oregon")));
+        QVERIFY(h.Window().StatusText().startsWith(QStringLiteral("Weather Successfully downloaded ")));
     }
 
     // Markup in the report must show as the characters it is, in the labels
@@ -276,19 +276,19 @@ class MainWindowTests : public QObject {
         const std::string markup = "<b><font size=7>";
         report.replace(report.find("Temperature: "), 13, "Temperature: " + markup);
         report.replace(report.find("Weather: "), 9, "Weather: " + markup);
-        h.Frm().MainCreateSigBtnClick();
+        h.Window().MainCreateSigBtnClick();
         h.http->Complete(report);
 
-        const auto* temperature = h.Frm().findChild<QLabel*>(QStringLiteral("TempLBL"));
+        const auto* temperature = h.Window().findChild<QLabel*>(QStringLiteral("TempLBL"));
         QVERIFY(temperature->text().startsWith(QString::fromStdString(markup)));
         // Drawn as rich text the line would be several times as tall.
         QVERIFY(temperature->sizeHint().height() <= temperature->fontMetrics().height() + 4);
 
-        const auto* icon = h.Frm().Tray().findChild<QSystemTrayIcon*>(QStringLiteral("acTrayIcon1"));
+        const auto* icon = h.Window().Tray().findChild<QSystemTrayIcon*>(QStringLiteral("acTrayIcon1"));
         QVERIFY(icon);
         QTextDocument shown;
         shown.setHtml(icon->toolTip());
-        QCOMPARE(shown.toPlainText(), h.Frm().Tray().Hint());
+        QCOMPARE(shown.toPlainText(), h.Window().Tray().Hint());
         QVERIFY(shown.toPlainText().contains(QString::fromStdString(markup)));
         QVERIFY(shown.toPlainText().contains(QLatin1Char('\n')));
     }
@@ -297,12 +297,12 @@ class MainWindowTests : public QObject {
     void memoShowsTheWholeSignature() {
         AppHarness h;
         StartConfigured(h);
-        h.Frm().ShowSignatureText({"one", "two", "three", "four", "five", "six"});
-        auto* memo = h.Frm().findChild<QPlainTextEdit*>(QStringLiteral("WindowMemo"));
+        h.Window().ShowSignatureText({"one", "two", "three", "four", "five", "six"});
+        auto* memo = h.Window().findChild<QPlainTextEdit*>(QStringLiteral("WindowMemo"));
         QVERIFY(memo);
         QCoreApplication::processEvents();
         QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
-        QVERIFY(memo->geometry().bottom() < h.Frm().statusBar()->geometry().top());
+        QVERIFY(memo->geometry().bottom() < h.Window().statusBar()->geometry().top());
     }
 
     void helpReadmeAndHistoryOpenTheirFiles() {
@@ -311,12 +311,12 @@ class MainWindowTests : public QObject {
         UrlRecorder recorder({QStringLiteral("file")});
         const QString appDir = QString::fromStdString(h.Ctx().AppDir);
 
-        QTest::keyClick(&h.Frm(), Qt::Key_F1);
+        QTest::keyClick(&h.Window(), Qt::Key_F1);
         QCOMPARE(recorder.opened.size(), std::size_t{1});
         QCOMPARE(recorder.opened[0].toLocalFile(), appDir + "NimbrelHelp.html");
 
         // The window menu stand-in: the main window's context menu.
-        auto* menu = h.Frm().findChild<QMenu*>(QStringLiteral("WindowMenu"), Qt::FindDirectChildrenOnly);
+        auto* menu = h.Window().findChild<QMenu*>(QStringLiteral("WindowMenu"), Qt::FindDirectChildrenOnly);
         if (!menu) {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->objectName() == QLatin1String("WindowMenu"))
@@ -342,7 +342,7 @@ class MainWindowTests : public QObject {
         AppHarness h;
         StartConfigured(h);
         UrlRecorder recorder({QStringLiteral("file")});
-        TSettingsFrm dialog(h.Ctx(), h.Frm(), &h.Frm());
+        SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_F1, modifiers);
         QCOMPARE(recorder.opened.size(), std::size_t{1});

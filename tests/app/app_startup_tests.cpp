@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/DelayWithMessages.h"
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
 
@@ -20,9 +20,9 @@ using namespace nimbrel::test;
 
 namespace {
 
-TSettingsFrm* OpenSettingsDialog() {
+SettingsDialog* OpenSettingsDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<TSettingsFrm*>(widget); dialog && dialog->isVisible())
+        if (auto* dialog = dynamic_cast<SettingsDialog*>(widget); dialog && dialog->isVisible())
             return dialog;
     return nullptr;
 }
@@ -70,8 +70,8 @@ class StartupTests : public QObject {
         QVERIFY(!watcher.Saw(QStringLiteral("TSettingsFrm")));
         QVERIFY(watcher.Saw(QStringLiteral("LoadingFrm")));
         // The first run went to the tray before the question, then shows.
-        QVERIFY(h.Frm().Tray().Shown());
-        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
+        QVERIFY(h.Window().isVisible());
         QVERIFY(!h.Ctx().FirstRun);
         // StartMin was switched on in memory only.
         QVERIFY(h.Ctx().AppSettings.StartMin);
@@ -87,14 +87,14 @@ class StartupTests : public QObject {
         // close is refused once to point at the mail tools, the second closes.
         QTimer poll;
         connect(&poll, &QTimer::timeout, &poll, [&] {
-            TSettingsFrm* dialog = OpenSettingsDialog();
+            SettingsDialog* dialog = OpenSettingsDialog();
             if (!dialog)
                 return;
             poll.stop();
             sawDialog = true;
             auto* startMin = dialog->findChild<QCheckBox*>(QStringLiteral("StartMinChk"));
             startMinTicked = startMin && startMin->isChecked();
-            QPointer<TSettingsFrm> guard(dialog);
+            QPointer<SettingsDialog> guard(dialog);
             dialog->reject();
             if (guard)
                 dialog->reject();
@@ -105,7 +105,7 @@ class StartupTests : public QObject {
         QVERIFY(sawDialog);
         QVERIFY(startMinTicked);
         QVERIFY(SawBox(h.ui, "Confirm", kFirstRunQuestion));
-        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Window().isVisible());
         QVERIFY(!h.Ctx().FirstRun);
         // Closing the dialog asks for a signature.
         QVERIFY(h.Ctx().Requests.SignatureRequested);
@@ -121,13 +121,13 @@ class StartupTests : public QObject {
         QVERIFY(!watcher.Saw(QStringLiteral("LoadingFrm")));
         QVERIFY(watcher.shownWithBusyPointer.isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
         QVERIFY(h.ui.boxes.empty());
 
         // A single click on the icon brings the window.
-        emit h.Frm().Tray().clicked();
-        QVERIFY(h.Frm().isVisible());
+        emit h.Window().Tray().clicked();
+        QVERIFY(h.Window().isVisible());
     }
 
     void minimizedSwitchIsRecognised_data() {
@@ -158,8 +158,8 @@ class StartupTests : public QObject {
         QVERIFY(elapsed.elapsed() >= 1000);
         QVERIFY(watcher.Saw(QStringLiteral("LoadingFrm")));
         QVERIFY(watcher.shownWithBusyPointer.contains(QStringLiteral("LoadingFrm")));
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
         // The splash and its busy pointer are gone once the start is over.
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -172,10 +172,10 @@ class StartupTests : public QObject {
 
         QCOMPARE(watcher.shown.value(0), QStringLiteral("LoadingFrm"));
         QVERIFY(watcher.Saw(QStringLiteral("MainFrm")));
-        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Window().isVisible());
         // The icon appears only once the window first goes to the tray.
-        QVERIFY(!h.Frm().Tray().Shown());
-        QCOMPARE(h.Frm().windowTitle(), QStringLiteral("Nimbrel v1.00"));
+        QVERIFY(!h.Window().Tray().Shown());
+        QCOMPARE(h.Window().windowTitle(), QStringLiteral("Nimbrel v1.00"));
         QVERIFY(h.ui.boxes.empty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -187,9 +187,9 @@ class StartupTests : public QObject {
         h.trayAvailable = false;
         h.Start();
 
-        QVERIFY(h.Frm().isVisible());
-        QVERIFY(h.Frm().isMinimized());
-        QVERIFY(!h.Frm().Tray().Shown());
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
+        QVERIFY(!h.Window().Tray().Shown());
     }
 
     void startupDownloadFollowsSigOnStart_data() {
@@ -251,10 +251,10 @@ class StartupTests : public QObject {
 
         QCOMPARE(h.ui.errors.size(), std::size_t{1});
         QCOMPARE(h.ui.errors[0], "Cannot create " + h.Ctx().AppDir + "sigs");
-        QVERIFY(h.Frm().isVisible());
+        QVERIFY(h.Window().isVisible());
         QCOMPARE(h.http->starts, 0);
-        QVERIFY(h.Frm().Tray().SignatureSubmenu()->actions().isEmpty());
-        QCOMPARE(h.Frm().findChild<QLabel*>(QStringLiteral("ProgLabel"))->text(),
+        QVERIFY(h.Window().Tray().SignatureSubmenu()->actions().isEmpty());
+        QCOMPARE(h.Window().findChild<QLabel*>(QStringLiteral("ProgLabel"))->text(),
                  QStringLiteral("Nimbrel v1.00"));
     }
 
@@ -265,8 +265,8 @@ class StartupTests : public QObject {
         h.Start(true);
 
         QCOMPARE(h.ui.errors.size(), std::size_t{1});
-        QVERIFY(!h.Frm().isVisible());
-        QVERIFY(h.Frm().Tray().Shown());
+        QVERIFY(!h.Window().isVisible());
+        QVERIFY(h.Window().Tray().Shown());
     }
 };
 

@@ -2,7 +2,7 @@
 // answers to its events.
 #include <QTest>
 
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "tests/app/AppHarness.h"
 #include "tests/platform_qt/FakeHttpServer.h"
 
@@ -27,7 +27,7 @@ struct UpdaterRig {
     void Check() {
         const std::size_t before = server.requests.size();
         if (manualCheck)
-            h.Frm().Checkforprogramupdates1Click();
+            h.Window().CheckForUpdatesClicked();
         else
             h.updater->StartCheck();
         QVERIFY(WaitFor([&] { return server.requests.size() > before && !h.updater->Busy(); }));
@@ -124,7 +124,7 @@ private slots:
         rig.manualCheck = false;
         rig.Check();
         QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
-        QCOMPARE(rig.h.Frm().StatusText(), QStringLiteral("AutoUpdate: No Update available"));
+        QCOMPARE(rig.h.Window().StatusText(), QStringLiteral("AutoUpdate: No Update available"));
     }
 
     void newerVersionAsksAndOpensThePage() {
@@ -170,7 +170,7 @@ private slots:
         rig.server.Answer(status, body.toStdString());
         rig.Check();
 
-        QCOMPARE(rig.h.Frm().StatusText(), statusText);
+        QCOMPARE(rig.h.Window().StatusText(), statusText);
         QVERIFY(rig.h.ui.boxes.empty());
         QVERIFY(rig.h.browserPages.empty());
         QCOMPARE(rig.h.Ctx().AppSettings.LastUpdateCheck, std::string("never"));
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(server.requests[0].target, std::string("/update.ini"));
 
         // Applying the settings again does not make a second start-up check.
-        h.Frm().ApplySettings();
+        h.Window().ApplySettings();
         QTest::qWait(600);
         QCOMPARE(server.requests.size(), std::size_t{1});
     }

@@ -101,7 +101,7 @@ class DesignerRig : public SettingsRig {
     }
     std::string LastBoxText() const { return h.ui.boxes.empty() ? "" : h.ui.boxes.back().text; }
 
-    std::unique_ptr<TSettingsFrm> dialog;
+    std::unique_ptr<SettingsDialog> dialog;
 };
 
 // The format of the first piece of text in the viewer that holds `text`.
@@ -386,7 +386,7 @@ class SettingsDesignerTest : public QObject {
         rig.dialog.reset();
 
         // Closing the dialog rebuilds the tray's menu from the catalogue.
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             Control<QAbstractButton>(dialog, "acBitBtn2")->click();
             if (dialog.isVisible())
                 Control<QAbstractButton>(dialog, "acBitBtn2")->click();
@@ -403,7 +403,7 @@ class SettingsDesignerTest : public QObject {
         rig.CreateNew("Tray Bound");
         rig.Click("SaveSigBtn");
         rig.dialog.reset();
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             Control<QAbstractButton>(dialog, "acBitBtn2")->click();
             if (dialog.isVisible())
                 Control<QAbstractButton>(dialog, "acBitBtn2")->click();

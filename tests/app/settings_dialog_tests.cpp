@@ -33,11 +33,11 @@ const std::string kFirstRunText =
 SettingsForm UnusualForm(const SettingsRig& rig) {
     SettingsForm f;
     f.UpdateBox = "35";
-    f.UpDown1Position = 17;
+    f.SigIntervalPosition = 17;
     f.ConnectionComboIndex = 2;
     f.ProxyPortEdit = "3128";
-    f.CityBox1Index = 1;
-    f.CityBox2Index = 1;
+    f.GroupIndex = 1;
+    f.StationIndex = 1;
     f.MailProgBoxIndex = 2;
     f.AutoDownload = false;
     f.SigIntervalChkbox = false;
@@ -68,11 +68,11 @@ SettingsForm UnusualForm(const SettingsRig& rig) {
 
 void ExpectSameForm(const SettingsForm& a, const SettingsForm& b) {
     QCOMPARE(a.UpdateBox, b.UpdateBox);
-    QCOMPARE(a.UpDown1Position, b.UpDown1Position);
+    QCOMPARE(a.SigIntervalPosition, b.SigIntervalPosition);
     QCOMPARE(a.ConnectionComboIndex, b.ConnectionComboIndex);
     QCOMPARE(a.ProxyPortEdit, b.ProxyPortEdit);
-    QCOMPARE(a.CityBox1Index, b.CityBox1Index);
-    QCOMPARE(a.CityBox2Index, b.CityBox2Index);
+    QCOMPARE(a.GroupIndex, b.GroupIndex);
+    QCOMPARE(a.StationIndex, b.StationIndex);
     QCOMPARE(a.MailProgBoxIndex, b.MailProgBoxIndex);
     QVERIFY(a.Font == b.Font);
     QCOMPARE(a.AutoDownload, b.AutoDownload);
@@ -100,7 +100,7 @@ void ExpectSameForm(const SettingsForm& a, const SettingsForm& b) {
 }
 
 // Shows the dialog and moves the focus onto the Html box as the Tab key does.
-void TabIntoHtml(TSettingsFrm& dialog) {
+void TabIntoHtml(SettingsDialog& dialog) {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     dialog.Pages()->setCurrentIndex(1);
@@ -182,7 +182,7 @@ class SettingsDialogTest : public QObject {
         LoadSettings(rig.h.ctx);
         const auto dialog = rig.Open();
         QCOMPARE(Control<QSpinBox>(*dialog, "IntervalEdit")->value(), shown);
-        QCOMPARE(dialog->Form().UpDown1Position, shown);
+        QCOMPARE(dialog->Form().SigIntervalPosition, shown);
     }
 
     void closingWithoutOkSavesNothingButRequestsSignature_data() {
@@ -195,7 +195,7 @@ class SettingsDialogTest : public QObject {
         QFETCH(QString, how);
         SettingsRig rig;
         rig.Save(FormFromSettings(rig.h.ctx)); // not a first run
-        rig.Show([&](TSettingsFrm& dialog) {
+        rig.Show([&](SettingsDialog& dialog) {
             Control<QLineEdit>(dialog, "PreText")->setText("Changed");
             Control<QLineEdit>(dialog, "CityState")->setText("Elsewhere");
             if (how == "cancel")
@@ -218,7 +218,7 @@ class SettingsDialogTest : public QObject {
     void okSavesLoadsAppliesAndRequestsSignature() {
         SettingsRig rig;
         rig.Save(FormFromSettings(rig.h.ctx));
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             Control<QLineEdit>(dialog, "CityState")->setText("  Home, sweet home ");
             Control<QComboBox>(dialog, "UpdateBox")->setEditText("45");
             Control<QCheckBox>(dialog, "CookiesChk")->setChecked(false);
@@ -244,7 +244,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(stored != "s3cr#t");
         for (int i = 0; i < 3; ++i) {
             QString shown;
-            rig.Show([&](TSettingsFrm& dialog) {
+            rig.Show([&](SettingsDialog& dialog) {
                 shown = Control<QLineEdit>(dialog, "ProxyPass")->text();
                 dialog.accept();
             });
@@ -259,7 +259,7 @@ class SettingsDialogTest : public QObject {
         int pageAfterFirstOk = -1;
         bool openAfterFirstOk = false;
         bool savedAfterFirstOk = true;
-        rig.Show([&](TSettingsFrm& dialog) {
+        rig.Show([&](SettingsDialog& dialog) {
             QPushButton* ok = Control<QPushButton>(dialog, "acBitBtn1");
             QTest::mouseClick(ok, Qt::LeftButton);
             pageAfterFirstOk = dialog.Pages()->currentIndex();
@@ -282,7 +282,7 @@ class SettingsDialogTest : public QObject {
 
     void firstRunCancelIsRefusedOnceToo() {
         SettingsRig rig;
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             dialog.reject();
             QVERIFY(dialog.isVisible());
             dialog.reject();
@@ -295,7 +295,7 @@ class SettingsDialogTest : public QObject {
 
     void firstRunApplyFirstLetsTheFirstOkClose() {
         SettingsRig rig;
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn3"), Qt::LeftButton);
             QVERIFY(dialog.isVisible());
             QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
@@ -312,7 +312,7 @@ class SettingsDialogTest : public QObject {
         const auto dialog = rig.Open();
         Control<QLineEdit>(*dialog, "PreText")->setText("Now in");
         Control<QCheckBox>(*dialog, "AutoDownload")->setChecked(false);
-        dialog->acBitBtn3Click();
+        dialog->ApplyClicked();
         QCOMPARE(rig.h.ctx.AppSettings.PreText, std::string("Now in"));
         QVERIFY(!rig.h.ctx.AppSettings.WeatherAutoUpdate);
         QCOMPARE(rig.host.applies, 1);
@@ -331,12 +331,12 @@ class SettingsDialogTest : public QObject {
         {
             const auto dialog = rig.Open();
             Control<QCheckBox>(*dialog, "LaunchAtStartChk")->setChecked(true);
-            dialog->acBitBtn3Click();
+            dialog->ApplyClicked();
             QCOMPARE(rig.h.ui.errors.size(), std::size_t{1});
             QVERIFY(rig.h.ui.boxes.empty());
             QCOMPARE(rig.host.applies, 0);
         }
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             Control<QCheckBox>(dialog, "LaunchAtStartChk")->setChecked(true);
             dialog.accept();
         });
@@ -414,10 +414,10 @@ class SettingsDialogTest : public QObject {
 
         // The saved display name, not the one on the station page.
         Control<QLineEdit>(*dialog, "CityState")->setText("Unsaved");
-        rig.h.ctx.WeatherReport.SkyConditions = "overcast";
-        rig.h.ctx.WeatherReport.Weather = "N/A";
-        rig.h.ctx.WeatherReport.Temperature = "46 F (8 C)";
-        rig.h.ctx.WeatherReport.Wind = "Calm";
+        rig.h.ctx.Report.SkyConditions = "overcast";
+        rig.h.ctx.Report.Weather = "N/A";
+        rig.h.ctx.Report.Temperature = "46 F (8 C)";
+        rig.h.ctx.Report.Wind = "Calm";
         QTest::keyClick(preText, Qt::Key_Backspace);
         QCOMPARE(preview->text(), QString("At <i Alabaster, Alabama overcast, 46 F (8 C) Wind:Calm"));
     }

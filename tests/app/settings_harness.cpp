@@ -14,7 +14,7 @@
 #include <iostream>
 
 #include "app/QtUi.h"
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
@@ -71,7 +71,7 @@ class HarnessView final : public MainView {
         status->setText(Q(text));
     }
     void SetClockText(const std::string& text) override { clock->setText(Q(text)); }
-    void ShowWeather(const std::string& cityState, const TWeather& report) override {
+    void ShowWeather(const std::string& cityState, const WeatherReport& report) override {
         std::cout << "weather: " << cityState << " " << report.Temperature << std::endl;
         weather->setText(Q(cityState + "\n" + report.Temperature));
     }

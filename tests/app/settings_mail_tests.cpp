@@ -43,13 +43,13 @@ void SaveMailProgram(SettingsRig& rig, int position) {
 }
 
 // The signature page's fields as the user left them, unsaved.
-void EditSignatureFields(TSettingsFrm& dialog, bool html) {
+void EditSignatureFields(SettingsDialog& dialog, bool html) {
     Control<QLineEdit>(dialog, "SigFolderEdit")->setText(QString::fromStdString(kUnsavedFolder));
     Control<QCheckBox>(dialog, "HtmlCheckbox")->setChecked(html);
 }
 
 // Picks the entry below (+1) or above (-1) the current one with the keyboard.
-void PickMailProgram(TSettingsFrm& dialog, int step) {
+void PickMailProgram(SettingsDialog& dialog, int step) {
     QTest::keyClick(Control<QComboBox>(dialog, "MailProgBox"), step > 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
@@ -151,7 +151,7 @@ class SettingsMailTest : public QObject {
         SettingsRig rig;
         QVERIFY(rig.h.ctx.FirstRun);
         const fs::path prefs = MakeThunderbirdProfile(rig);
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             QTest::mouseClick(Control<QPushButton>(dialog, "HIGButton3"), Qt::LeftButton);
             QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
         });

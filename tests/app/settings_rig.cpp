@@ -66,13 +66,13 @@ SettingsRig::SettingsRig() {
     LoadSettings(h.ctx);
 }
 
-std::unique_ptr<TSettingsFrm> SettingsRig::Open() {
-    return std::make_unique<TSettingsFrm>(h.ctx, host, nullptr, &pickers);
+std::unique_ptr<SettingsDialog> SettingsRig::Open() {
+    return std::make_unique<SettingsDialog>(h.ctx, host, nullptr, &pickers);
 }
 
-void SettingsRig::Show(const std::function<void(TSettingsFrm&)>& act) {
+void SettingsRig::Show(const std::function<void(SettingsDialog&)>& act) {
     QTimer::singleShot(0, [this, act] {
-        auto* dialog = dynamic_cast<TSettingsFrm*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<SettingsDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             leftOpen = true;
             return;

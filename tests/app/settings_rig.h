@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
 #include "tests/TestSupport.h"
 
@@ -80,10 +80,10 @@ class SettingsRig {
   public:
     SettingsRig();
 
-    std::unique_ptr<TSettingsFrm> Open();
+    std::unique_ptr<SettingsDialog> Open();
     // Runs ShowSettings; `act` works the dialog while it is open and must
     // close it. A dialog still open afterwards fails the test.
-    void Show(const std::function<void(TSettingsFrm&)>& act);
+    void Show(const std::function<void(SettingsDialog&)>& act);
     // Writes the form as the dialog's save would, then loads it.
     void Save(const SettingsForm& form);
 

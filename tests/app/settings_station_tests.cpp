@@ -76,7 +76,7 @@ class SettingsStationTest : public QObject {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
         form.CityState = "My own name";
-        form.CityBox2Index = 1;
+        form.StationIndex = 1;
         form.StationID = "KBHM";
         rig.Save(form);
         const auto dialog = rig.Open();
@@ -148,8 +148,8 @@ class SettingsStationTest : public QObject {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
         form.IntRadioBut = true;
-        form.CityBox1Index = 1;
-        form.CityBox2Index = 1;
+        form.GroupIndex = 1;
+        form.StationIndex = 1;
         form.StationID = "EGCC";
         form.CityState = "Manchester, UK";
         rig.Save(form);
@@ -180,7 +180,7 @@ class SettingsStationTest : public QObject {
     void okSavesTheChoiceAndTypedFields() {
         SettingsRig rig;
         rig.Save(FormFromSettings(rig.h.ctx));
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             const Page page(dialog);
             QTest::mouseClick(page.intl, Qt::LeftButton);
             ClickItem(page.groups, 1);
@@ -189,14 +189,14 @@ class SettingsStationTest : public QObject {
             QTest::mouseClick(Control<QPushButton>(dialog, "acBitBtn1"), Qt::LeftButton);
         });
         QVERIFY(!rig.leftOpen);
-        const TOptions& o = rig.h.ctx.AppSettings;
+        const Options& o = rig.h.ctx.AppSettings;
         QVERIFY(o.International);
         QCOMPARE(o.StateIdx, 1);
         QCOMPARE(o.CityIdx, 0);
         QCOMPARE(o.StationID, std::string("EGLL"));
         QCOMPARE(o.CityState, std::string("Heathrow"));
 
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             const Page page(dialog);
             page.stationId->clear();
             QTest::keyClicks(page.stationId, "xy 1"); // used unchanged
@@ -209,7 +209,7 @@ class SettingsStationTest : public QObject {
         SettingsRig rig;
         rig.Save(FormFromSettings(rig.h.ctx));
         fs::remove(rig.h.AppDirPath() / kIntStationFile);
-        rig.Show([](TSettingsFrm& dialog) {
+        rig.Show([](SettingsDialog& dialog) {
             const Page page(dialog);
             QCOMPARE(page.groups->count(), 0);
             QCOMPARE(page.stationId->text(), QString("KEET"));

@@ -12,7 +12,7 @@ class LoadSettingsTest : public ::testing::Test {
 protected:
     void Text(const char* name, std::string_view value) { h.store.WriteString(kSettingsKey, name, value); }
     void DWord(const char* name, std::int32_t value) { h.store.WriteDWord(kSettingsKey, name, value); }
-    const TOptions& Load() {
+    const Options& Load() {
         LoadSettings(h.ctx);
         return h.ctx.AppSettings;
     }
@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(LoadSettingsTest, EmptyStoreGivesEveryDefaultAndFirstRun) {
-    const TOptions& o = Load();
+    const Options& o = Load();
     EXPECT_TRUE(h.ctx.FirstRun);
     EXPECT_TRUE(h.store.KeyExists(kSettingsKey));
     EXPECT_EQ(o.UpdateInterval, 10);
@@ -49,7 +49,7 @@ TEST_F(LoadSettingsTest, StoredValuesReplaceDefaultsAndEndFirstRun) {
     DWord("UpdateInterval", -3);
     DWord("Html", 7);
     DWord("CityIdx", 9999);
-    const TOptions& o = Load();
+    const Options& o = Load();
     EXPECT_FALSE(h.ctx.FirstRun);
     EXPECT_EQ(o.CityState, "Bergen, Norway");
     EXPECT_EQ(o.StationID, "enbr");
@@ -61,7 +61,7 @@ TEST_F(LoadSettingsTest, StoredValuesReplaceDefaultsAndEndFirstRun) {
 TEST_F(LoadSettingsTest, NamesIgnoreLetterCase) {
     Text("citystate", "Lowercase Town");
     DWord("UPDATEINTERVAL", 42);
-    const TOptions& o = Load();
+    const Options& o = Load();
     EXPECT_FALSE(h.ctx.FirstRun);
     EXPECT_EQ(o.CityState, "Lowercase Town");
     EXPECT_EQ(o.UpdateInterval, 42);
@@ -93,7 +93,7 @@ TEST_F(LoadSettingsTest, WrongKindIsSkippedAndLoadGoesOn) {
     DWord("CreatedBy", 0);
     DWord("PersonSig1", 5);
     Text("PersonSig2", "after the bad one");
-    const TOptions& o = Load();
+    const Options& o = Load();
     EXPECT_EQ(o.PreText, "Weather at");
     EXPECT_EQ(o.UpdateInterval, 10);
     EXPECT_EQ(o.ProxyPort, 3128);
@@ -134,7 +134,7 @@ TEST_F(LoadSettingsTest, ServiceSettingsOverrideBuiltInDefaults) {
     EXPECT_EQ(h.ctx.Service.WeatherServiceAddress, "http://127.0.0.1:9/decoded/");
     EXPECT_EQ(h.ctx.Service.Cipher.Seed, 77);
     EXPECT_EQ(h.ctx.Service.Cipher.Addend, kDefaultCipherKey.Addend);
-    EXPECT_EQ(h.ctx.Service.HomePageAddress, TServiceSettings{}.HomePageAddress);
+    EXPECT_EQ(h.ctx.Service.HomePageAddress, ServiceSettings{}.HomePageAddress);
 }
 
 TEST(IsNumberText, AcceptsOnlyPlainDecimalIn32Bits) {

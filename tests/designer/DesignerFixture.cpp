@@ -35,7 +35,7 @@ DesignerFixture::DesignerFixture() {
     h.ctx.AppSettings.CookieFile = h.ctx.AppDir + "cookies.txt";
     h.ctx.AppSettings.SigFolder = h.ctx.AppDir + "sigs/";
     h.ctx.AppSettings.CityState = "Alabaster, Alabama";
-    h.ctx.WeatherReport = {"N/A", "N/A", "SSW at 7mph", "N/A", "Overcast", "N/A", "46F", "N/A", "N/A", "N/A"};
+    h.ctx.Report = {"N/A", "N/A", "SSW at 7mph", "N/A", "Overcast", "N/A", "46F", "N/A", "N/A", "N/A"};
     WriteFile(h.ctx.AppSettings.CookieFile, std::string(kCookieLine) + "\r\n");
     SigDesign made;
     made.Styles.Field(kPartPersonal1).Bold = true;

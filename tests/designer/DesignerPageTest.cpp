@@ -160,7 +160,7 @@ TEST_F(DesignerLoad, ShowsTheTemplateWithTheDesignerValuesAndReadsItsStyles) {
 }
 
 TEST_F(DesignerLoad, TextTemplateKeepsTheStylesAndShowsPlainValues) {
-    h.ctx.WeatherReport.SkyConditions = "Fog & Mist";
+    h.ctx.Report.SkyConditions = "Fog & Mist";
     Page().SigBoxChange("Mine");
     const TemplateStyles before = design.Styles;
     Page().SigBoxChange("Text Only");
@@ -332,7 +332,7 @@ TEST_F(DesignerPreview, AllPartsInTheirOrderWithThePictureByFullPath) {
 }
 
 TEST_F(DesignerPreview, WeatherValuesAreEscapedInHtmlOnly) {
-    h.ctx.WeatherReport.SkyConditions = "<b>Fog & \"Mist\"</b>";
+    h.ctx.Report.SkyConditions = "<b>Fog & \"Mist\"</b>";
     StartNew();
     ShowOnly({kPartWeather});
     EXPECT_EQ(

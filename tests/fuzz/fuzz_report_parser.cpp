@@ -11,7 +11,7 @@ using fuzz::Check;
 
 namespace {
 
-std::array<const std::string*, 10> Fields(const TWeather& w) {
+std::array<const std::string*, 10> Fields(const WeatherReport& w) {
     return {&w.Location, &w.ObservationTime, &w.Wind,     &w.Visibility,       &w.SkyConditions,
             &w.Weather,  &w.Temperature,     &w.DewPoint, &w.RelativeHumidity, &w.Pressure};
 }
@@ -24,7 +24,7 @@ bool FreeOfMarkup(std::string_view escaped) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const TWeather report = ParseWeatherReportText(fuzz::AsText(data, size));
+    const WeatherReport report = ParseWeatherReportText(fuzz::AsText(data, size));
     for (const std::string* value : Fields(report)) {
         Check(!fuzz::ContainsLineBreak(*value), "report-value-one-line", *value);
         Check(IsValidUtf8(*value), "report-value-utf8", *value);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string summary = WeatherSummary("Currently in", "Alabaster, Alabama", report);
     Check(!fuzz::ContainsLineBreak(summary), "summary-one-line", summary);
 
-    const TWeather escaped = HtmlEscaped(report);
+    const WeatherReport escaped = HtmlEscaped(report);
     for (const std::string* value : Fields(escaped))
         Check(FreeOfMarkup(*value), "report-value-html-escaped", *value);
     return 0;

@@ -30,8 +30,8 @@ class Signatures {
 
     AppContext& ctx() { return m_harness.ctx; }
 
-    void Generate(const TWeather& report) {
-        ctx().WeatherReport = report;
+    void Generate(const WeatherReport& report) {
+        ctx().Report = report;
         const SignatureRun run = GenerateSignatures(ctx());
         Check(run.Completed && run.NotWritten.empty(), "signatures-written");
     }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ShapeOf(*sigs);
     }();
 
-    const TWeather report = ParseWeatherReportText(fuzz::AsText(data, size));
+    const WeatherReport report = ParseWeatherReportText(fuzz::AsText(data, size));
     sigs->Generate(report);
     const std::string rtf = sigs->Read("nb_rtf.rtf");
     Check(std::all_of(rtf.begin(), rtf.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto groups = static_cast<std::int32_t>(page.Groups().size());
     for (std::int32_t group = 0; group < std::min(groups, kGroupsVisited); ++group) {
         page.SelectGroup(group);
-        page.CityBox1Click();
+        page.GroupChosen();
         CheckStations(page);
         Check(IsValidUtf8(page.CityStateText()), "city-state-utf8", page.CityStateText());
         Check(IsValidUtf8(page.StationIdText()), "station-id-text-utf8", page.StationIdText());

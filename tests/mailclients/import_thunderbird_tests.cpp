@@ -370,7 +370,7 @@ TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) 
     EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Sunny</p>");
 
     WriteFile(sigs / "SIG_nb_default.htm", "<p>Rain</p>");
-    TOptions settings;
+    Options settings;
     settings.SigFolder = sigs.string() + "/";
     EXPECT_TRUE(RefreshThunderbirdSignatureCopies(settings).empty());
     EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Rain</p>");

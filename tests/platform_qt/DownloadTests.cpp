@@ -13,7 +13,7 @@ TEST_F(DownloadFixture, CompletedDownloadIsStoredParsedAndAskedForFresh) {
 
     EXPECT_EQ(h.view.statusTexts, Texts{"Weather Successfully downloaded 668 bytes at:09:30:15"});
     EXPECT_EQ(ReadFile(ReportFile()), keet);
-    EXPECT_EQ(h.ctx.WeatherReport.Weather, "Light Rain; Mist");
+    EXPECT_EQ(h.ctx.Report.Weather, "Light Rain; Mist");
     EXPECT_EQ(h.view.weatherShown, 1);
     EXPECT_EQ(signatures, 0) << "nobody asked for a signature";
     EXPECT_TRUE(h.ui.notices.empty());

@@ -12,7 +12,7 @@ class ProxyTest : public DownloadFixture {
         proxy.RequireProxyCredentials("ann", "s3cret");
         proxy.Answer(200, keet);
         server.Answer(200, keet);
-        TOptions& o = h.ctx.AppSettings;
+        Options& o = h.ctx.AppSettings;
         o.ProxyServer = "127.0.0.1";
         o.ProxyPort = proxy.Port();
         o.ProxyUser = "ann";

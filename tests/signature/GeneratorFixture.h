@@ -33,7 +33,7 @@ class GeneratorTest : public ::testing::Test {
         Template("nb_text.txt", "%WEATHER%\r\n%SIGN_NIMBREL%\r\n");
         Template("nb_html.htm", "<HTML>\r\n<P>%WEATHER%<BR>\r\n%SIGN_NIMBREL%</P>\r\n</HTML>\r\n");
         Template("nb_rtf.rtf", "{\\rtf1 %WEATHER%\\par}\r\n");
-        TWeather& w = ctx().WeatherReport;
+        WeatherReport& w = ctx().Report;
         w.SkyConditions = "Clear";
         w.Weather = "N/A";
         w.Temperature = "46F\u00B0(7.8C\u00B0)";

@@ -152,7 +152,7 @@ TEST_F(GeneratorTest, PersonalLinesOffVanishAndLeaveEmptyLines) {
 
 TEST_F(GeneratorTest, PersonalLineGetsLaterPlaceholdersFilledButKeepsEarlierOnes) {
     Template("nb_text.txt", "%PERSONAL_MSG1%\r\n");
-    TOptions& o = ctx().AppSettings;
+    Options& o = ctx().AppSettings;
     o.CreatedBy = false;
     o.PersonalSigOn = true;
     o.PersonSig1 = "1 %COOKIE% %PERSONAL_MSG3% %DATETIME% %WEATHER% %PERSONAL_MSG1%";
@@ -204,11 +204,11 @@ TEST_F(GeneratorTest, AppDirWithABlankIsPercentEncoded) {
 }
 
 TEST_F(GeneratorTest, WeatherIsEscapedInHtmlOutputsOnly) {
-    TWeather& w = ctx().WeatherReport;
+    WeatherReport& w = ctx().Report;
     w.SkyConditions = "Clear & <b>bright</b>";
     w.Weather = "\"Rain\"";
     w.Wind = "<img src=x onerror=\"alert(1)\">";
-    TOptions& o = ctx().AppSettings;
+    Options& o = ctx().AppSettings;
     o.CreatedBy = false;
     o.PreText = "<b>Now</b> in";
     o.CityState = "A & B";
@@ -232,8 +232,8 @@ TEST_F(GeneratorTest, WeatherIsEscapedInHtmlOutputsOnly) {
 // Report text must neither close a group of a rich-text signature nor start
 // a control word there: a live link planted this way would reach the mail.
 TEST_F(GeneratorTest, ValuesAreRtfEscapedInRichTextOutputs) {
-    ctx().WeatherReport.SkyConditions = "}} {\\field{\\*\\fldinst HYPERLINK \"http://evil/\"}}";
-    TOptions& o = ctx().AppSettings;
+    ctx().Report.SkyConditions = "}} {\\field{\\*\\fldinst HYPERLINK \"http://evil/\"}}";
+    Options& o = ctx().AppSettings;
     o.CreatedBy = false;
     o.PersonalSigOn = true;
     o.PersonSig1 = "a\\b {c}";
@@ -252,8 +252,8 @@ TEST_F(GeneratorTest, ValuesAreRtfEscapedInRichTextOutputs) {
 // With a text template active, the HTML default is the text signature as
 // safe HTML: report text cannot become markup there.
 TEST_F(GeneratorTest, HtmlDefaultFromATextTemplateIsEscapedWithItsLinesKept) {
-    ctx().WeatherReport.Weather = "<script>x()</script>";
-    ctx().WeatherReport.Wind = "<img src=http://tracker.example/p.gif>";
+    ctx().Report.Weather = "<script>x()</script>";
+    ctx().Report.Wind = "<img src=http://tracker.example/p.gif>";
     ctx().AppSettings.Sig_File = "nb_text.txt";
     Template("nb_text.txt", "%WEATHER%\r\n  & more\r\n%SIGN_NIMBREL%\r\n");
     Generate();

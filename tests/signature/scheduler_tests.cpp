@@ -27,7 +27,7 @@ class PanelView final : public MainView {
     bool ShowsStatus() const override { return clockShown || !keepsStatusForLater; }
     std::uint64_t StatusTextSetAtMs() const override { return statusSetAtMs; }
     void SetClockText(const std::string& text) override { clock.push_back(text); }
-    void ShowWeather(const std::string&, const TWeather&) override {}
+    void ShowWeather(const std::string&, const WeatherReport&) override {}
     void ShowSignatureText(const std::vector<std::string>&) override {}
 
     std::vector<std::string> status;
@@ -82,7 +82,7 @@ class SchedulerTest : public ::testing::Test {
         }
     }
     void Minutes(int count) { Seconds(count * 60); }
-    void Settings(void (*change)(TOptions&)) {
+    void Settings(void (*change)(Options&)) {
         change(ctx.AppSettings);
         scheduler.ApplySettings();
     }
@@ -144,7 +144,7 @@ TEST_F(SchedulerTest, StatusLineCountsDownAndReplacesDownloadMessages) {
 }
 
 TEST_F(SchedulerTest, WeatherOffShowsFalseOnceWhileTheClockKeepsGoing) {
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = false; });
     EXPECT_EQ(view.status, std::vector<std::string>{"Auto Weather:False"});
     Minutes(30);
     EXPECT_EQ(view.status.size(), 1u);
@@ -159,13 +159,13 @@ TEST_F(SchedulerTest, WeatherOffShowsFalseOnceWhileTheClockKeepsGoing) {
 TEST_F(SchedulerTest, SwitchedOffTheDueDownloadStillHappensThenTheCountIsKept) {
     scheduler.ApplySettings();
     Seconds(570);
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = false; });
     EXPECT_TRUE(weatherTimer.Active()) << "a timer stops only at its own next tick";
     Minutes(5);
     EXPECT_EQ(downloads, std::vector<int>{600});
     EXPECT_FALSE(weatherTimer.Active());
 
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = true; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = true; });
     Minutes(15);
     EXPECT_EQ(downloads, (std::vector<int>{600, 870 + 600}));
 }
@@ -173,9 +173,9 @@ TEST_F(SchedulerTest, SwitchedOffTheDueDownloadStillHappensThenTheCountIsKept) {
 TEST_F(SchedulerTest, OffAndOnWithinOneMinuteKeepsTheCount) {
     scheduler.ApplySettings();
     Seconds(190);
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = false; });
     Seconds(20);
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = true; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = true; });
     Minutes(7);
     EXPECT_EQ(downloads, std::vector<int>{600});
 }
@@ -183,20 +183,20 @@ TEST_F(SchedulerTest, OffAndOnWithinOneMinuteKeepsTheCount) {
 TEST_F(SchedulerTest, SignatureOffStopsAtItsNextTickAndResumesFromItsCount) {
     scheduler.ApplySettings();
     Seconds(150);
-    Settings([](TOptions& o) { o.AutoUpdateSig = false; });
+    Settings([](Options& o) { o.AutoUpdateSig = false; });
     Minutes(10);
     EXPECT_TRUE(signatures.empty());
     EXPECT_EQ(sigTimer.TickCount(), 3u);
-    Settings([](TOptions& o) { o.AutoUpdateSig = true; });
+    Settings([](Options& o) { o.AutoUpdateSig = true; });
     Minutes(2);
     EXPECT_EQ(signatures, std::vector<int>{750 + 120});
 }
 
 TEST_F(SchedulerTest, LoweredIntervalFiresAtTheNextTickThenRestarts) {
-    Settings([](TOptions& o) { o.UpdateInterval = 60; });
+    Settings([](Options& o) { o.UpdateInterval = 60; });
     Minutes(30);
     EXPECT_TRUE(downloads.empty());
-    Settings([](TOptions& o) { o.UpdateInterval = 10; });
+    Settings([](Options& o) { o.UpdateInterval = 10; });
     EXPECT_EQ(Status(), Line(10, 0));
     Minutes(11);
     EXPECT_EQ(downloads, (std::vector<int>{1860, 2460}));
@@ -234,7 +234,7 @@ TEST_F(SchedulerTest, DateChangeAtMidnightStartsTheUpdateCheckOnEveryTick) {
 TEST_F(SchedulerTest, UpdateCheckNeedsAutoUpdateAndTheWeatherTimer) {
     h.clock.Set({2026, 12, 15, 23, 58, 0, 0});
     LoadSettings(ctx);
-    Settings([](TOptions& o) { o.AutoUpdate = false; });
+    Settings([](Options& o) { o.AutoUpdate = false; });
     EXPECT_FALSE(updater.AutoCheck());
     Minutes(5);
     EXPECT_EQ(updater.checks, 0);
@@ -247,13 +247,13 @@ TEST_F(SchedulerTest, UpdateCheckNeedsAutoUpdateAndTheWeatherTimer) {
     EXPECT_EQ(updater.checks, 0);
 
     h.clock.Set({2026, 12, 17, 0, 0, 30, 0});
-    Settings([](TOptions& o) { o.WeatherAutoUpdate = false; });
+    Settings([](Options& o) { o.WeatherAutoUpdate = false; });
     Minutes(5);
     EXPECT_EQ(updater.checks, 1) << "the tick already due still runs, then the timer stops";
 }
 
 TEST_F(SchedulerTest, ApplySettingsHandsTheConnectionToTheUpdater) {
-    TOptions& o = ctx.AppSettings;
+    Options& o = ctx.AppSettings;
     o.ProxyServer = "proxy.test";
     o.ProxyPort = 3128;
     o.ProxyUser = "ann";

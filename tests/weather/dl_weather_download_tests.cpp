@@ -81,7 +81,7 @@ TEST_F(WeatherDownloadTest, StationIsPercentEncodedSoItNamesOneFileOnly) {
 }
 
 TEST_F(WeatherDownloadTest, ConnectTypeSetsTheModeAndKeepsEarlierProxyValues) {
-    TOptions& o = h.ctx.AppSettings;
+    Options& o = h.ctx.AppSettings;
     o.ProxyServer = "proxy.test";
     o.ProxyPort = 3128;
     o.ProxyUser = "ann";
@@ -116,11 +116,11 @@ TEST_F(WeatherDownloadTest, CompletedDownloadStoresParsesAndShowsWithoutASignatu
 
     EXPECT_EQ(Status(), "Weather Successfully downloaded 668 bytes at:09:30:15");
     EXPECT_EQ(ReadFile(ReportFile()), keet);
-    EXPECT_EQ(h.ctx.WeatherReport.Weather, "Light Rain; Mist");
-    EXPECT_EQ(h.ctx.WeatherReport.SkyConditions, "Overcast");
+    EXPECT_EQ(h.ctx.Report.Weather, "Light Rain; Mist");
+    EXPECT_EQ(h.ctx.Report.SkyConditions, "Overcast");
     EXPECT_EQ(h.view.weatherShown, 1);
     EXPECT_EQ(h.view.shownCity, "Alabaster, Alabama");
-    EXPECT_EQ(h.view.shownReport.Temperature, h.ctx.WeatherReport.Temperature);
+    EXPECT_EQ(h.view.shownReport.Temperature, h.ctx.Report.Temperature);
     EXPECT_EQ(signatures, 0);
     EXPECT_TRUE(h.ui.notices.empty());
     EXPECT_EQ(outcomes, std::vector<bool>{true});
@@ -180,7 +180,7 @@ class FailureEventTest : public WeatherDownloadTest, public ::testing::WithParam
 
 TEST_P(FailureEventTest, WritesItsTextAndChangesNothingElse) {
     WriteFile(ReportFile(), "an older report");
-    h.ctx.WeatherReport.Temperature = "kept";
+    h.ctx.Report.Temperature = "kept";
     Request();
     h.ctx.Requests.StartupDownloadPending = true;
     http.End(GetParam().raise);
@@ -189,7 +189,7 @@ TEST_P(FailureEventTest, WritesItsTextAndChangesNothingElse) {
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
     EXPECT_TRUE(h.ctx.Requests.StartupDownloadPending);
     EXPECT_EQ(ReadFile(ReportFile()), "an older report");
-    EXPECT_EQ(h.ctx.WeatherReport.Temperature, "kept");
+    EXPECT_EQ(h.ctx.Report.Temperature, "kept");
     EXPECT_EQ(h.view.weatherShown, 0);
     EXPECT_EQ(signatures, 0);
     EXPECT_TRUE(h.ui.notices.empty());

@@ -25,7 +25,7 @@ std::string TwelveLineReport() {
 }
 
 TEST(ReportParser, TwelveLineReportGivesEveryField) {
-    const TWeather w = ParseWeatherReportText(TwelveLineReport());
+    const WeatherReport w = ParseWeatherReportText(TwelveLineReport());
     EXPECT_EQ(w.Location, kLine1);
     EXPECT_EQ(w.ObservationTime, kLine2);
     EXPECT_EQ(w.Wind, "SSW (200') at 7mph (6KT)");
@@ -44,29 +44,29 @@ TEST(ReportParser, TwelveLineReportGivesEveryField) {
 TEST(ReportParser, SingleLinesAreShortenedAsDescribed) {
     struct Case {
         const char* line;
-        std::string TWeather::*field;
+        std::string WeatherReport::*field;
         const char* expected;
     };
     const Case cases[] = {
-        {"Temperature: 46 F (8 C)", &TWeather::Temperature, "46F\u00B0(8C\u00B0)"},
-        {"Temperature: -25.1 F (-31.7 C)", &TWeather::Temperature, "-25.1F\u00B0(-31.7C\u00B0)"},
-        {"Wind: from the N (360 degrees) at 10 MPH (9 KT) gusting to 20 MPH (17 KT):0", &TWeather::Wind,
+        {"Temperature: 46 F (8 C)", &WeatherReport::Temperature, "46F\u00B0(8C\u00B0)"},
+        {"Temperature: -25.1 F (-31.7 C)", &WeatherReport::Temperature, "-25.1F\u00B0(-31.7C\u00B0)"},
+        {"Wind: from the N (360 degrees) at 10 MPH (9 KT) gusting to 20 MPH (17 KT):0", &WeatherReport::Wind,
          "N (360') at 10mph (9KT) gusting to 20mph (17KT)"},
-        {"Wind: Calm:0", &TWeather::Wind, "Calm"},
-        {"Visibility: less than 1 mile:0", &TWeather::Visibility, "less than 1 mile"},
-        {"Sky conditions: MOSTLY  CLOUDY", &TWeather::SkyConditions, "Mostly  Cloudy"},
-        {"Temperature:", &TWeather::Temperature, ""},
-        {"Weather: ", &TWeather::Weather, ""},
-        {"  note: Relative Humidity: 50%", &TWeather::RelativeHumidity, "50%"}, // label anywhere in the line
+        {"Wind: Calm:0", &WeatherReport::Wind, "Calm"},
+        {"Visibility: less than 1 mile:0", &WeatherReport::Visibility, "less than 1 mile"},
+        {"Sky conditions: MOSTLY  CLOUDY", &WeatherReport::SkyConditions, "Mostly  Cloudy"},
+        {"Temperature:", &WeatherReport::Temperature, ""},
+        {"Weather: ", &WeatherReport::Weather, ""},
+        {"  note: Relative Humidity: 50%", &WeatherReport::RelativeHumidity, "50%"}, // label anywhere in the line
     };
     for (const Case& c : cases) {
-        const TWeather w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
+        const WeatherReport w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
         EXPECT_EQ(w.*c.field, c.expected) << c.line;
     }
 }
 
 TEST(ReportParser, LastLineWithALabelWins) {
-    const TWeather w =
+    const WeatherReport w =
         ParseWeatherReport({kLine1, kLine2, "Temperature: 10 F (-12 C)", "x", "Temperature: 11 F (-11 C)"});
     EXPECT_EQ(w.Temperature, "11F\u00B0(-11C\u00B0)");
 }
@@ -75,25 +75,25 @@ TEST(ReportParser, ShortFilesGiveNotAvailableEverywhere) {
     for (std::size_t n = 0; n < 5; ++n) {
         std::vector<std::string> lines{kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"};
         lines.resize(std::min(n, lines.size()));
-        const TWeather w = ParseWeatherReport(lines);
+        const WeatherReport w = ParseWeatherReport(lines);
         EXPECT_EQ(w.Location, "N/A") << n;
         EXPECT_EQ(w.Temperature, "N/A") << n;
     }
-    const TWeather four = ParseWeatherReport({kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"});
+    const WeatherReport four = ParseWeatherReport({kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"});
     EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", four),
               "Currently in Alabaster, Alabama N/A, N/A Wind:N/A");
 }
 
 TEST(ReportParser, SummaryWithoutWeatherOrSkyLine) {
-    const TWeather noWeather = ParseWeatherReport(
+    const WeatherReport noWeather = ParseWeatherReport(
         {kLine1, kLine2, "Sky conditions: clear", "Temperature: 46.0 F (7.8 C)", "Wind: Calm:0"});
     EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", noWeather),
               "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm");
 
-    const TWeather noSky = ParseWeatherReport({kLine1, kLine2, "Temperature: 46 F (8 C)", "Wind: Calm:0", "z"});
+    const WeatherReport noSky = ParseWeatherReport({kLine1, kLine2, "Temperature: 46 F (8 C)", "Wind: Calm:0", "z"});
     EXPECT_EQ(WeatherSummary("In", "Here", noSky), "In Here N/A, 46F\u00B0(8C\u00B0) Wind:Calm");
 
-    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", TWeather{}),
+    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", WeatherReport{}),
               "Currently in Alabaster, Alabama ,   Wind:");
 }
 
@@ -113,7 +113,7 @@ TEST(ReportParser, RealReports) {
         {"report_pixiereport-SVCJ.TXT", "Calm", "87F\u00B0(31C\u00B0)", "N/A"},
     };
     for (const Case& c : cases) {
-        const TWeather w = ParseWeatherReportText(ReadFileBytes(test::DataFile(c.file)));
+        const WeatherReport w = ParseWeatherReportText(ReadFileBytes(test::DataFile(c.file)));
         EXPECT_EQ(w.Wind, c.wind) << c.file;
         EXPECT_EQ(w.Temperature, c.temperature) << c.file;
         EXPECT_EQ(w.Weather, c.weather) << c.file;
@@ -122,10 +122,10 @@ TEST(ReportParser, RealReports) {
 
 TEST(ReportParser, OddRealReports) {
     // A CR inside the station line ends that line early.
-    const TWeather cr = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWKM.TXT")));
+    const WeatherReport cr = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWKM.TXT")));
     EXPECT_EQ(cr.ObservationTime, "M");
     // A download cut short mid-line still gives the lines that arrived.
-    const TWeather cut = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWLM.TXT")));
+    const WeatherReport cut = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWLM.TXT")));
     EXPECT_NE(cut.Temperature, "N/A");
     EXPECT_EQ(cut.Weather, "N/A");
 }
@@ -135,11 +135,11 @@ TEST(ReportParser, ZeroByteEndsTheTextAndWindows1252IsConverted) {
     text.replace(text.find("46.0 F"), 6, "46.0 F");
     const std::size_t cut = text.find("Dew Point");
     text.insert(cut, std::string(1, '\0'));
-    const TWeather w = ParseWeatherReportText(text);
+    const WeatherReport w = ParseWeatherReportText(text);
     EXPECT_EQ(w.Temperature, "46F\u00B0(7.8C\u00B0)");
     EXPECT_EQ(w.DewPoint, "N/A");
 
-    const TWeather latin = ParseWeatherReportText("Z\xFCrich\r\nt\r\na\r\nb\r\nc\r\n");
+    const WeatherReport latin = ParseWeatherReportText("Z\xFCrich\r\nt\r\na\r\nb\r\nc\r\n");
     EXPECT_EQ(latin.Location, "Z\u00FCrich");
 }
 
@@ -147,12 +147,12 @@ TEST(ReportParser, ReadWeatherReportFromTempFolder) {
     test::CoreHarness h;
     test::WriteFile(std::filesystem::path(h.ctx.TempFolder) / "weather.dat", TwelveLineReport());
     ReadWeatherReport(h.ctx);
-    EXPECT_EQ(h.ctx.WeatherReport.SkyConditions, "Overcast");
+    EXPECT_EQ(h.ctx.Report.SkyConditions, "Overcast");
 
     std::filesystem::remove(std::filesystem::path(h.ctx.TempFolder) / "weather.dat");
     EXPECT_THROW(ReadWeatherReport(h.ctx), std::runtime_error);
-    EXPECT_EQ(h.ctx.WeatherReport.SkyConditions, "N/A");
-    EXPECT_EQ(h.ctx.WeatherReport.Location, "N/A");
+    EXPECT_EQ(h.ctx.Report.SkyConditions, "N/A");
+    EXPECT_EQ(h.ctx.Report.Location, "N/A");
 }
 
 // Odd characters after a label, or text before it that a rewrite changes,
@@ -160,22 +160,22 @@ TEST(ReportParser, ReadWeatherReportFromTempFolder) {
 TEST(ReportParser, EveryValueIsValidUtf8AndStartsAfterTheLabel) {
     struct Case {
         const char* line;
-        std::string TWeather::*field;
+        std::string WeatherReport::*field;
         const char* expected;
     };
     const Case cases[] = {
-        {"Wind:\u00DF", &TWeather::Wind, ""},
-        {"Wind:\u00DFcalm", &TWeather::Wind, "calm"},
-        {"Visibility:\u20AC2 miles:0", &TWeather::Visibility, "2 miles"},
-        {"Sky conditions:\U0001F600clear", &TWeather::SkyConditions, "Clear"},
-        {"Temperature: F (8 C)", &TWeather::Temperature, "\u00B0(8C\u00B0)"},
-        {"x:0:0 Visibility: 3 miles:0", &TWeather::Visibility, "3 miles"},
-        {"a F b Temperature: 46 F (8 C)", &TWeather::Temperature, "46F\u00B0(8C\u00B0)"},
-        {"from the from the Wind: from the N (10 degrees) at 5 MPH (4 KT)", &TWeather::Wind,
+        {"Wind:\u00DF", &WeatherReport::Wind, ""},
+        {"Wind:\u00DFcalm", &WeatherReport::Wind, "calm"},
+        {"Visibility:\u20AC2 miles:0", &WeatherReport::Visibility, "2 miles"},
+        {"Sky conditions:\U0001F600clear", &WeatherReport::SkyConditions, "Clear"},
+        {"Temperature: F (8 C)", &WeatherReport::Temperature, "\u00B0(8C\u00B0)"},
+        {"x:0:0 Visibility: 3 miles:0", &WeatherReport::Visibility, "3 miles"},
+        {"a F b Temperature: 46 F (8 C)", &WeatherReport::Temperature, "46F\u00B0(8C\u00B0)"},
+        {"from the from the Wind: from the N (10 degrees) at 5 MPH (4 KT)", &WeatherReport::Wind,
          "N (10') at 5mph (4KT)"},
     };
     for (const Case& c : cases) {
-        const TWeather w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
+        const WeatherReport w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
         EXPECT_EQ(w.*c.field, c.expected) << c.line;
         EXPECT_TRUE(IsValidUtf8(w.*c.field)) << c.line;
     }

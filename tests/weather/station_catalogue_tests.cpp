@@ -41,11 +41,11 @@ protected:
 
     void ChooseGroup(int position) {
         page.SelectGroup(position);
-        page.CityBox1Click();
+        page.GroupChosen();
     }
     void ChooseStation(int position) {
         page.SelectStation(position);
-        page.CityBox2Click();
+        page.StationChosen();
     }
 
     CoreHarness h;
@@ -176,11 +176,11 @@ TEST_F(StationCatalogueTest, NoGroupSelectedListsStationsBeforeFirstGroup) {
     EXPECT_TRUE(page.Stations().empty());
     EXPECT_EQ(page.StationIdText(), "KSAV");
 
-    page.CityBox2Click(); // no station selected
+    page.StationChosen(); // no station selected
     EXPECT_EQ(page.StationIdText(), "KEET");
     EXPECT_EQ(page.CityStateText(), "Washington DC, Reagan National");
 
-    page.CityBox1Click(); // group -1
+    page.GroupChosen(); // group -1
     EXPECT_EQ(page.Stations(), Items{"Orphan Field (KXXX)"});
     EXPECT_EQ(page.StationIdText(), "KXXX");
     EXPECT_EQ(page.CityStateText(), "Orphan Field"); // no group to add
@@ -250,8 +250,8 @@ TEST_F(StationCatalogueTest, CopyToFormCarriesTheChoice) {
     SettingsForm form;
     page.CopyToForm(form);
     EXPECT_FALSE(form.IntRadioBut);
-    EXPECT_EQ(form.CityBox1Index, 1);
-    EXPECT_EQ(form.CityBox2Index, 1);
+    EXPECT_EQ(form.GroupIndex, 1);
+    EXPECT_EQ(form.StationIndex, 1);
     EXPECT_EQ(form.StationID, "Intl");
     EXPECT_EQ(form.CityState, "Fairbanks, Alaska");
 }

@@ -10,13 +10,13 @@ namespace nimbrel {
 // splash picture with the product title. While it exists the application
 // shows the busy pointer. It reports the first time it stops being the
 // active window (FormDeactivate); its owner then lets it go.
-class TLoadingFrm final : public QWidget {
+class SplashScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit TLoadingFrm(QWidget* parent = nullptr);
-    ~TLoadingFrm() override;
-    TLoadingFrm(const TLoadingFrm&) = delete;
-    TLoadingFrm& operator=(const TLoadingFrm&) = delete;
+    explicit SplashScreen(QWidget* parent = nullptr);
+    ~SplashScreen() override;
+    SplashScreen(const SplashScreen&) = delete;
+    SplashScreen& operator=(const SplashScreen&) = delete;
 
     void SetTitle(const QString& title);
     QString Title() const;

@@ -1,4 +1,4 @@
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -59,8 +59,8 @@ QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
 
 } // namespace
 
-MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
-    MainFrmParts parts;
+MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
+    MainWindowParts parts;
     parts.Http = std::make_unique<QtHttpClient>(HttpLimitsFor(ctx.Service));
     parts.WeatherTimer = std::make_unique<QtTimer>();
     parts.SigTimer = std::make_unique<QtTimer>();
@@ -76,7 +76,7 @@ MainFrmParts DefaultMainFrmParts(AppContext& ctx) {
     return parts;
 }
 
-TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QWidget* parent)
+MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
@@ -107,14 +107,14 @@ TMainFrm::TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QW
 }
 
 // The scheduler and the download go before the parts they use.
-TMainFrm::~TMainFrm() {
+MainWindow::~MainWindow() {
     m_relay.Detach(this);
     m_parts.Updater->SetEvents({});
     m_scheduler.reset();
     m_download.reset();
 }
 
-void TMainFrm::BuildControls() {
+void MainWindow::BuildControls() {
     setFixedSize(kClientWidth, kClientHeight);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowColour);
@@ -132,10 +132,10 @@ void TMainFrm::BuildControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
-    m_image2 = new QLabel(client);
-    m_image2->setObjectName(QStringLiteral("Image2"));
-    m_image2->setGeometry(8, 8, 105, 273);
-    m_image2->setPixmap(Art("side.png"));
+    m_sidePicture = new QLabel(client);
+    m_sidePicture->setObjectName(QStringLiteral("Image2"));
+    m_sidePicture->setGeometry(8, 8, 105, 273);
+    m_sidePicture->setPixmap(Art("side.png"));
 
     m_mainScreenImage = new QLabel(client);
     m_mainScreenImage->setObjectName(QStringLiteral("MainScreenImage"));
@@ -149,17 +149,17 @@ void TMainFrm::BuildControls() {
     connect(m_mainCreateSigBtn, &QAbstractButton::clicked, this,
             [this] { Guarded([this] { MainCreateSigBtnClick(); }); });
 
-    m_iBtn1 = new ImageButton(Art("button_settings.png"), true, client);
-    m_iBtn1->setObjectName(QStringLiteral("IBtn1"));
-    m_iBtn1->setGeometry(24, 104, 76, 81);
-    m_iBtn1->setToolTip(QStringLiteral("Change the station, the signature and the program's settings."));
-    connect(m_iBtn1, &QAbstractButton::clicked, this, [this] { Guarded([this] { ShowSettings(); }); });
+    m_settingsButton = new ImageButton(Art("button_settings.png"), true, client);
+    m_settingsButton->setObjectName(QStringLiteral("IBtn1"));
+    m_settingsButton->setGeometry(24, 104, 76, 81);
+    m_settingsButton->setToolTip(QStringLiteral("Change the station, the signature and the program's settings."));
+    connect(m_settingsButton, &QAbstractButton::clicked, this, [this] { Guarded([this] { ShowSettings(); }); });
 
-    m_iBtn3 = new ImageButton(Art("button_help.png"), true, client);
-    m_iBtn3->setObjectName(QStringLiteral("IBtn3"));
-    m_iBtn3->setGeometry(16, 192, 89, 81);
-    m_iBtn3->setToolTip(QStringLiteral("Open the Nimbrel help (F1)."));
-    connect(m_iBtn3, &QAbstractButton::clicked, this, [this] { Guarded([this] { IBtn3Click(); }); });
+    m_helpButton = new ImageButton(Art("button_help.png"), true, client);
+    m_helpButton->setObjectName(QStringLiteral("IBtn3"));
+    m_helpButton->setGeometry(16, 192, 89, 81);
+    m_helpButton->setToolTip(QStringLiteral("Open the Nimbrel help (F1)."));
+    connect(m_helpButton, &QAbstractButton::clicked, this, [this] { Guarded([this] { HelpClicked(); }); });
 
     m_copyBtn = new ImageButton(Art("button_copy.png"), false, client);
     m_copyBtn->setObjectName(QStringLiteral("CopyBtn"));
@@ -228,7 +228,7 @@ void TMainFrm::BuildControls() {
     }
 }
 
-void TMainFrm::BuildContextMenu() {
+void MainWindow::BuildContextMenu() {
     // Linux has no window menu for a program to extend: "Readme" and
     // "History" live in the window's context menu. Without a tray the tray
     // menu's items join them, so nothing becomes unreachable.
@@ -246,7 +246,7 @@ void TMainFrm::BuildContextMenu() {
     }
 }
 
-void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
+void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
     try {
         const std::string sigs = m_ctx.AppDir + "sigs";
         std::error_code ec;
@@ -287,15 +287,15 @@ void TMainFrm::FormCreate(bool startMinimized, bool settingsLoaded) {
             m_startHidden = true;
             SendToTray();
         }
-        m_ctx.ports.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     }
 }
 
-void TMainFrm::FirstRunQuestion() {
+void MainWindow::FirstRunQuestion() {
     if (m_beforeQuestion)
         m_beforeQuestion();
     const MsgAnswer answer =
-        m_ctx.ports.ui.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
+        m_ctx.Platform.UserInterface.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
     if (answer == MsgAnswer::Ok)
         ShowSettings();
     m_ctx.FirstRun = false;
@@ -303,51 +303,51 @@ void TMainFrm::FirstRunQuestion() {
     BringForward();
 }
 
-void TMainFrm::ApplySettings() { m_scheduler->ApplySettings(); }
+void MainWindow::ApplySettings() { m_scheduler->ApplySettings(); }
 
-void TMainFrm::RebuildSignatureMenu() {
+void MainWindow::RebuildSignatureMenu() {
     nimbrel::RebuildSignatureMenu(m_ctx, m_signatureMenu);
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
-void TMainFrm::StartWeatherDownload() { m_download->StartWeatherDownload(); }
+void MainWindow::StartWeatherDownload() { m_download->StartWeatherDownload(); }
 
-void TMainFrm::RequestSignature() {
+void MainWindow::RequestSignature() {
     nimbrel::RequestSignature(m_ctx, [this] { StartWeatherDownload(); });
 }
 
-void TMainFrm::ShowSettings() { nimbrel::ShowSettings(m_ctx, *this, this); }
+void MainWindow::ShowSettings() { nimbrel::ShowSettings(m_ctx, *this, this); }
 
-void TMainFrm::DelayWithMessages(std::chrono::milliseconds duration) {
-    nimbrel::DelayWithMessages(m_ctx.ports.clock, static_cast<std::int32_t>(duration.count()));
+void MainWindow::DelayWithMessages(std::chrono::milliseconds duration) {
+    nimbrel::DelayWithMessages(m_ctx.Platform.WallClock, static_cast<std::int32_t>(duration.count()));
 }
 
-void TMainFrm::Guarded(const std::function<void()>& handler) {
+void MainWindow::Guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        m_ctx.ports.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     }
 }
 
 // A hidden or minimized window keeps the text for later: setting it would lay
 // out the status bar again, and on some platforms repaint it, unseen.
-void TMainFrm::SetStatusText(const std::string& text) {
+void MainWindow::SetStatusText(const std::string& text) {
     m_statusText = QString::fromStdString(text);
-    m_statusSetAtMs = m_ctx.ports.clock.TickMs();
+    m_statusSetAtMs = m_ctx.Platform.WallClock.TickMs();
     ShowPendingStatus();
 }
 
-void TMainFrm::ShowPendingStatus() {
+void MainWindow::ShowPendingStatus() {
     if (HasClock())
         m_statusPanel->setText(m_statusText);
 }
 
-bool TMainFrm::HasClock() const { return isVisible() && !isMinimized(); }
+bool MainWindow::HasClock() const { return isVisible() && !isMinimized(); }
 
-void TMainFrm::SetClockText(const std::string& text) { m_clockPanel->setText(QString::fromStdString(text)); }
+void MainWindow::SetClockText(const std::string& text) { m_clockPanel->setText(QString::fromStdString(text)); }
 
-void TMainFrm::ShowWeather(const std::string& cityState, const TWeather& report) {
+void MainWindow::ShowWeather(const std::string& cityState, const WeatherReport& report) {
     m_locationLbl->setText(QString::fromStdString(cityState));
     m_tempLbl->setText(QString::fromStdString(report.Temperature));
     QString hint = QString::fromStdString(TrayHint(cityState, report));
@@ -355,15 +355,15 @@ void TMainFrm::ShowWeather(const std::string& cityState, const TWeather& report)
     m_tray->SetHint(hint);
 }
 
-void TMainFrm::ShowSignatureText(const std::vector<std::string>& lines) {
+void MainWindow::ShowSignatureText(const std::vector<std::string>& lines) {
     QStringList text;
     for (const std::string& line : lines)
         text << QString::fromStdString(line);
     m_windowMemo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-QString TMainFrm::StatusText() const { return m_statusText; }
-QString TMainFrm::ClockText() const { return m_clockPanel->text(); }
-QString TMainFrm::SignatureText() const { return m_windowMemo->toPlainText(); }
+QString MainWindow::StatusText() const { return m_statusText; }
+QString MainWindow::ClockText() const { return m_clockPanel->text(); }
+QString MainWindow::SignatureText() const { return m_windowMemo->toPlainText(); }
 
 } // namespace nimbrel

@@ -23,7 +23,7 @@ class SettingsPageMisc;
 class SettingsPageSignature;
 class SettingsPickers;
 
-// What the settings dialog borrows from the main window (TMainFrm). The main
+// What the settings dialog borrows from the main window (MainWindow). The main
 // window implements this and calls ShowSettings from the settings button,
 // the tray item "Settings" and the first-run question.
 class SettingsHost {
@@ -53,20 +53,20 @@ void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner);
 
 // The settings dialog. Every control is named as the setting's control
 // (objectName), so the shell and tests find it by that name.
-class TSettingsFrm final : public QDialog {
+class SettingsDialog final : public QDialog {
   public:
     // `pickers` answers the folder and file dialogs; null: Qt's own.
-    TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers = nullptr);
-    ~TSettingsFrm() override;
-    TSettingsFrm(const TSettingsFrm&) = delete;
-    TSettingsFrm& operator=(const TSettingsFrm&) = delete;
+    SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers = nullptr);
+    ~SettingsDialog() override;
+    SettingsDialog(const SettingsDialog&) = delete;
+    SettingsDialog& operator=(const SettingsDialog&) = delete;
 
     // The values of the controls, as SaveSettings takes them.
     SettingsForm Form() const;
 
     // Apply: save, load, apply, then "Settings Saved". The dialog stays open
     // and keeps what it shows.
-    void acBitBtn3Click();
+    void ApplyClicked();
     // The close check run by OK, Cancel and the close box; false refuses.
     bool FormCloseQuery();
     // Asks about a template the designer holds unsaved; false refuses.

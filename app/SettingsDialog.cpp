@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,7 +38,7 @@ constexpr const char* kUnsavedTemplateQuestion =
 
 } // namespace
 
-TSettingsFrm::TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
+SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_host(host), m_ownPickers(pickers ? nullptr : std::make_unique<QtSettingsPickers>()),
@@ -51,9 +51,9 @@ TSettingsFrm::TSettingsFrm(AppContext& ctx, SettingsHost& host, QWidget* owner, 
     FormCreate();
 }
 
-TSettingsFrm::~TSettingsFrm() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TSettingsFrm::BuildFrame() {
+void SettingsDialog::BuildFrame() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl");
     m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
@@ -102,10 +102,10 @@ void TSettingsFrm::BuildFrame() {
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_applyButton, &QPushButton::clicked, this, [this] { acBitBtn3Click(); });
+    connect(m_applyButton, &QPushButton::clicked, this, [this] { ApplyClicked(); });
 }
 
-void TSettingsFrm::FormCreate() {
+void SettingsDialog::FormCreate() {
     m_mailClientConfigured = false;
     m_cityPage->FillGroupList();
     FillSettingsDialog();
@@ -113,7 +113,7 @@ void TSettingsFrm::FormCreate() {
     m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk);
 }
 
-void TSettingsFrm::FillSettingsDialog() {
+void SettingsDialog::FillSettingsDialog() {
     const SettingsForm form = FormFromSettings(m_ctx);
     m_emailPage->Fill(form);
     m_signaturePage->Fill(form);
@@ -124,7 +124,7 @@ void TSettingsFrm::FillSettingsDialog() {
     m_miscPage->FillPreText(form);
 }
 
-SettingsForm TSettingsFrm::Form() const {
+SettingsForm SettingsDialog::Form() const {
     SettingsForm form;
     form.Font = m_font;
     m_cityPage->CopyTo(form);
@@ -135,32 +135,32 @@ SettingsForm TSettingsFrm::Form() const {
     return form;
 }
 
-void TSettingsFrm::acBitBtn3Click() {
-    Guarded(m_ctx.ports.ui, [this] {
+void SettingsDialog::ApplyClicked() {
+    Guarded(m_ctx.Platform.UserInterface, [this] {
         SaveSettings(m_ctx, Form());
         LoadSettings(m_ctx);
         m_host.ApplySettings();
-        m_ctx.ports.ui.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
     });
 }
 
 // During the first run the first attempt to close leads to the mail
 // programs once; the next attempt closes.
-bool TSettingsFrm::FormCloseQuery() {
+bool SettingsDialog::FormCloseQuery() {
     if (!m_ctx.FirstRun || m_mailClientConfigured)
         return true;
     m_mailClientConfigured = true;
-    m_ctx.ports.ui.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
+    m_ctx.Platform.UserInterface.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
     m_pages->setCurrentWidget(m_emailPage);
     return false;
 }
 
 // A template being designed is saved, dropped or kept open as the user
 // says; false keeps the dialog open on the designer's page.
-bool TSettingsFrm::DesignerCloseQuery() {
+bool SettingsDialog::DesignerCloseQuery() {
     if (!m_designerPage->HasUnsavedWork())
         return true;
-    const MsgAnswer answer = m_ctx.ports.ui.MessageBox("Confirm", kUnsavedTemplateQuestion, MsgIcon::Question,
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Confirm", kUnsavedTemplateQuestion, MsgIcon::Question,
                                                        MsgButtons::SaveDiscardCancel);
     if (answer == MsgAnswer::Yes)
         m_designerPage->SaveWork(); // a refused save reports why and keeps the work
@@ -170,15 +170,15 @@ bool TSettingsFrm::DesignerCloseQuery() {
     return false;
 }
 
-void TSettingsFrm::done(int result) {
+void SettingsDialog::done(int result) {
     if (DesignerCloseQuery() && FormCloseQuery())
         QDialog::done(result);
 }
 
 void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner) {
-    Ui& ui = ctx.ports.ui;
+    Ui& ui = ctx.Platform.UserInterface;
     const bool closed = Guarded(ui, [&] {
-        const auto dialog = std::make_unique<TSettingsFrm>(ctx, host, owner);
+        const auto dialog = std::make_unique<SettingsDialog>(ctx, host, owner);
         if (dialog->exec() != QDialog::Accepted)
             return;
         SaveSettings(ctx, dialog->Form());

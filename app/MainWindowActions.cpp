@@ -9,55 +9,55 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "app/TrayIcon.h"
 #include "core/InfoBox.h"
 
 namespace nimbrel {
 
-void TMainFrm::ConnectTray() {
+void MainWindow::ConnectTray() {
     TrayIcon* tray = m_tray;
     connect(tray, &TrayIcon::createSignature, this, [this] { Guarded([this] { MainCreateSigBtnClick(); }); });
     connect(tray, &TrayIcon::copySignature, this, [this] { Guarded([this] { CopyBtnClick(); }); });
-    connect(tray, &TrayIcon::showWindow, this, [this] { ShowWindow1Click(); });
-    connect(tray, &TrayIcon::minimizeWindow, this, [this] { MinimizeWindow1Click(); });
+    connect(tray, &TrayIcon::showWindow, this, [this] { ShowWindowClicked(); });
+    connect(tray, &TrayIcon::minimizeWindow, this, [this] { MinimizeWindowClicked(); });
     connect(tray, &TrayIcon::settings, this, [this] { Guarded([this] { ShowSettings(); }); });
     connect(tray, &TrayIcon::checkForUpdates, this,
-            [this] { Guarded([this] { Checkforprogramupdates1Click(); }); });
-    connect(tray, &TrayIcon::exitProgram, this, [this] { Exit1Click(); });
+            [this] { Guarded([this] { CheckForUpdatesClicked(); }); });
+    connect(tray, &TrayIcon::exitProgram, this, [this] { ExitClicked(); });
     connect(tray, &TrayIcon::signatureChosen, this,
             [this](int index) { Guarded([this, index] { TraySigClick(index); }); });
     connect(tray, &TrayIcon::clicked, this, [this] { BringForward(); });
 }
 
-void TMainFrm::MainCreateSigBtnClick() {
+void MainWindow::MainCreateSigBtnClick() {
     RequestSignature();
 }
 
-void TMainFrm::CopyBtnClick() {
+void MainWindow::CopyBtnClick() {
     QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
     ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
 }
 
-void TMainFrm::IBtn3Click() {
+void MainWindow::HelpClicked() {
     OpenAppDocument(m_ctx.AppDir, kHelpFile);
 }
-void TMainFrm::OpenReadme() {
+void MainWindow::OpenReadme() {
     OpenAppDocument(m_ctx.AppDir, kReadmeFile);
 }
-void TMainFrm::OpenHistory() {
+void MainWindow::OpenHistory() {
     OpenAppDocument(m_ctx.AppDir, kHistoryFile);
 }
 
-void TMainFrm::ShowWindow1Click() {
+void MainWindow::ShowWindowClicked() {
     BringForward();
 }
 
-void TMainFrm::MinimizeWindow1Click() {
+void MainWindow::MinimizeWindowClicked() {
     SendToTray();
 }
 
-void TMainFrm::TrayAppeared() {
+void MainWindow::TrayAppeared() {
     if (m_tray->Available())
         return;
     m_tray->BecomeAvailable();
@@ -67,17 +67,17 @@ void TMainFrm::TrayAppeared() {
         SendToTray();
 }
 
-void TMainFrm::Exit1Click() {
+void MainWindow::ExitClicked() {
     m_shutdownRequested = true;
     QCoreApplication::quit();
 }
 
-void TMainFrm::Checkforprogramupdates1Click() {
+void MainWindow::CheckForUpdatesClicked() {
     m_manualUpdateCheck = true;
     m_parts.Updater->StartCheck();
 }
 
-void TMainFrm::TraySigClick(int index) {
+void MainWindow::TraySigClick(int index) {
     if (index < 0)
         return;
     nimbrel::TraySigClick(m_ctx, m_signatureMenu, static_cast<std::size_t>(index),
@@ -85,11 +85,11 @@ void TMainFrm::TraySigClick(int index) {
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
-void TMainFrm::AutoUpgraderNoUpdateAvailable() {
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+void MainWindow::AutoUpgraderNoUpdateAvailable() {
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
-        m_ctx.ports.ui.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
     } else {
         SetStatusText(kNoUpdateStatus);
     }
@@ -97,30 +97,30 @@ void TMainFrm::AutoUpgraderNoUpdateAvailable() {
 
 // Every end of a check clears the manual flag: one left standing would put
 // up "You have the latest version .." after some later automatic check.
-void TMainFrm::AutoUpgraderLaterUpgrade() {
+void MainWindow::AutoUpgraderLaterUpgrade() {
     m_manualUpdateCheck = false;
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // The page is open in the browser; asking again at every weather tick of the
 // day would only repeat the question.
-void TMainFrm::AutoUpgraderUpgradeStarted() {
+void MainWindow::AutoUpgraderUpgradeStarted() {
     m_manualUpdateCheck = false;
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.ports.clock.Today();
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // A background check only tells the status bar; it is tried again at the
 // next weather tick. The user who asked gets a box.
-void TMainFrm::AutoUpgraderCheckFailed(const std::string& reason) {
+void MainWindow::AutoUpgraderCheckFailed(const std::string& reason) {
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
-        m_ctx.ports.ui.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
     } else {
         SetStatusText("AutoUpdate: " + reason);
     }
 }
 
-void TMainFrm::SendToTray() {
+void MainWindow::SendToTray() {
     if (m_tray->Available()) {
         m_tray->Show();
         hide();
@@ -129,7 +129,7 @@ void TMainFrm::SendToTray() {
     }
 }
 
-void TMainFrm::BringForward() {
+void MainWindow::BringForward() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -137,7 +137,7 @@ void TMainFrm::BringForward() {
     activateWindow();
 }
 
-void TMainFrm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_shutdownRequested) {
         event->accept();
         return;
@@ -146,20 +146,20 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
     SendToTray();
 }
 
-void TMainFrm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     ShowPendingStatus();
     if (m_scheduler)
         m_scheduler->ClockVisibilityChanged();
 }
 
-void TMainFrm::hideEvent(QHideEvent* event) {
+void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     if (m_scheduler)
         m_scheduler->ClockVisibilityChanged();
 }
 
-void TMainFrm::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         ShowPendingStatus();
@@ -175,7 +175,7 @@ void TMainFrm::changeEvent(QEvent* event) {
         });
 }
 
-void TMainFrm::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     m_contextMenu->popup(event->globalPos());
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/MainViewRelay.h"
-#include "app/Settings.h"
+#include "app/SettingsDialog.h"
 #include "app/TrayWatcher.h"
 #include "core/AppContext.h"
 #include "core/HttpClient.h"
@@ -25,7 +25,7 @@ class QPlainTextEdit;
 namespace nimbrel {
 
 class ImageButton;
-class TMainFrm;
+class MainWindow;
 class TrayIcon;
 
 inline constexpr const char* kSigCopiedText = "Sig Copied to Clipboard ..";
@@ -36,11 +36,11 @@ inline constexpr const char* kLatestVersionText = "You have the latest version .
 inline constexpr const char* kNoUpdateStatus = "AutoUpdate: No Update available";
 
 // The components the main window owns and drives. A test hands in fakes.
-struct MainFrmParts {
-    std::unique_ptr<HttpClient> Http;   // acHTTP1
+struct MainWindowParts {
+    std::unique_ptr<HttpClient> Http;
     std::unique_ptr<Timer> WeatherTimer;
     std::unique_ptr<Timer> SigTimer;
-    std::unique_ptr<Timer> ClockTimer;  // acAccurateTimer2
+    std::unique_ptr<Timer> ClockTimer;
     std::unique_ptr<QtUpdater> Updater; // AutoUpgrader
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
     SignatureMaker MakeSignatures;      // GenerateSignatures
@@ -51,15 +51,15 @@ struct MainFrmParts {
 
 // The adapters a running program uses: Qt network, Qt timers, the updater
 // opening pages in the browser, X11 windows, the real signature generator.
-MainFrmParts DefaultMainFrmParts(AppContext& ctx);
+MainWindowParts DefaultMainWindowParts(AppContext& ctx);
 
 // The main window: labels, the text signature, the status bar, the buttons,
 // and the owner of the timers, the download and the tray icon.
-class TMainFrm final : public QMainWindow, public MainView, public SettingsHost {
+class MainWindow final : public QMainWindow, public MainView, public SettingsHost {
     Q_OBJECT
 public:
-    TMainFrm(AppContext& ctx, MainViewRelay& relay, MainFrmParts parts, QWidget* parent = nullptr);
-    ~TMainFrm() override;
+    MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Creation steps after the widgets exist: the sigs folder, settings,
     // catalogue, timers, tray submenu, start-up download, and on a first run
@@ -89,14 +89,14 @@ public:
     // Handlers of the buttons, the tray menu and the updater.
     void MainCreateSigBtnClick();
     void CopyBtnClick();
-    void IBtn3Click();
-    void ShowWindow1Click();
-    void MinimizeWindow1Click();
+    void HelpClicked();
+    void ShowWindowClicked();
+    void MinimizeWindowClicked();
     // A tray came up after the start: the tray behaviour begins, and a window
     // that waits minimized in place of the tray goes into it.
     void TrayAppeared();
-    void Exit1Click();
-    void Checkforprogramupdates1Click();
+    void ExitClicked();
+    void CheckForUpdatesClicked();
     void TraySigClick(int index);
     void AutoUpgraderNoUpdateAvailable();
     void AutoUpgraderLaterUpgrade();
@@ -118,7 +118,7 @@ public:
     bool ShowsStatus() const override { return HasClock(); }
     std::uint64_t StatusTextSetAtMs() const override { return m_statusSetAtMs; }
     void SetClockText(const std::string& text) override;
-    void ShowWeather(const std::string& cityState, const TWeather& report) override;
+    void ShowWeather(const std::string& cityState, const WeatherReport& report) override;
     void ShowSignatureText(const std::vector<std::string>& lines) override;
 
     // What the window shows, for the shell and tests; the status text as it
@@ -146,7 +146,7 @@ private:
 
     AppContext& m_ctx;
     MainViewRelay& m_relay;
-    MainFrmParts m_parts;
+    MainWindowParts m_parts;
     std::unique_ptr<WeatherDownload> m_download;
     std::unique_ptr<Scheduler> m_scheduler;
     SignatureMenu m_signatureMenu;
@@ -156,10 +156,10 @@ private:
     std::function<void()> m_beforeQuestion;
 
     QLabel* m_mainScreenImage = nullptr;
-    QLabel* m_image2 = nullptr;
+    QLabel* m_sidePicture = nullptr;
     ImageButton* m_mainCreateSigBtn = nullptr;
-    ImageButton* m_iBtn1 = nullptr;
-    ImageButton* m_iBtn3 = nullptr;
+    ImageButton* m_settingsButton = nullptr;
+    ImageButton* m_helpButton = nullptr;
     ImageButton* m_copyBtn = nullptr;
     QLabel* m_progLabel = nullptr;
     QLabel* m_locationLbl = nullptr;

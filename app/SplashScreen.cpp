@@ -1,4 +1,4 @@
-#include "app/LoadingFrmUnit.h"
+#include "app/SplashScreen.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@ constexpr int kSplashWidth = 380;
 constexpr int kSplashHeight = 112;
 } // namespace
 
-TLoadingFrm::TLoadingFrm(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("LoadingFrm"));
     setFixedSize(kSplashWidth, kSplashHeight);
@@ -47,32 +47,32 @@ TLoadingFrm::TLoadingFrm(QWidget* parent)
     m_busyPointer = true;
 }
 
-TLoadingFrm::~TLoadingFrm() { RestorePointer(); }
+SplashScreen::~SplashScreen() { RestorePointer(); }
 
 // The pointer is normal again the moment the splash goes, not when Qt gets
 // round to deleting it.
-void TLoadingFrm::hideEvent(QHideEvent* event) {
+void SplashScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     RestorePointer();
 }
 
-void TLoadingFrm::RestorePointer() {
+void SplashScreen::RestorePointer() {
     if (!m_busyPointer)
         return;
     m_busyPointer = false;
     QApplication::restoreOverrideCursor();
 }
 
-void TLoadingFrm::SetTitle(const QString& title) { m_progLabel->setText(title); }
+void SplashScreen::SetTitle(const QString& title) { m_progLabel->setText(title); }
 
-QString TLoadingFrm::Title() const { return m_progLabel->text(); }
+QString SplashScreen::Title() const { return m_progLabel->text(); }
 
-void TLoadingFrm::ShowNow() {
+void SplashScreen::ShowNow() {
     show();
     repaint();
 }
 
-void TLoadingFrm::changeEvent(QEvent* event) {
+void SplashScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
