@@ -40,6 +40,8 @@ QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::SaveDiscardCancel:
+        return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -49,8 +51,10 @@ MsgAnswer Answer(int button, MsgButtons buttons) {
     case QMessageBox::Ok:
         return MsgAnswer::Ok;
     case QMessageBox::Yes:
+    case QMessageBox::Save:
         return MsgAnswer::Yes;
     case QMessageBox::No:
+    case QMessageBox::Discard:
         return MsgAnswer::No;
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
@@ -65,6 +69,7 @@ MsgAnswer Answer(int button, MsgButtons buttons) {
         return MsgAnswer::No;
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveDiscardCancel:
         return MsgAnswer::Cancel;
     }
     return MsgAnswer::Cancel;

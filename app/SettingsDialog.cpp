@@ -33,6 +33,9 @@ constexpr const char* kMailClientNotConfigured = "Your mail client has not been 
                                                  "\n\rselect your email client on the next screen to import "
                                                  "settings..";
 
+constexpr const char* kUnsavedTemplateQuestion =
+    "The signature template you are working on has not been saved.\n\rSave it before closing?";
+
 } // namespace
 
 SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* owner, SettingsPickers* pickers)
@@ -79,6 +82,8 @@ void SettingsDialog::BuildFrame() {
     m_pages->addTab(m_connectionPage, "Internet Connection ");
     m_pages->addTab(m_emailPage, " Email Tools ");
     m_pages->setCurrentIndex(0);
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this] { m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk); });
 
     const int top = kPagesTop + kPagesHeight + (kClientHeight - kPagesTop - kPagesHeight - kButtonHeight) / 2;
     const int right = kPagesLeft + kPagesWidth;
@@ -105,6 +110,7 @@ void SettingsDialog::FormCreate() {
     m_cityPage->FillGroupList();
     FillSettingsDialog();
     m_designerPage->FillSigBox();
+    m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk);
 }
 
 void SettingsDialog::FillSettingsDialog() {
@@ -149,8 +155,23 @@ bool SettingsDialog::FormCloseQuery() {
     return false;
 }
 
+// A template being designed is saved, dropped or kept open as the user
+// says; false keeps the dialog open on the designer's page.
+bool SettingsDialog::DesignerCloseQuery() {
+    if (!m_designerPage->HasUnsavedWork())
+        return true;
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Confirm", kUnsavedTemplateQuestion, MsgIcon::Question,
+                                                       MsgButtons::SaveDiscardCancel);
+    if (answer == MsgAnswer::Yes)
+        m_designerPage->SaveWork(); // a refused save reports why and keeps the work
+    if (answer == MsgAnswer::No || !m_designerPage->HasUnsavedWork())
+        return true;
+    m_pages->setCurrentWidget(m_designerPage);
+    return false;
+}
+
 void SettingsDialog::done(int result) {
-    if (FormCloseQuery())
+    if (DesignerCloseQuery() && FormCloseQuery())
         QDialog::done(result);
 }
 

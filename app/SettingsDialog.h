@@ -69,6 +69,8 @@ class SettingsDialog final : public QDialog {
     void ApplyClicked();
     // The close check run by OK, Cancel and the close box; false refuses.
     bool FormCloseQuery();
+    // Asks about a template the designer holds unsaved; false refuses.
+    bool DesignerCloseQuery();
 
     bool MailClientConfigured() const { return m_mailClientConfigured; }
     QTabWidget* Pages() const { return m_pages; }

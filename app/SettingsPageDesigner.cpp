@@ -1,5 +1,6 @@
 #include "app/SettingsPageDesigner.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +39,12 @@ constexpr PartSpec kPartSpecs[kPartCount] = {
     {"SigWeather", "Display weather"}, {"SigCookie", "Display cookie"},
     {"Seperator", "Seperator --"},
 };
+
+constexpr const char* kPersonalTextOffHint =
+    "Personal Text1 to 3 are switched off on the Signature Settings page.";
+constexpr const char* kPersonalTextOffTip =
+    "Signatures leave the personal lines out until \"Display personal text after weather signature.\" is "
+    "ticked on the Signature Settings page.";
 
 // The designer's dialogs on the settings dialog's pickers, owned by the
 // dialog's window.
@@ -155,6 +163,10 @@ void SettingsPageDesigner::BuildControls() {
     m_sigMemo = new QPlainTextEdit(this);
     m_sigMemo->setObjectName("SigMemo");
     m_sigMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_personalTextHint = MakeLabel(kPersonalTextOffHint, this, kPersonalTextOffTip);
+    m_personalTextHint->setObjectName("PersonalTextHint");
+    m_personalTextHint->setWordWrap(true);
+    m_personalTextHint->hide();
 
     m_menus = BuildDesignerMenus(
         this, [this](int tag, bool checked) { Act([&] { m_designer->HandleSigMenuClick(tag, checked); }); },
@@ -175,8 +187,11 @@ void SettingsPageDesigner::BuildLayout() {
     alignment->addWidget(m_center);
     alignment->addWidget(m_right);
     fieldLayout->addLayout(alignment);
+    fieldLayout->addWidget(m_personalTextHint);
 
     auto* modes = new QHBoxLayout;
+    // Tight: the focus frame of the two boxes needs room of its own.
+    modes->setSpacing(3);
     modes->addWidget(m_editSig);
     modes->addWidget(m_sigHtml);
     modes->addStretch();
@@ -227,11 +242,14 @@ void SettingsPageDesigner::ConnectControls() {
     connect(m_sigBox->lineEdit(), &QLineEdit::textEdited, this,
             [this] { Act([&] { m_designer->SigBoxChange(std::nullopt); }, true); });
     m_sigBox->lineEdit()->installEventFilter(this);
+    m_sigBox->installEventFilter(this);
+    m_sigName->installEventFilter(this);
 
     for (int part = 1; part <= kPartCount; ++part) {
         QCheckBox* box = m_parts[part - 1];
         connect(box, &QCheckBox::clicked, this,
                 [this, part](bool checked) { Act([&] { m_designer->SetPartShown(part, checked); }); });
+        box->installEventFilter(this);
         if (part != kPartSeparator)
             connect(box, &QWidget::customContextMenuRequested, this,
                     [this, part, box](const QPoint& at) { OpenFieldMenu(part, box->mapToGlobal(at)); });
@@ -261,6 +279,14 @@ void SettingsPageDesigner::ConnectControls() {
 template <typename Operation> void SettingsPageDesigner::Act(Operation&& operation, bool keepSigBoxText) {
     Guarded(m_ctx.Platform.UserInterface, std::forward<Operation>(operation));
     ShowState(keepSigBoxText);
+}
+
+void SettingsPageDesigner::ShowPersonalTextHint(bool shown) {
+    m_personalTextHint->setVisible(shown);
+}
+
+void SettingsPageDesigner::SaveWork() {
+    Act([this] { m_designer->SaveSigBtnClick(); });
 }
 
 void SettingsPageDesigner::FillSigBox() {
@@ -379,9 +405,40 @@ void SettingsPageDesigner::CopySignaturePath() {
         clipboard->setText(ToQt(m_designer->SigBoxDblClick()));
 }
 
+// Enter in the name field or the list belongs to them, never to the
+// dialog's default button: that would close the dialog over unsaved work.
+// Enter in the list opens the entry whose name was typed. Shift+F10 opens a
+// field's menu, as the Menu key does.
+bool SettingsPageDesigner::HandleKey(QObject* watched, const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (enter && (watched == m_sigName || watched == m_sigBox || watched == m_sigBox->lineEdit())) {
+        if (watched != m_sigName && !m_sigBox->view()->isVisible()) {
+            const int index =
+                m_sigBox->findText(m_sigBox->currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (index >= 0) {
+                m_sigBox->setCurrentIndex(index);
+                emit m_sigBox->activated(index);
+            }
+        }
+        return true;
+    }
+    if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
+        for (int part = 1; part < kPartSeparator; ++part) {
+            QCheckBox* box = m_parts[part - 1];
+            if (watched == box) {
+                OpenFieldMenu(part, box->mapToGlobal(QPoint(box->height() / 2, box->height() / 2)));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool SettingsPageDesigner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_sigBox->lineEdit() && event->type() == QEvent::MouseButtonDblClick)
         CopySignaturePath();
+    if (event->type() == QEvent::KeyPress && HandleKey(watched, static_cast<const QKeyEvent&>(*event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,6 +11,8 @@
 #include "designer/TemplateDesigner.h"
 
 class QButtonGroup;
+class QKeyEvent;
+class QLabel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +38,12 @@ class SettingsPageDesigner final : public QWidget {
 
     void FillSigBox();
     const TemplateDesigner& Designer() const { return *m_designer; }
+    bool HasUnsavedWork() const { return m_designer->HasUnsavedWork(); }
+    // "SAVE", as its button does.
+    void SaveWork();
+    // Says, beside the personal-text parts, that signatures leave those lines
+    // out while "Display personal text after weather signature." is off.
+    void ShowPersonalTextHint(bool shown);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +62,7 @@ class SettingsPageDesigner final : public QWidget {
     void OpenFieldMenu(int part, const QPoint& at);
     void OpenStyleMenu();
     void CopySignaturePath();
+    bool HandleKey(QObject* watched, const QKeyEvent& key);
 
     AppContext& m_ctx;
     std::unique_ptr<DesignerDialogs> m_dialogs;
@@ -77,6 +86,7 @@ class SettingsPageDesigner final : public QWidget {
     QLineEdit* m_sigName = nullptr;
     QTextBrowser* m_viewer = nullptr;
     QPlainTextEdit* m_sigMemo = nullptr;
+    QLabel* m_personalTextHint = nullptr;
     DesignerMenus m_menus;
     // What the viewer and the text box show, so an unchanged preview is not
     // laid out again.

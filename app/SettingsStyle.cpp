@@ -39,7 +39,28 @@ QString SettingsStyleSheet() {
         " #PageControl QToolButton:pressed { background-color: rgb(0, 0, 90); }"
         "#SettingsDialog > QPushButton:default { border: 1px solid white; }"
         "#PageControl QPushButton:disabled { background-color: rgb(45, 60, 120); color: rgb(150, 160, 200); }"
-        "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }");
+        "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }"
+        "QLabel#PersonalTextHint { color: rgb(255, 230, 150); font-size: 8pt; }"
+        // Keyboard users must see where they are: the style's own focus mark
+        // is lost on the blue pages, so every control gets a gold frame. The
+        // frame of the same width stands there, unseen, without the focus,
+        // so nothing moves when the focus does.
+        "#PageControl QCheckBox, #PageControl QRadioButton { border: 2px solid transparent;"
+        " border-radius: 3px; padding: 0px; }"
+        "#PageControl QCheckBox:focus, #PageControl QRadioButton:focus { border-color: rgb(255, 200, 0); }"
+        "#PageControl QLineEdit, #PageControl QListWidget, #PageControl QComboBox,"
+        " #PageControl QTextBrowser, #PageControl QPlainTextEdit { border: 2px solid rgb(0, 0, 128); }"
+        "#PageControl QLineEdit:focus, #PageControl QListWidget:focus, #PageControl QComboBox:focus,"
+        " #PageControl QTextBrowser:focus, #PageControl QPlainTextEdit:focus"
+        " { border-color: rgb(255, 200, 0); }"
+        // A frame would cost the spin box its arrows: its ground turns gold.
+        "#PageControl QSpinBox:focus { background-color: rgb(110, 85, 0); }"
+        "#SettingsDialog > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
+        " border-width: 2px; }"
+        "#SettingsDialog > QPushButton:focus, #PageControl QPushButton:focus, #PageControl QToolButton:focus"
+        " { border-color: rgb(255, 200, 0); }"
+        "#PageControl QTabBar:focus { border: 2px solid rgb(255, 200, 0); }"
+        "#PageControl QTabBar::tab:selected:focus { border-color: rgb(255, 200, 0); }");
 }
 
 QString ToQt(const std::string& text) {

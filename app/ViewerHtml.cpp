@@ -26,6 +26,29 @@ QString WithoutEmptyDeclarations(const QString& style) {
     return kept.join(QLatin1String("; "));
 }
 
+// The browser's sizes of <FONT SIZE=1> to <FONT SIZE=7>, in points.
+constexpr const char* kFontSizePoints[] = {"8", "10", "12", "14", "18", "24", "36"};
+
+// A template wraps its fields in <FONT SIZE=2>. The viewer would scale the
+// points of every SPAN inside by that size, as no browser does; as a CSS size
+// of its own, a SPAN's points win as they do in a mail program.
+QString FontSizesAsPoints(const QString& html) {
+    static const QRegularExpression fontSize(QStringLiteral(R"re((<FONT\b[^>]*?)\bSIZE=(["']?)([1-7])\2)re"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto match = fontSize.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        out += html.mid(from, found.capturedStart(0) - from);
+        out += found.captured(1);
+        out += QStringLiteral("STYLE=\"font-size: %1pt\"")
+                   .arg(QLatin1String(kFontSizePoints[found.captured(3).toInt() - 1]));
+        from = found.capturedEnd(0);
+    }
+    out += html.mid(from);
+    return out;
+}
+
 } // namespace
 
 QString ViewerHtml(const std::vector<std::string>& lines) {
@@ -49,7 +72,7 @@ QString ViewerHtml(const std::vector<std::string>& lines) {
         QStringLiteral(R"re(\b(BGCOLOR|BORDERCOLOR|COLOR)="([0-9A-Fa-f]{6})")re"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(bareColor, QStringLiteral(R"re(\1="#\2")re"));
-    return out;
+    return FontSizesAsPoints(out);
 }
 
 } // namespace nimbrel

@@ -15,6 +15,7 @@ MsgAnswer ConsoleUi::MessageBox(const std::string& caption, const std::string& t
     case MsgButtons::OkCancel: return m_assumeYes ? MsgAnswer::Ok : MsgAnswer::Cancel;
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel: return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::No;
+    case MsgButtons::SaveDiscardCancel: return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::Cancel;
     }
     return MsgAnswer::Cancel;
 }

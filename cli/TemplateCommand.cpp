@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
+#include "designer/DesignerInput.h"
 #include "designer/TemplateDesigner.h"
 #include "designer/TemplateLoad.h"
 #include "designer/TemplateModelText.h"
@@ -17,6 +18,9 @@ namespace nimbrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far more than any model the designer makes (about 1 KiB).
+constexpr std::size_t kMaxModelInput = 64 * 1024;
 
 constexpr const char* kTemplateUsage = "usage: nimbrel-cli template show DISPLAY-NAME\n"
                                        "       nimbrel-cli template save DISPLAY-NAME [--edit] < MODEL";
@@ -29,7 +33,7 @@ AppContext& StartLikeTheDialog(CliApp& app) {
 }
 
 int NoSuchTemplate(const std::string& displayName) {
-    std::cerr << "No template is named \"" << displayName
+    std::cerr << "No template is named \"" << ShortQuote(displayName, 120)
               << "\" (letter case counts; nimbrel-cli templates lists them)\n";
     return kExitFailure;
 }
@@ -46,6 +50,12 @@ std::optional<LoadedTemplate> LoadByDisplayName(AppContext& ctx, const std::stri
 int ShowTemplate(const std::string& displayName) {
     CliApp app;
     AppContext& ctx = StartLikeTheDialog(app);
+    const std::optional<CatalogueEntry> entry = FindTemplateEntry(ctx, displayName);
+    if (entry && IsRichTextName(entry->FileName)) {
+        std::cerr << "The template \"" << displayName << "\" (" << entry->FileName
+                  << ") is a rich-text template; the designer cannot show it\n";
+        return kExitFailure;
+    }
     const std::optional<LoadedTemplate> loaded = LoadByDisplayName(ctx, displayName);
     if (!loaded)
         return NoSuchTemplate(displayName);
@@ -63,26 +73,42 @@ std::string ResolvePicture(const AppContext& ctx, const std::string& picture) {
     const fs::path path = IsPlainFileName(picture) ? ImagesFolder(ctx) / picture : fs::path(picture);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
-        throw ModelFormatError("Bad line \"Picture: " + picture + "\": no such picture file");
+        throw ModelFormatError("Bad line \"Picture: " + ShortQuote(picture) + "\": no such picture file");
+    if (PictureKindOfFile(path) == PictureKind::NotAPicture)
+        throw ModelFormatError("Bad line \"Picture: " + ShortQuote(picture) + "\": " + kNotAPictureMessage);
     return fs::absolute(path, ec).string();
 }
 
+// Standard input up to the limit; nothing when there is more.
+std::optional<std::string> ReadLimitedInput(std::size_t limit) {
+    std::string input(limit + 1, '\0');
+    std::cin.read(input.data(), static_cast<std::streamsize>(input.size()));
+    input.resize(static_cast<std::size_t>(std::cin.gcount()));
+    if (input.size() > limit)
+        return std::nullopt;
+    return input;
+}
+
 int SaveTemplate(const std::string& displayName, bool edit) {
-    if (displayName.find_first_of("\r\n") != std::string::npos)
-        return UsageError("A display name is one line");
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    switch (CheckDisplayName(displayName)) {
+    case NameCheck::Empty:
+        return UsageError(kEmptyNameMessage);
+    case NameCheck::Invalid:
+        return UsageError(kInvalidNameMessage);
+    case NameCheck::Valid:
+        break;
+    }
+    const std::optional<std::string> input = ReadLimitedInput(kMaxModelInput);
+    if (!input)
+        return UsageError("The model on standard input is larger than 64 KiB");
     CliApp app;
     AppContext& ctx = StartLikeTheDialog(app);
     ParsedTemplateModel model;
     try {
-        model = ParseTemplateModel(input);
+        model = ParseTemplateModel(*input);
         model.Design.PicturePath = ResolvePicture(ctx, model.Picture);
     } catch (const ModelFormatError& error) {
         return UsageError(error.what());
-    }
-    if (displayName.empty()) {
-        std::cerr << kEmptyNameMessage << '\n';
-        return kExitFailure;
     }
     if (edit) {
         const std::optional<LoadedTemplate> loaded = LoadByDisplayName(ctx, displayName);

@@ -79,6 +79,15 @@ public:
     virtual void WriteStrings(std::string_view keyPath,
                               std::span<const std::pair<std::string, std::string>> values) = 0;
 
+    // Adds, as string values, the pairs whose name has no value in the key
+    // yet, in one write that looks again under the store's write lock, so a
+    // value written meanwhile by another process is never replaced. With
+    // `onlyIntoEmptyKey`, nothing is added unless the key holds no value at
+    // all. Answers how many were added.
+    virtual std::size_t AddStrings(std::string_view keyPath,
+                                   std::span<const std::pair<std::string, std::string>> values,
+                                   bool onlyIntoEmptyKey) = 0;
+
     // A missing value is no error.
     virtual void DeleteValue(std::string_view keyPath, std::string_view name) = 0;
     // Value names in creation order; replacing a value keeps its place.

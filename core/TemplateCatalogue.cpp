@@ -49,24 +49,38 @@ std::string_view BuiltInDisplayName(std::string_view fileName) {
 void SeedCatalogue(AppContext& ctx) {
     Store& store = ctx.Platform.SettingsStore;
     const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
+    // A first look without the write lock: usually nothing is missing.
     std::vector<std::string> known = store.ValueNames(kCatalogueKey);
-    const bool firstSeeding = known.empty();
+    if (known.empty() && !files.empty()) {
+        std::vector<std::pair<std::string, std::string>> named;
+        for (const std::string& file : files) {
+            const std::string_view builtIn = BuiltInDisplayName(file);
+            named.emplace_back(file, builtIn.empty() ? file : std::string(builtIn));
+        }
+        // Only while the key is still empty; else a save came first and the
+        // files are added below like any others.
+        if (store.AddStrings(kCatalogueKey, named, true) > 0)
+            return;
+    }
     // Value names compare without letter case in the store.
     for (std::string& name : known)
         name = FoldedCase(name);
     std::sort(known.begin(), known.end());
     std::vector<std::pair<std::string, std::string>> missing;
-    for (const std::string& file : files) {
-        if (std::binary_search(known.begin(), known.end(), FoldedCase(file)))
-            continue;
-        const std::string_view builtIn = firstSeeding ? BuiltInDisplayName(file) : std::string_view();
-        missing.emplace_back(file, builtIn.empty() ? file : std::string(builtIn));
-    }
-    // Writing the values makes the key in the same transaction.
+    for (const std::string& file : files)
+        if (!std::binary_search(known.begin(), known.end(), FoldedCase(file)))
+            missing.emplace_back(file, file);
+    // The store adds only what is still missing under its lock, so a name
+    // saved since the first look stays; adding makes the key as well.
     if (missing.empty())
         store.CreateKey(kCatalogueKey);
     else
-        store.WriteStrings(kCatalogueKey, missing);
+        store.AddStrings(kCatalogueKey, missing, false);
+}
+
+bool AddTemplateEntry(AppContext& ctx, std::string_view displayName, std::string_view fileName) {
+    const std::pair<std::string, std::string> entry{std::string(fileName), std::string(displayName)};
+    return ctx.Platform.SettingsStore.AddStrings(kCatalogueKey, std::span(&entry, 1), false) == 1;
 }
 
 void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {

@@ -5,7 +5,8 @@
 namespace nimbrel {
 
 enum class MsgIcon { None, Error, Warning, Information, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel answers Yes for "Save" and No for "Discard".
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Everything the core says to the user goes through here, so the tray shows

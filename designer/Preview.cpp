@@ -53,7 +53,8 @@ std::vector<std::string> HtmlPreviewLines(const SigDesign& design, const Preview
     lines.push_back("<TR><TD WIDTH=\"100%\" ALIGN=\"" + table.Align + "\" BGCOLOR=\"#" + table.CellColor +
                     "\">");
     if (!design.PicturePath.empty())
-        lines.push_back("<img src=\"" + design.PicturePath + "\"><BR>");
+        // A path from the file dialog may hold quotes or brackets.
+        lines.push_back("<img src=\"" + HtmlEscape(design.PicturePath) + "\"><BR>");
     for (int field : kFieldOutputOrder)
         if (design.IsShown(field))
             lines.push_back(OpeningTags(design.Styles, field) + ValueOfField(values, field) +

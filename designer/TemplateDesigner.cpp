@@ -5,6 +5,7 @@
 
 #include "core/Data.h"
 #include "core/TemplateCatalogue.h"
+#include "designer/DesignerInput.h"
 #include "designer/TemplateLoad.h"
 #include "designer/TemplateSave.h"
 #include "signature/SignatureGenerator.h"
@@ -51,6 +52,17 @@ void TemplateDesigner::EnableDesigner(bool on) {
     m_state.DesignerEnabled = on;
     m_state.PicButtonEnabled = on;
     m_state.StyleBtnEnabled = on;
+}
+
+void TemplateDesigner::Changed() {
+    if (m_state.SaveSigBtn.Enabled)
+        m_unsaved = true;
+}
+
+void TemplateDesigner::SigNameEdited(const std::string& text) {
+    if (text != m_state.SigNameText)
+        Changed();
+    m_state.SigNameText = text;
 }
 
 void TemplateDesigner::FillSigBox() {
@@ -118,12 +130,14 @@ void TemplateDesigner::SetPartShown(int part, bool checked) {
     if (part < 1 || part > kPartCount)
         return;
     m_design.IsShown(part) = checked;
+    Changed();
     if (m_state.DesignerEnabled)
         RefreshPreview();
 }
 
 void TemplateDesigner::SetAlign(AlignButton button) {
     m_state.Align = button;
+    Changed();
     if (m_state.DesignerEnabled)
         RefreshPreview();
 }
@@ -133,13 +147,14 @@ void TemplateDesigner::SigHtmlClick(bool checked) {
     const bool creatingNew = m_state.SigHtml.Enabled && m_state.SigName.Enabled && !m_state.EditSig.Enabled;
     if (creatingNew)
         m_design.TextMode = !checked;
+    Changed();
     if (m_state.DesignerEnabled)
         RefreshPreview();
 }
 
 void TemplateDesigner::CreateSigBtnClick() {
     const std::string name = m_dialogs.InputBox(kCreateCaption, kCreatePrompt, kCreatePreset);
-    if (name.empty() || name == kCreatePreset) {
+    if (CheckDisplayName(name) != NameCheck::Valid || name == kCreatePreset) {
         m_ctx.Platform.UserInterface.ShowError(kInvalidNameMessage);
         return;
     }
@@ -157,12 +172,15 @@ void TemplateDesigner::CreateSigBtnClick() {
     m_state.SigName.Enabled = true;
     EnableDesigner(true);
     m_state.SaveSigBtn.Enabled = true;
+    m_unsaved = true;
     RefreshPreview();
     m_state.SigHtml = {true, true};
 }
 
 void TemplateDesigner::EditSigClick(bool checked) {
     m_state.EditSig.Checked = checked;
+    if (checked)
+        m_unsaved = false;
     m_state.SaveSigBtn.Enabled = checked;
     m_state.SigName.Enabled = checked;
     EnableDesigner(checked);
@@ -173,7 +191,12 @@ void TemplateDesigner::PicButtonClick() {
     const std::optional<std::string> picture = m_dialogs.PickPicture(ImagesFolder(m_ctx).string() + "/");
     if (!picture)
         return;
+    if (PictureKindOfFile(*picture) == PictureKind::NotAPicture) {
+        m_ctx.Platform.UserInterface.ShowError(std::string(kNotAPictureMessage) + "\n" + *picture);
+        return;
+    }
     m_design.PicturePath = *picture;
+    Changed();
     RefreshPreview();
 }
 
@@ -187,6 +210,7 @@ void TemplateDesigner::EndEditing() {
     m_state.SigNameText.clear();
     m_state.SaveSigBtn.Enabled = false;
     m_state.SigHtml.Enabled = false;
+    m_unsaved = false;
 }
 
 void TemplateDesigner::CancelClick() {
@@ -228,8 +252,13 @@ void TemplateDesigner::DeleteSigBtnClick() {
 
 void TemplateDesigner::SaveSigBtnClick() {
     const std::string name = m_state.SigNameText;
-    if (name.empty()) {
+    const NameCheck check = CheckDisplayName(name);
+    if (check == NameCheck::Empty) {
         m_ctx.Platform.UserInterface.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    if (check == NameCheck::Invalid) {
+        m_ctx.Platform.UserInterface.ShowError(kInvalidNameMessage);
         return;
     }
     const bool editing = m_state.EditSig.Enabled;
@@ -276,9 +305,12 @@ std::optional<FieldMenuChecks> TemplateDesigner::HandleSigPopup(int tag) {
     if (tag < 1 || tag > kFieldCount)
         return std::nullopt;
     const FieldStyle& style = m_design.Styles.Field(tag);
-    if (IsHexText(style.FontColor) && !PresetColorDialog(ColorDialogId::Text, style.FontColor))
+    // The dialogs open at the field's colours; a colour not chosen yet is
+    // what the field shows without one: black text on a white ground.
+    if (!PresetColorDialog(ColorDialogId::Text, IsHexText(style.FontColor) ? style.FontColor : "000000"))
         return std::nullopt;
-    if (IsHexText(style.BackColor) && !PresetColorDialog(ColorDialogId::Background, style.BackColor))
+    if (!PresetColorDialog(ColorDialogId::Background,
+                           IsHexText(style.BackColor) ? style.BackColor : "FFFFFF"))
         return std::nullopt;
     m_popupField = tag;
     return FieldMenuChecksFor(style);
@@ -302,6 +334,7 @@ void TemplateDesigner::HandleSigMenuClick(int tag, bool checked) {
         }
     } else
         ApplyFontOrSize(style, tag);
+    Changed();
     RefreshPreview();
 }
 
@@ -329,6 +362,7 @@ void TemplateDesigner::HandleStyleMenuClick(int tag) {
     } else {
         return;
     }
+    Changed();
     RefreshPreview();
 }
 

@@ -62,7 +62,11 @@ class TemplateDesigner {
     void FillSigBox();
     // The user picked a list entry; nothing when text was typed instead.
     void SigBoxChange(const std::optional<std::string>& selected);
-    void SigNameEdited(const std::string& text) { m_state.SigNameText = text; }
+    void SigNameEdited(const std::string& text);
+
+    // A new template begun, or a template opened for editing and changed,
+    // that has not been saved: closing the dialog would lose it.
+    bool HasUnsavedWork() const { return m_unsaved && m_state.SaveSigBtn.Enabled; }
 
     // Part boxes, alignment buttons and the "Html" box: the preview follows
     // while the designer is enabled. While a new template is begun, the
@@ -92,6 +96,7 @@ class TemplateDesigner {
 
   private:
     void EnableDesigner(bool on);
+    void Changed();
     void EndEditing();
     void LoadSelected(const std::string& selected, const PreviewValues& values);
     bool PresetColorDialog(ColorDialogId dialog, const std::string& hex);
@@ -104,6 +109,7 @@ class TemplateDesigner {
     TextsSource m_texts;
     DesignerPageState m_state;
     int m_popupField = 0;
+    bool m_unsaved = false;
     std::array<Rgb, 2> m_dialogColor{};
     std::mt19937 m_random{std::random_device{}()};
 };

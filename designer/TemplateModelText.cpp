@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/Colors.h"
+#include "designer/DesignerInput.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -21,7 +22,7 @@ const char* YesNo(bool on) {
 }
 
 [[noreturn]] void Fail(const std::string& line, const std::string& why) {
-    throw ModelFormatError("Bad line \"" + line + "\": " + why);
+    throw ModelFormatError("Bad line \"" + ShortQuote(line) + "\": " + why);
 }
 
 bool ReadFlag(const std::string& line, std::string_view value) {
@@ -55,10 +56,6 @@ std::vector<std::string> ReadValues(const std::string& line, std::string_view te
     return values;
 }
 
-bool IsDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 FieldStyle ReadField(const std::string& line, std::string_view text) {
     const std::vector<std::string> v = ReadValues(
         line, text,
@@ -68,11 +65,11 @@ FieldStyle ReadField(const std::string& line, std::string_view text) {
     style.Italic = ReadFlag(line, v[1]);
     style.Underline = ReadFlag(line, v[2]);
     style.Styled = ReadFlag(line, v[3]);
-    if (v[4].find_first_of("\"<>") != std::string::npos)
-        Fail(line, "a font family cannot hold \" < or >");
+    if (!IsFontFamilyText(v[4]))
+        Fail(line, "a font family is letters, digits, blanks, -, _ and commas (at most 100)");
     style.FontFamily = v[4];
-    if (!IsDigits(v[5]))
-        Fail(line, "a font size is digits only");
+    if (!IsFontSizeText(v[5]))
+        Fail(line, "a font size is one to three digits");
     style.FontSize = v[5];
     style.FontColor = ReadColor(line, v[6], true);
     style.BackColor = ReadColor(line, v[7], true);
@@ -144,6 +141,11 @@ std::string FormatTemplateModel(const SigDesign& design, bool editable) {
 }
 
 ParsedTemplateModel ParseTemplateModel(std::string_view text) {
+    // Checked before any line is read, so no message ever repeats such bytes.
+    if (text.find('\0') != std::string_view::npos)
+        throw ModelFormatError("The model holds a NUL byte");
+    if (!IsValidUtf8(text))
+        throw ModelFormatError("The model is not UTF-8 text");
     ParsedTemplateModel model;
     std::map<std::string, int> seen;
     for (const std::string& line : SplitLines(text)) {

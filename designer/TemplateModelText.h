@@ -29,10 +29,12 @@ struct ParsedTemplateModel {
     std::string Picture; // as given: a file name, a path, or empty
 };
 
-// Reads the form above. Every line but "Editable:" must be there once;
-// flags are 0 or 1, colours six hexadecimal digits (field and border
-// colours may be empty), the width 0 to 5, the alignment LEFT, CENTER or
-// RIGHT, a size digits only, a family without ; " < or >.
+// Reads the form above, which must be UTF-8 without NUL. Every line but
+// "Editable:" must be there once; flags are 0 or 1, colours six hexadecimal
+// digits (field and border colours may be empty), the width 0 to 5, the
+// alignment LEFT, CENTER or RIGHT, a size one to three digits, a family
+// letters, digits, blanks, -, _ and commas (both may be empty). Messages quote only
+// the start of a bad line.
 ParsedTemplateModel ParseTemplateModel(std::string_view text);
 
 } // namespace nimbrel

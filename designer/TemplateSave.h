@@ -18,7 +18,8 @@ inline constexpr const char* kNewTemplateSavedMessage = "Your new Signature has 
 std::string RandomTemplateName(const LocalDateTime& now, std::mt19937& random);
 
 // A random name plus `extension` that names no file in `folder` yet; drawn
-// again while it does, so a new template never replaces another.
+// again while it does, so a new template never replaces another. Throws
+// when the folder cannot be searched or no free name turns up.
 std::string NewTemplateFileName(const std::filesystem::path& folder, std::string_view extension,
                                 const Clock& clock, std::mt19937& random);
 
@@ -40,10 +41,14 @@ std::filesystem::path ImagesFolder(const AppContext& ctx);
 
 // Writes the model as a template and records it in the catalogue: over the
 // file at design.TemplatePath when `editing`, else as a new file under a new
-// random name. An HTML template's picture is first copied into the images
-// folder when no file of its name is there. The file is replaced
-// atomically; a failed write throws before the catalogue is touched. Tells
-// the user through the Ui port and answers the template's file name.
+// random name. An HTML template's picture, unless it is in the images folder
+// already, must be a PNG, GIF or JPEG file and is copied there under a plain
+// name that no other picture has (the same picture found there is reused).
+// An edited file is replaced atomically, and a failed write throws before
+// the catalogue is touched; a new template's entry is recorded before its
+// file appears under its name, so a save cut short never leaves a template
+// without it. Tells the user through the Ui port and answers the template's
+// file name.
 std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::string& displayName,
                           bool editing, std::mt19937& random);
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -122,6 +124,20 @@ class PendingReplacement {
         m_temp.clear();
     }
 
+    // As Commit, but false (and the temporary removed) when a file of the
+    // name exists: a new file never replaces another.
+    bool CommitNew() {
+        FlushData();
+        const int dir = m_folder.Descriptor();
+        if (::renameat2(dir, m_temp.c_str(), dir, m_name.c_str(), RENAME_NOREPLACE) == 0) {
+            m_temp.clear();
+            return true;
+        }
+        if (errno == EEXIST)
+            return false;
+        throw FileError("Cannot write", Target(), errno);
+    }
+
   private:
     fs::path Target() const { return m_folder.Path() / m_name; }
 
@@ -165,6 +181,20 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     const OpenFolder folder{fs::path(FolderOf(path))};
     TidyFolderBeforeWriting(folder.Path(), std::span(&name, 1));
     PendingReplacement(folder, name, bytes, kUnknownUmask).Commit(false);
+}
+
+bool CreateFileAtomic(const fs::path& path, std::string_view bytes,
+                      const std::function<void()>& beforeRename) {
+    const std::string name = path.filename().string();
+    const OpenFolder folder{fs::path(FolderOf(path))};
+    TidyFolderBeforeWriting(folder.Path(), std::span(&name, 1));
+    struct stat st {};
+    if (folder.Error() == 0 && ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return false;
+    PendingReplacement file(folder, name, bytes, kUnknownUmask);
+    if (beforeRename)
+        beforeRename();
+    return file.CommitNew();
 }
 
 struct FileReplacementBatch::Pending {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,14 @@ namespace nimbrel {
 // so a reader sees the old or the new content, never a mix, and a crash never
 // leaves a truncated file. Throws std::runtime_error on failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates a new file as WriteFileAtomic writes one, but never over an
+// existing file: false, and nothing written, when the name is taken, also
+// by a file that appears meanwhile. `beforeRename` runs once the content is
+// on the disk, right before the file appears under its name; what it throws
+// cancels the file. Throws std::runtime_error on failure.
+bool CreateFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                      const std::function<void()>& beforeRename = {});
 
 struct PendingFile {
     std::filesystem::path Target;

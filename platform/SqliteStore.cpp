@@ -348,6 +348,32 @@ void SqliteStore::WriteStrings(std::string_view keyPath,
     tx.Commit();
 }
 
+std::size_t SqliteStore::AddStrings(std::string_view keyPath,
+                                    std::span<const std::pair<std::string, std::string>> values,
+                                    bool onlyIntoEmptyKey) {
+    if (values.empty())
+        return 0;
+    Transaction tx(*this);
+    const std::int64_t key = CreateKeyIn(keyPath);
+    if (onlyIntoEmptyKey) {
+        Statement any(m_db.get(), "SELECT 1 FROM vals WHERE key = ?1 LIMIT 1");
+        if (any.Bind(1, key).Step())
+            return 0; // the transaction rolls back: it changed nothing
+    }
+    Statement insert(m_db.get(), "INSERT INTO vals(key, name, kind, data) VALUES(?1, ?2, ?3, ?4)"
+                                 " ON CONFLICT(key, name) DO NOTHING");
+    std::size_t added = 0;
+    for (const auto& [name, text] : values) {
+        insert.Bind(1, key).Bind(2, name).Bind(3, static_cast<std::int64_t>(ValueKind::String));
+        insert.BindBlob(4, text.data(), text.size());
+        insert.Step();
+        added += static_cast<std::size_t>(sqlite3_changes(m_db.get()));
+        insert.Reset();
+    }
+    tx.Commit();
+    return added;
+}
+
 void SqliteStore::WriteDWord(std::string_view keyPath, std::string_view name, std::int32_t value) {
     Put(keyPath, name, ValueKind::DWord, &value, sizeof value);
 }

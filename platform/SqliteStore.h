@@ -38,6 +38,9 @@ public:
     void WriteBinary(std::string_view keyPath, std::string_view name, std::span<const std::byte> value) override;
     void WriteStrings(std::string_view keyPath,
                       std::span<const std::pair<std::string, std::string>> values) override;
+    std::size_t AddStrings(std::string_view keyPath,
+                           std::span<const std::pair<std::string, std::string>> values,
+                           bool onlyIntoEmptyKey) override;
 
     void DeleteValue(std::string_view keyPath, std::string_view name) override;
     std::vector<std::string> ValueNames(std::string_view keyPath) override;

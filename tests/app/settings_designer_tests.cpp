@@ -3,11 +3,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -243,7 +247,7 @@ class SettingsDesignerTest : public QObject {
         const std::string file = rig.FileOf("Storm Watch");
         QVERIFY(!file.empty());
         QVERIFY(fs::is_regular_file(rig.Templates() / file));
-        QVERIFY(fs::is_regular_file(rig.Templates() / "images" / "storm cloud.png"));
+        QVERIFY(fs::is_regular_file(rig.Templates() / "images" / "storm_cloud.png"));
         QCOMPARE(rig.TemplateFiles().size(), before.size() + 1);
         QVERIFY(rig.C<QComboBox>("SigBox")->findText("Storm Watch") >= 0);
         QCOMPARE(rig.C<QComboBox>("SigBox")->currentText(), Q(kPrompt));
@@ -269,7 +273,7 @@ class SettingsDesignerTest : public QObject {
         QVERIFY(loaded.Shown == made.Shown);
         QVERIFY(!rig.C<QCheckBox>("SigCookie")->isChecked());
         QVERIFY(rig.C<QRadioButton>("CenterRadioButton")->isChecked());
-        QCOMPARE(loaded.PicturePath, (rig.Templates() / "images" / "storm cloud.png").string());
+        QCOMPARE(loaded.PicturePath, (rig.Templates() / "images" / "storm_cloud.png").string());
         QVERIFY(Enabled(rig, "EditSig"));
 
         rig.Click("EditSig");
@@ -461,6 +465,186 @@ class SettingsDesignerTest : public QObject {
         QVERIFY(rig.C<QMenu>("SigPopupMenu")->isVisible());
         rig.ChooseIn("SigPopupMenu", "Underline1");
         QVERIFY(rig.host.design.Styles.Field(kPartWeather).Underline);
+    }
+
+    void enterInTheNameFieldOrTheListKeepsTheDialogOpen() {
+        DesignerRig rig;
+        rig.dialog->show();
+        rig.CreateNew("Enter Test");
+        QLineEdit* name = rig.C<QLineEdit>("SigName");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_Enter);
+        QVERIFY(rig.dialog->isVisible());
+        QCOMPARE(rig.dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(rig.host.applies, 0);
+        QVERIFY(rig.h.ui.boxes.empty());
+        QVERIFY(rig.dialog->DesignerPage().HasUnsavedWork());
+
+        // Enter in the list opens the entry whose name was typed.
+        QLineEdit* typed = rig.C<QComboBox>("SigBox")->lineEdit();
+        typed->selectAll();
+        QTest::keyClicks(typed, "Text Only");
+        QTest::keyClick(typed, Qt::Key_Return);
+        QVERIFY(rig.dialog->isVisible());
+        QCOMPARE(name->text(), QString("Text Only"));
+        QVERIFY(rig.C<QCheckBox>("EditSig")->isEnabled());
+        rig.dialog->hide();
+    }
+
+    void closingWithUnsavedWorkAsksSaveDiscardOrBack() {
+        const std::string question =
+            "The signature template you are working on has not been saved.\n\rSave it before closing?";
+        {
+            DesignerRig rig;
+            rig.h.ctx.FirstRun = false; // no first-run turn to the mail programs
+            rig.dialog->show();
+            rig.CreateNew("Kept Open");
+            rig.dialog->Pages()->setCurrentIndex(0);
+            rig.h.ui.SetNextAnswer(MsgAnswer::Cancel); // back to the page
+            QTest::keyClick(rig.dialog.get(), Qt::Key_Escape);
+            QVERIFY(rig.dialog->isVisible());
+            QCOMPARE(rig.LastBoxText(), question);
+            QVERIFY(rig.h.ui.boxes.back().buttons == MsgButtons::SaveDiscardCancel);
+            QCOMPARE(rig.dialog->Pages()->currentWidget(),
+                     static_cast<QWidget*>(&rig.dialog->DesignerPage()));
+            QVERIFY(rig.FileOf("Kept Open").empty());
+
+            rig.h.ui.SetNextAnswer(MsgAnswer::Yes); // Save with OK
+            rig.C<QAbstractButton>("acBitBtn1")->click();
+            QVERIFY(!rig.dialog->isVisible());
+            QCOMPARE(rig.dialog->result(), int(QDialog::Accepted));
+            QVERIFY(!rig.FileOf("Kept Open").empty());
+        }
+        {
+            DesignerRig rig;
+            rig.h.ctx.FirstRun = false; // no first-run turn to the mail programs
+            rig.dialog->show();
+            rig.CreateNew("Dropped");
+            rig.h.ui.SetNextAnswer(MsgAnswer::No); // Discard with the close box
+            rig.dialog->close();
+            QVERIFY(!rig.dialog->isVisible());
+            QCOMPARE(rig.LastBoxText(), question);
+            QVERIFY(rig.FileOf("Dropped").empty());
+        }
+        {
+            DesignerRig rig;
+            rig.h.ctx.FirstRun = false; // no first-run turn to the mail programs
+            rig.dialog->show();
+            rig.CreateNew("Bad Later");
+            rig.TypeName("a <b>");
+            rig.h.ui.SetNextAnswer(MsgAnswer::Yes); // Save, which is refused: the dialog stays
+            rig.C<QAbstractButton>("acBitBtn2")->click();
+            QVERIFY(rig.dialog->isVisible());
+            QCOMPARE(rig.LastBoxText(), std::string("Invalid Name\n\rPlease try again .."));
+            rig.Click("HIGButton4"); // "Cancel" of the page drops the work
+            const std::size_t boxes = rig.h.ui.boxes.size();
+            rig.C<QAbstractButton>("acBitBtn2")->click();
+            QVERIFY(!rig.dialog->isVisible());
+            QCOMPARE(rig.h.ui.boxes.size(), boxes);
+        }
+        {
+            DesignerRig rig; // a loaded template opened for editing asks only once changed
+            rig.h.ctx.FirstRun = false;
+            rig.dialog->show();
+            rig.Pick("Text Only");
+            rig.Click("EditSig");
+            rig.C<QAbstractButton>("acBitBtn2")->click();
+            QVERIFY(!rig.dialog->isVisible());
+            QVERIFY(rig.h.ui.boxes.empty());
+        }
+    }
+
+    void personalTextHintFollowsTheSignatureSettingsBox() {
+        DesignerRig rig;
+        rig.dialog->show();
+        QCheckBox* personal = rig.C<QCheckBox>("PersonalSigChk");
+        QLabel* hint = rig.C<QLabel>("PersonalTextHint");
+        personal->setChecked(false);
+        rig.dialog->Pages()->setCurrentIndex(2);
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->toolTip().contains("\"Display personal text after weather signature.\""));
+        rig.dialog->Pages()->setCurrentIndex(1);
+        personal->setChecked(true);
+        rig.dialog->Pages()->setCurrentIndex(2);
+        QVERIFY(!hint->isVisible());
+        rig.dialog->hide();
+    }
+
+    void viewOfASavedTemplateSizesTextAsTheSignatureDoes() {
+        DesignerRig rig;
+        rig.CreateNew("Sizes");
+        rig.FieldMenu("SigWeather", "Large1"); // 12 pt
+        rig.FieldMenu("SigCookie", "Small1");  // 8 pt
+        rig.Click("SaveSigBtn");
+        rig.Pick("Sizes");
+        auto* viewer = rig.C<QTextBrowser>("acHTMLViewer1");
+        QCOMPARE(FormatOf(*viewer, "Currently in").fontPointSize(), 12.0);
+        QCOMPARE(FormatOf(*viewer, "Fortune favours").fontPointSize(), 8.0);
+        QCOMPARE(FormatOf(*viewer, "Created by").fontPointSize(), 10.0); // <FONT SIZE=2>
+    }
+
+    // Each control with the keyboard focus shows the gold frame, and none
+    // without it. NIMBREL_SCREENSHOT_DIR, when set, receives pictures of the
+    // page with the focus on the list, a part box and the name field.
+    void keyboardFocusIsVisibleOnTheDesignerPage() {
+        DesignerRig rig;
+        rig.dialog->show();
+        rig.dialog->Pages()->setCurrentIndex(2);
+        QApplication::setActiveWindow(rig.dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+        rig.CreateNew("Focus");
+        const QColor gold(255, 200, 0);
+        const auto goldPixels = [&gold](QWidget* control) {
+            const QImage image = control->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) == gold;
+            return count;
+        };
+        const QString shots = qEnvironmentVariable("NIMBREL_SCREENSHOT_DIR");
+        for (const char* name : {"SigBox", "SigWeather", "LeftRadioButton", "SigName", "SaveSigBtn",
+                                 "EditSig", "acHTMLViewer1", "acBitBtn1"}) {
+            QWidget* control = rig.C(name);
+            if (!control->isEnabled())
+                continue;
+            rig.C("SigCookie")->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QVERIFY2(goldPixels(control) == 0, name);
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QVERIFY2(control->hasFocus(), name);
+            QVERIFY2(goldPixels(control) > 20, name);
+            if (!shots.isEmpty() && QStringList({"SigBox", "SigWeather", "SigName"}).contains(name))
+                rig.dialog->grab().save(shots + "/settings-signature-creator-focus-" + QString(name) +
+                                        ".png");
+        }
+        QTabBar* tabs = rig.dialog->Pages()->tabBar();
+        tabs->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QVERIFY(goldPixels(tabs) > 20);
+        // The frames must fit on the other pages as well.
+        for (int page = 0; !shots.isEmpty() && page < rig.dialog->Pages()->count(); ++page) {
+            rig.dialog->Pages()->setCurrentIndex(page);
+            for (QWidget* child : rig.dialog->Pages()->currentWidget()->findChildren<QWidget*>())
+                if (child->isVisible() && child->isEnabled() && child->focusPolicy() & Qt::TabFocus) {
+                    child->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            QApplication::processEvents();
+            rig.dialog->grab().save(shots + "/settings-page-" + QString::number(page) + "-focus.png");
+        }
+        rig.dialog->hide();
+    }
+
+    void shiftF10OpensTheFieldMenu() {
+        DesignerRig rig;
+        rig.CreateNew("Shift F10");
+        QTest::keyClick(rig.C("SigCookie"), Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(rig.C<QMenu>("SigPopupMenu")->isVisible());
+        rig.ChooseIn("SigPopupMenu", "Italics1");
+        QVERIFY(rig.host.design.Styles.Field(kPartCookie).Italic);
     }
 };
 

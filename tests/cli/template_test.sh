@@ -85,11 +85,25 @@ for input in "${cases[@]}"; do
 done
 
 # A picture given by path is copied into the images folder.
-mkdir -p "$TEST_ROOT/photos" && printf 'picture bytes' >"$TEST_ROOT/photos/me.png"
-input="$(model 1111111 "$plain" "$plain" "$plain" "$plain" "$plain" "$plain" "$left" "$TEST_ROOT/photos/me.png" no)"
+mkdir -p "$TEST_ROOT/photos" && printf 'GIF89a picture bytes' >"$TEST_ROOT/photos/me.gif"
+input="$(model 1111111 "$plain" "$plain" "$plain" "$plain" "$plain" "$plain" "$left" "$TEST_ROOT/photos/me.gif" no)"
 "$cli" template save "With photo" <<<"$input" >/dev/null 2>&1
-expect_eq "picture copied" "picture bytes" "$(cat "$folder/images/me.png")"
-expect_line "picture named by file name" "Picture: me.png" "$("$cli" template show "With photo")"
+expect_eq "picture copied" "GIF89a picture bytes" "$(cat "$folder/images/me.gif")"
+expect_line "picture named by file name" "Picture: me.gif" "$("$cli" template show "With photo")"
+# A picture whose name needs escaping gets a plain one; another picture of a
+# name in use gets a new name, the same picture again the one it has.
+cp "$TEST_ROOT/photos/me.gif" "$TEST_ROOT/photos/q \"x\" & <y>.gif"
+input="$(model 1111111 "$plain" "$plain" "$plain" "$plain" "$plain" "$plain" "$left" "$TEST_ROOT/photos/q \"x\" & <y>.gif" no)"
+"$cli" template save "Quoted photo" <<<"$input" >/dev/null 2>&1
+expect_line "plain picture name" "Picture: q_x_y.gif" "$("$cli" template show "Quoted photo")"
+mkdir -p "$TEST_ROOT/other" && printf 'GIF89a other bytes' >"$TEST_ROOT/other/me.gif"
+input="$(model 1111111 "$plain" "$plain" "$plain" "$plain" "$plain" "$plain" "$left" "$TEST_ROOT/other/me.gif" no)"
+"$cli" template save "Other photo" <<<"$input" >/dev/null 2>&1
+expect_line "another picture, a new name" "Picture: me-2.gif" "$("$cli" template show "Other photo")"
+expect_eq "the first picture kept" "GIF89a picture bytes" "$(cat "$folder/images/me.gif")"
+input="$(model 1111111 "$plain" "$plain" "$plain" "$plain" "$plain" "$plain" "$left" "$TEST_ROOT/photos/me.gif" no)"
+"$cli" template save "Same photo" <<<"$input" >/dev/null 2>&1
+expect_line "the same picture reused" "Picture: me.gif" "$("$cli" template show "Same photo")"
 
 # show | save copies a template; the copy is the designer's own.
 file="$("$cli" template show "Centered Signature" | "$cli" template save "My copy" 2>/dev/null)"
@@ -133,6 +147,34 @@ for bad in "s/^Shown: .*/Shown: 1111112/" "s/^Field 3: Bold=0/Field 3: Bold=2/" 
   expect_eq "bad input exits 2: $bad" 2 $?
   expect_eq "message names the line: $bad" 1 "$(grep -c 'line' "$TEST_ROOT/err")"
 done
+long="$(printf 'x%.0s' {1..101})"
+for bad in "s/FontFamily=;/FontFamily=%COOKIE%%WEATHER%;/" "s/FontFamily=;/FontFamily=Arial;color:red;/" \
+  "s/FontFamily=;/FontFamily=$long;/" "s/FontSize=;/FontSize=2147483648;/" "s/FontSize=;/FontSize=1000;/" \
+  "s/FontFamily=;/FontFamily=\xC3\x28;/" "s/FontFamily=;/FontFamily=\x00;/" "s/^Picture: .*/Picture: \/etc\/passwd/"; do
+  "$cli" template save "Bad input" < <(sed "$bad" <<<"$good") >/dev/null 2>"$TEST_ROOT/err"
+  expect_eq "bad value exits 2: $bad" 2 $?
+done
+"$cli" template save "Bad input" < <(printf 'Shown: %0*d\n' 60000 0; sed 1d <<<"$good") >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "a long bad line exits 2" 2 $?
+expect_eq "the message quotes a short piece" 1 "$(($(wc -c <"$TEST_ROOT/err") < 300))"
+head -c 10000000 /dev/zero | "$cli" template save "Bad input" >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "more than 64 KiB exits 2" 2 $?
+expect_eq "the limit is named" 1 "$(grep -c '64 KiB' "$TEST_ROOT/err")"
+for name in "x --><script>alert(1)</script><!--" "Work --> Home" "$(printf 'esc \033[31m')" "$(printf 'caf\xe9')" "$long"; do
+  "$cli" template save "$name" <<<"$good" >/dev/null 2>"$TEST_ROOT/err"
+  expect_eq "bad name exits 2: $name" 2 $?
+  expect_eq "bad name message: $name" 1 "$(grep -c 'Invalid Name' "$TEST_ROOT/err")"
+done
+for name in "" "   "; do
+  "$cli" template save "$name" <<<"$good" >/dev/null 2>"$TEST_ROOT/err"
+  expect_eq "empty name exits 2: '$name'" 2 $?
+  expect_eq "empty name message: '$name'" 1 "$(grep -c 'is empty' "$TEST_ROOT/err")"
+done
 expect_eq "bad input writes nothing" "$before" "$(count)"
+expect_eq "bad names record nothing" 0 "$("$cli" templates | grep -c 'Bad input\|-->')"
+
+"$cli" template show "Rich Text Format" >/dev/null 2>"$TEST_ROOT/err"
+expect_eq "a rich-text template exits 1" 1 $?
+expect_eq "a rich-text template is named as such" 1 "$(grep -c 'rich-text template' "$TEST_ROOT/err")"
 
 finish

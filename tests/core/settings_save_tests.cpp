@@ -170,6 +170,11 @@ public:
         Allow();
         m_inner.WriteStrings(k, v);
     }
+    std::size_t AddStrings(std::string_view k, std::span<const std::pair<std::string, std::string>> v,
+                           bool onlyIntoEmptyKey) override {
+        Allow();
+        return m_inner.AddStrings(k, v, onlyIntoEmptyKey);
+    }
     void DeleteValue(std::string_view k, std::string_view n) override { m_inner.DeleteValue(k, n); }
     std::vector<std::string> ValueNames(std::string_view k) override { return m_inner.ValueNames(k); }
     std::vector<NamedValue> ReadValues(std::string_view k) override { return m_inner.ReadValues(k); }

@@ -311,14 +311,16 @@ TEST_F(DesignerPreview, SeparatorStandsBeforeTheTableAndFieldsCarryTheirTags) {
 
 TEST_F(DesignerPreview, AllPartsInTheirOrderWithThePictureByFullPath) {
     StartNew();
-    dialogs.pictures.push_back("/pics/sun.png");
+    const fs::path sun = h.env.Root() / "pics" / "sun & \"moon\".png";
+    WriteFile(sun, std::string("\x89PNG\r\n\x1A\n", 8));
+    dialogs.pictures.push_back(sun.string());
     Page().PicButtonClick();
     EXPECT_EQ(dialogs.pictureFolder, h.ctx.AppDir + "templates/images/");
     const std::vector<std::string> expected{
         "-- <BR>",
         Page().State().ViewerLines[1],
         Page().State().ViewerLines[2],
-        "<img src=\"/pics/sun.png\"><BR>",
+        "<img src=\"" + h.env.Root().string() + "/pics/sun &amp; &quot;moon&quot;.png\"><BR>",
         kWeatherLine + "<BR>",
         std::string(kCookieLine) + "<BR>",
         "Created by Nimbrel v1.00 \u2022 https://velmaro.net/nimbrel/<BR>",
@@ -392,8 +394,9 @@ TEST_F(DesignerPreview, CreateNewRefusesBadNamesAndResetsTableAndPicture) {
     EXPECT_EQ(design.Styles.Table, (TableStyle{"RIGHT", "FFFFFF", "0", ""}));
     EXPECT_TRUE(design.Styles.Field(kPartPersonal1).Bold);
     EXPECT_EQ(design.PicturePath, "");
-    Page().CreateSigBtnClick(); // blanks only
-    EXPECT_EQ(Page().State().SigNameText, "   ");
+    Page().CreateSigBtnClick(); // blanks only count as no name
+    EXPECT_EQ(h.ui.boxes.back().text, kInvalidNameMessage);
+    EXPECT_EQ(Page().State().SigNameText, "mine");
 }
 
 } // namespace

@@ -61,6 +61,15 @@ TEST_F(StyleMenus, ColourDialogsStartAtTheFieldColourAndCancelChangesNothingButR
     design.Styles.Field(kPartPersonal3).FontColor = "0080FF";
     Choose(kPartPersonal3, kFontColorTag);
     EXPECT_EQ(dialogs.colorStarts.back(), std::make_pair(ColorDialogId::Text, Rgb{0, 128, 255}));
+
+    // A colour not chosen yet opens at what the field shows without one.
+    Choose(kPartPersonal3, kBackgroundTag);
+    EXPECT_EQ(dialogs.colorStarts.back(), std::make_pair(ColorDialogId::Background, Rgb{255, 255, 255}));
+    Choose(kPartCookie, kFontColorTag);
+    EXPECT_EQ(dialogs.colorStarts.back(), std::make_pair(ColorDialogId::Text, Rgb{0, 0, 0}));
+    design.Styles.Field(kPartCookie).BackColor = "102030";
+    Choose(kPartCookie, kBackgroundTag);
+    EXPECT_EQ(dialogs.colorStarts.back(), std::make_pair(ColorDialogId::Background, Rgb{16, 32, 48}));
 }
 
 TEST_F(StyleMenus, BadColourTextIsReportedAndStopsTheCommand) {

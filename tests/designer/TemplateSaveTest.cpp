@@ -26,17 +26,17 @@ class TemplateSave : public DesignerFixture {
 };
 
 TEST_F(TemplateSave, NewHtmlTemplateGetsARandomNameAndReadsBackAsDesigned) {
-    CreateNamed("   ");
+    CreateNamed("Blue sky");
     design.Styles.Field(kPartCookie) = {false, true, false, true, "Georgia", "12", "", "ABCDEF"};
     Page().HandleStyleMenuClick(12);
     Page().SetAlign(AlignButton::Right);
     Page().SaveSigBtnClick();
     EXPECT_EQ(h.ui.boxes.back().text, kNewTemplateSavedMessage);
-    const std::string file = FileOf("   ");
+    const std::string file = FileOf("Blue sky");
     ASSERT_FALSE(file.empty());
     EXPECT_TRUE(fs::path(file).extension() == ".htm");
     const std::string bytes = ReadFile(TemplateFile(file));
-    EXPECT_NE(bytes.find("<!-- NAME: " + std::string("   ") + " -->\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("<!-- NAME: " + std::string("Blue sky") + " -->\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("<!-- TEMPLATE CREATED: " + h.clock.ShortDate(h.clock.Now()) + " " +
                          h.clock.LongTime(h.clock.Now()) + " -->"),
               std::string::npos);
@@ -44,7 +44,7 @@ TEST_F(TemplateSave, NewHtmlTemplateGetsARandomNameAndReadsBackAsDesigned) {
 
     const TemplateStyles saved = design.Styles;
     design = SigDesign{};
-    Page().SigBoxChange("   ");
+    Page().SigBoxChange("Blue sky");
     EXPECT_EQ(design.Styles, saved);
     EXPECT_EQ(design.Styles.Table.Align, "RIGHT");
     EXPECT_TRUE(Page().State().EditSig.Enabled);
@@ -105,9 +105,9 @@ TEST_F(TemplateSave, NothingShownGivesAnEmptyTextFileAndAFrameOfHtml) {
 
 TEST_F(TemplateSave, PictureFromElsewhereIsCopiedAndNamedByFileNameOnly) {
     const fs::path source = h.env.Root() / "photos" / "me.png";
-    const std::string picture(5000, 'p'); // more than two blocks
+    const std::string picture = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(5000, 'p'); // > two blocks
     WriteFile(source, picture);
-    WriteFile(h.AppDirPath() / "templates" / "images" / "taken.png", "old");
+    WriteFile(h.AppDirPath() / "templates" / "images" / "taken.png", picture + "old");
     CreateNamed("With picture");
     dialogs.pictures = {source.string()};
     Page().PicButtonClick();
@@ -118,10 +118,11 @@ TEST_F(TemplateSave, PictureFromElsewhereIsCopiedAndNamedByFileNameOnly) {
 
     CreateNamed("Same name");
     dialogs.pictures = {(h.env.Root() / "photos" / "taken.png").string()};
-    WriteFile(dialogs.pictures.front(), "new");
+    WriteFile(dialogs.pictures.front(), picture + "new");
     Page().PicButtonClick();
     Page().SaveSigBtnClick();
-    EXPECT_EQ(ReadFile(h.AppDirPath() / "templates" / "images" / "taken.png"), "old");
+    EXPECT_EQ(ReadFile(h.AppDirPath() / "templates" / "images" / "taken.png"), picture + "old");
+    EXPECT_EQ(ReadFile(h.AppDirPath() / "templates" / "images" / "taken-2.png"), picture + "new");
 }
 
 TEST_F(TemplateSave, AFailedWriteIsReportedAndChangesNothing) {

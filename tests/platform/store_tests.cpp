@@ -81,6 +81,22 @@ TEST_F(StoreTest, NamesListInCreationOrderAndReplaceKeepsPlace) {
     EXPECT_TRUE(store.ValueNames("No\\Such\\Key").empty());
 }
 
+TEST_F(StoreTest, AddStringsAddsOnlyMissingNamesAndOnlyIntoAnEmptyKeyWhenAsked) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const std::string key = std::string(kKey) + "\\Sigs";
+    EXPECT_EQ(store.AddStrings(key, Pairs{{"a.htm", "Built in A"}, {"b.htm", "Built in B"}}, true), 2u);
+    EXPECT_EQ(store.AddStrings(key, Pairs{{"c.htm", "Built in C"}}, true), 0u)
+        << "the key is no longer empty";
+    EXPECT_FALSE(store.ValueExists(key, "c.htm"));
+
+    store.WriteString(key, "saved.htm", "Saved meanwhile");
+    EXPECT_EQ(store.AddStrings(key, Pairs{{"SAVED.HTM", "SAVED.HTM"}, {"c.htm", "c.htm"}}, false), 1u);
+    EXPECT_EQ(store.ReadString(key, "saved.htm"), "Saved meanwhile");
+    EXPECT_EQ(store.ReadString(key, "a.htm"), "Built in A");
+    EXPECT_EQ(store.ValueNames(key), (std::vector<std::string>{"a.htm", "b.htm", "saved.htm", "c.htm"}));
+    EXPECT_EQ(store.AddStrings(key, Pairs{}, false), 0u);
+}
+
 TEST_F(StoreTest, DataSurvivesReopeningAndFileIsPrivate) {
     store.WriteString(kKey, "ProxyPassword", "x");
     SqliteStore again(file);
