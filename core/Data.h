@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/Cipher.h"
+#include "core/Version.h"
 
 namespace nimbrel {
 
-inline constexpr const char* kProductTitle = "Nimbrel v1.00";
+inline constexpr const char* kProductTitle = "Nimbrel v" NIMBREL_DECIMAL_VERSION;
 inline constexpr const char* kSettingsKey = "Software\\Velmaro\\Nimbrel";
 inline constexpr const char* kCatalogueKey = "Software\\Velmaro\\Nimbrel\\Sigs";
 

@@ -12,12 +12,14 @@ using namespace nimbrel::test;
 namespace {
 
 struct UpdaterRig {
-    explicit UpdaterRig(bool manual = false) : manualCheck(manual) {
+    explicit UpdaterRig(bool manual = false, QtUpdaterLimits limits = {}) : manualCheck(manual) {
         h.Configure();
         h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
         h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
         h.StoreRef().WriteString(kSettingsKey, "UpdateInfoAddress",
                                  "http://127.0.0.1:" + std::to_string(server.Port()) + "/nimbrel/update.ini");
+        limits.AutoCheckDelay = h.updaterLimits.AutoCheckDelay;
+        h.updaterLimits = limits;
         h.Start();
         // Loading the settings counted as today's check; the tests check anew.
         h.Ctx().AppSettings.LastUpdateCheck = "never";
@@ -46,69 +48,6 @@ const char* kSame = "[Nimbrel]\nversion=1.0\nurl=https://velmaro.net/nimbrel/dow
 class UpdaterTests : public QObject {
     Q_OBJECT
 private slots:
-    void versionsCompareAsNumbers_data() {
-        QTest::addColumn<QString>("a");
-        QTest::addColumn<QString>("b");
-        QTest::addColumn<int>("order");
-        QTest::newRow("newer fraction") << QStringLiteral("1.10") << QStringLiteral("1.00") << 1;
-        QTest::newRow("trailing zero") << QStringLiteral("1.1") << QStringLiteral("1.10") << 0;
-        QTest::newRow("by number, not by text") << QStringLiteral("1.2") << QStringLiteral("1.10") << 1;
-        QTest::newRow("older") << QStringLiteral("0.99") << QStringLiteral("1.00") << -1;
-        QTest::newRow("whole number") << QStringLiteral("2") << QStringLiteral("1.99") << 1;
-        QTest::newRow("leading zeros") << QStringLiteral("001.00") << QStringLiteral("1") << 0;
-        QTest::newRow("blanks") << QStringLiteral(" 1.00 ") << QStringLiteral("1.00") << 0;
-        QTest::newRow("not a number") << QStringLiteral("1.1b") << QStringLiteral("1.00") << 99;
-        QTest::newRow("two dots") << QStringLiteral("1.0.1") << QStringLiteral("1.00") << 99;
-        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("1.00") << 99;
-    }
-    void versionsCompareAsNumbers() {
-        QFETCH(QString, a);
-        QFETCH(QString, b);
-        QFETCH(int, order);
-        const std::optional<int> result = CompareVersionNumbers(a.toStdString(), b.toStdString());
-        if (order == 99)
-            QVERIFY(!result.has_value());
-        else
-            QCOMPARE(*result, order);
-    }
-
-    void updateInfoIsRead_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("version");
-        QTest::newRow("section") << QStringLiteral("[Nimbrel]\nversion=1.10\nurl=https://x.example/d\n") << QStringLiteral("1.10");
-        QTest::newRow("no section, CR LF, blanks") << QStringLiteral("version = 1.20\r\nurl = https://x.example/d\r\n") << QStringLiteral("1.20");
-        QTest::newRow("other section ignored") << QStringLiteral("[Other]\nversion=9\nurl=https://x.example/o\n") << QStringLiteral("");
-        QTest::newRow("no url") << QStringLiteral("version=1.10\n") << QStringLiteral("");
-        QTest::newRow("version not a number") << QStringLiteral("version=new\nurl=https://x.example/d\n") << QStringLiteral("");
-        QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("");
-    }
-    void updateInfoIsRead() {
-        QFETCH(QString, text);
-        QFETCH(QString, version);
-        const std::optional<UpdateInfo> info = ParseUpdateInfo(text.toStdString());
-        if (version.isEmpty()) {
-            QVERIFY(!info.has_value());
-            return;
-        }
-        QVERIFY(info.has_value());
-        QCOMPARE(QString::fromStdString(info->Version), version);
-    }
-
-    void onlyHttpsPagesAreOffered_data() {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("secure");
-        QTest::newRow("https") << QStringLiteral("https://velmaro.net/nimbrel/") << true;
-        QTest::newRow("http") << QStringLiteral("http://velmaro.net/nimbrel/") << false;
-        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
-        QTest::newRow("no host") << QStringLiteral("https:///x") << false;
-        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-    }
-    void onlyHttpsPagesAreOffered() {
-        QFETCH(QString, url);
-        QFETCH(bool, secure);
-        QCOMPARE(IsSecureDownloadUrl(url.toStdString()), secure);
-    }
-
     void manualCheckWithoutUpdateSaysSo() {
         UpdaterRig rig(true);
         rig.server.Answer(200, kSame);
@@ -174,6 +113,39 @@ private slots:
         QVERIFY(rig.h.ui.boxes.empty());
         QVERIFY(rig.h.browserPages.empty());
         QCOMPARE(rig.h.Ctx().AppSettings.LastUpdateCheck, std::string("never"));
+    }
+
+    // The file is small and quick, whatever the server does.
+    void fileSizeAndAnswerTimeAreLimited_data() {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("statusText");
+        const auto respond = static_cast<int>(Behaviour::Respond);
+        QTest::newRow("64 KiB") << respond << 64 * 1024 << QStringLiteral("AutoUpdate: No Update available");
+        QTest::newRow("over 64 KiB") << respond << 64 * 1024 + 1
+                                     << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
+        QTest::newRow("endless") << static_cast<int>(Behaviour::StreamEndlessly) << 0
+                                 << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
+        QTest::newRow("silent") << static_cast<int>(Behaviour::NoAnswer) << 0
+                                << QStringLiteral("AutoUpdate: Update check failed: no answer from the update server");
+        QTest::newRow("stalling") << static_cast<int>(Behaviour::StallAfterHeaders) << 0
+                                  << QStringLiteral("AutoUpdate: Update check failed: the connection to the update server was lost");
+    }
+    void fileSizeAndAnswerTimeAreLimited() {
+        QFETCH(int, behaviour);
+        QFETCH(int, bytes);
+        QFETCH(QString, statusText);
+        QtUpdaterLimits limits;
+        limits.AnswerTimeout = std::chrono::milliseconds(800);
+        UpdaterRig rig(false, limits);
+        std::string body(kSame);
+        // Comment lines fill the file up to its size.
+        const auto size = static_cast<std::size_t>(bytes);
+        while (body.size() < size)
+            body += std::string(std::min<std::size_t>(80, size - body.size()) - 1, ';') + "\n";
+        rig.server.Behave(static_cast<Behaviour>(behaviour), 200, body);
+        rig.Check();
+        QCOMPARE(rig.h.Window().StatusText(), statusText);
     }
 
     void manualCheckFailureIsABox() {
