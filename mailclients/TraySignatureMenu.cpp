@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -34,13 +33,6 @@ std::string LastFileNamed(const std::vector<CatalogueEntry>& entries, std::strin
 }
 
 } // namespace
-
-std::string RemoveChar(std::string_view text, char character) {
-    std::string result;
-    result.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result), [&](char c) { return c != character; });
-    return result;
-}
 
 void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     menu.clear();

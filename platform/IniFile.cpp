@@ -81,12 +81,4 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
     return std::nullopt;
 }
 
-std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                          std::string_view fallback) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return std::string(fallback);
-    return IniFile::Load(file).Value(section, key).value_or(std::string(fallback));
-}
-
 } // namespace nimbrel

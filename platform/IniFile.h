@@ -41,8 +41,4 @@ private:
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
-// One key of one section; fallback when the file, section or key is missing.
-std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                          std::string_view fallback);
-
 } // namespace nimbrel

@@ -165,10 +165,6 @@ std::string EndLinesWith(std::string_view text, std::string_view lineEnd) {
     return out;
 }
 
-std::string ToCrLfLines(std::string_view text) {
-    return EndLinesWith(text, "\r\n");
-}
-
 namespace {
 
 // Reads an open file to its end. The buffer starts one byte larger than the
@@ -294,10 +290,6 @@ std::string FolderReader::ReadTextEndingLinesWith(const std::string& name, std::
         throw FileError("Cannot open", named(), errno);
     std::string bytes = ReadOpenFile(file.Get(), named);
     return EndOwnedLinesWith(DecodeOwnedText(std::move(bytes)), lineEnd);
-}
-
-std::string ReadTextCrLf(const fs::path& path) {
-    return ReadTextEndingLinesWith(path, "\r\n");
 }
 
 void CopyFileAtomic(const fs::path& from, const fs::path& to) {

@@ -25,16 +25,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 std::vector<std::string> SplitLines(std::string_view text);
 // Every line followed by CR LF, the last one too.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
-// JoinLinesCrLf(SplitLines(text)) without making the lines.
-std::string ToCrLfLines(std::string_view text);
 // The same with any line end.
 std::string EndLinesWith(std::string_view text, std::string_view lineEnd);
 
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
-// The decoded text with every line ended by CR LF, as JoinLinesCrLf gives it.
-std::string ReadTextCrLf(const std::filesystem::path& path);
 // The decoded text with every line ended by `lineEnd`.
 std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::string_view lineEnd);
 

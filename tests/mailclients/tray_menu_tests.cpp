@@ -190,13 +190,5 @@ TEST_F(TrayMenu, RequestWithoutAStarterOnlySetsTheFlag) {
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
 }
 
-TEST(RemoveChar, RemovesEveryOccurrence) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""}, {"&", ""}, {"&Default &&Sig&", "Default Sig"}, {"no marker", "no marker"}};
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(RemoveChar(text, '&'), expected) << text;
-    EXPECT_EQ(RemoveChar("a.b.c", '.'), "abc");
-}
-
 } // namespace
 } // namespace nimbrel
