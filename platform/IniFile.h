@@ -39,6 +39,4 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> m_index;
 };
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
-
 } // namespace nimbrel
