@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/SettingsGuard.h"
+#include "app/UiGuard.h"
 #include "app/SettingsPageCity.h"
 #include "app/SettingsPageConnection.h"
 #include "app/SettingsPageDesigner.h"

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 constexpr const char* kTemplateUsage = "usage: nimbrel-cli template show DISPLAY-NAME\n"
                                        "       nimbrel-cli template save DISPLAY-NAME [--edit] < MODEL";
 
-AppContext& StartLikeTheDialog(CliApp& app) {
-    AppContext& ctx = app.Context();
-    LoadSettings(ctx);
-    SeedCatalogue(ctx);
-    return ctx;
-}
-
 int NoSuchTemplate(const std::string& displayName) {
     std::cerr << "No template is named \"" << displayName
               << "\" (letter case counts; nimbrel-cli templates lists them)\n";
@@ -45,7 +38,7 @@ std::optional<LoadedTemplate> LoadByDisplayName(AppContext& ctx, const std::stri
 
 int ShowTemplate(const std::string& displayName) {
     CliApp app;
-    AppContext& ctx = StartLikeTheDialog(app);
+    AppContext& ctx = StartLikeTheTray(app);
     const std::optional<LoadedTemplate> loaded = LoadByDisplayName(ctx, displayName);
     if (!loaded)
         return NoSuchTemplate(displayName);
@@ -72,7 +65,7 @@ int SaveTemplate(const std::string& displayName, bool edit) {
         return UsageError("A display name is one line");
     const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     CliApp app;
-    AppContext& ctx = StartLikeTheDialog(app);
+    AppContext& ctx = StartLikeTheTray(app);
     ParsedTemplateModel model;
     try {
         model = ParseTemplateModel(input);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/AppFolders.h"
 #include "core/TemplateCatalogue.h"
 #include "designer/TemplateFormat.h"
 #include "platform/TextFile.h"
@@ -88,13 +89,6 @@ CopyResult CopyPictureFile(std::string_view source, std::string_view destination
             return CopyResult::ShortWrite;
     }
     return std::fclose(out.release()) == 0 ? CopyResult::Copied : CopyResult::ShortWrite;
-}
-
-fs::path TemplatesFolder(const AppContext& ctx) {
-    return fs::path(ctx.AppDir) / "templates";
-}
-fs::path ImagesFolder(const AppContext& ctx) {
-    return TemplatesFolder(ctx) / "images";
 }
 
 std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::string& displayName,

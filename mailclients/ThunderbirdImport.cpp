@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Text.h"
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
@@ -42,8 +43,6 @@ constexpr std::array<const char*, 5> kThunderbirdFolders{
 
 constexpr std::uintmax_t kMaxPrefsBytes = 64 * kMiB;
 constexpr std::string_view kNoProfile = "No Thunderbird profile was found";
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
@@ -111,10 +110,8 @@ std::optional<int> LockOwnerPid(const fs::path& lock) {
     return pid;
 }
 
-bool IsThunderbirdName(std::string name) {
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.starts_with("thunderbird");
+bool IsThunderbirdName(std::string_view name) {
+    return AsciiLowerCase(name).starts_with("thunderbird");
 }
 
 // The kernel's short name covers the usual launch; the executable's name
