@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/SystemClock.h"
 
 namespace nimbrel {
@@ -25,6 +26,8 @@ CliApp::CliApp(bool assumeYes)
     m_context.AppDir = m_paths.AppDir;
     m_context.TempFolder = m_paths.TempFolder;
     m_context.ProgramFile = (ExecutableFolder() / "nimbrel").string();
+    // Sandboxed mail clients read their own copy of the default signature.
+    m_context.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
 }
 
 AppContext& StartLikeTheTray(CliApp& app) {

@@ -5,8 +5,8 @@
 
 #include "mailclients/ConfigLines.h"
 #include "mailclients/EvolutionRegistry.h"
-#include "mailclients/RunningProcess.h"
 #include "platform/Paths.h"
+#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {

@@ -14,6 +14,7 @@
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
+#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -117,19 +118,8 @@ bool IsThunderbirdName(std::string_view name) {
 // The kernel's short name covers the usual launch; the executable's name
 // covers a renamed process, when we may read it.
 bool IsLiveThunderbird(int pid) {
-    const fs::path proc = fs::path("/proc") / std::to_string(pid);
-    std::error_code ec;
-    if (!fs::exists(proc, ec))
-        return false;
-    try {
-        const auto comm = SplitLines(ReadFileBytes(proc / "comm"));
-        if (!comm.empty() && IsThunderbirdName(comm.front()))
-            return true;
-    } catch (const std::exception&) {
-        // The process ended meanwhile; the executable check decides.
-    }
-    const fs::path exe = fs::read_symlink(proc / "exe", ec);
-    return !ec && IsThunderbirdName(exe.filename().string());
+    const std::optional<ProcessNames> names = LiveProcessNames(pid);
+    return names && (IsThunderbirdName(names->Kernel) || IsThunderbirdName(names->Executable));
 }
 
 // The preference file's string syntax: the escapes Thunderbird writes itself.

@@ -7,7 +7,6 @@
 
 #include "core/AppFolders.h"
 #include "core/Settings.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/FolderListing.h"
 #include "platform/TextFile.h"
 #include "signature/HtmlEscape.h"
@@ -291,9 +290,9 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     FillTemplates(pass, values, templates, VisibleRegularFiles(listing), run);
     AddDefaultSignatures(ctx.AppSettings, pass, run);
     CommitSignatures(pass.batch, pass.targets, run);
-    // Sandboxed mail clients read their own copy of the default signature.
-    for (std::string& problem : RefreshThunderbirdSignatureCopies(ctx.AppSettings))
-        pass.problems.push_back(std::move(problem));
+    if (ctx.RefreshSignatureCopies)
+        for (std::string& problem : ctx.RefreshSignatureCopies(ctx.AppSettings))
+            pass.problems.push_back(std::move(problem));
     ShowTextSignature(ctx);
     ReportProblems(ctx, pass.problems);
     run.Completed = true;

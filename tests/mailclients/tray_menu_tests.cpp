@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/TestSupport.h"
+#include "core/ActiveTemplate.h"
 #include "core/Data.h"
-#include "mailclients/TraySignatureMenu.h"
+#include "tests/TestSupport.h"
 
 namespace nimbrel {
 namespace {
