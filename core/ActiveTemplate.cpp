@@ -24,7 +24,7 @@ std::string LastFileNamed(const std::vector<CatalogueEntry>& entries, std::strin
 
 void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     menu.clear();
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     const std::vector<CatalogueEntry> entries = ReadCatalogue(store);
 
@@ -47,7 +47,7 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
 }
 
 bool ChooseActiveTemplate(AppContext& ctx, std::string_view displayName) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     const std::string file = LastFileNamed(ReadCatalogue(store), displayName);
     if (!file.empty())
