@@ -110,10 +110,6 @@ DesignerMenus BuildDesignerMenus(QWidget* parent, const MenuCommand& onField, co
     return DesignerMenus{BuildFieldMenu(parent, onField), BuildTableMenu(parent, onTable)};
 }
 
-QAction* FindMenuItem(const QMenu& menu, const char* name) {
-    return menu.findChild<QAction*>(QString::fromLatin1(name));
-}
-
 void SetMenuChecks(QMenu& menu, const std::function<bool(int tag)>& checked) {
     for (QAction* item : menu.findChildren<QAction*>())
         if (item->isCheckable())

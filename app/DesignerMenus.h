@@ -20,8 +20,6 @@ using MenuCommand = std::function<void(int tag, bool checked)>;
 // each command item chosen.
 DesignerMenus BuildDesignerMenus(QWidget* parent, const MenuCommand& onField, const MenuCommand& onTable);
 
-// The item of `menu` or its submenus with this object name.
-QAction* FindMenuItem(const QMenu& menu, const char* name);
 // Checks every item of `menu` whose Tag `checked` answers true for.
 void SetMenuChecks(QMenu& menu, const std::function<bool(int tag)>& checked);
 

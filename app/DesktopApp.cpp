@@ -10,6 +10,7 @@
 #include "app/TrayIcon.h"
 #include "core/InfoBox.h"
 #include "core/Settings.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 
 namespace nimbrel {
 
@@ -40,6 +41,8 @@ DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock)
     m_ctx.AppDir = m_paths.AppDir;
     m_ctx.TempFolder = m_paths.TempFolder;
     m_ctx.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    // Sandboxed mail clients read their own copy of the default signature.
+    m_ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
 }
 
 DesktopApp::~DesktopApp() {

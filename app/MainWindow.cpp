@@ -11,13 +11,13 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <exception>
-#include <filesystem>
-#include <stdexcept>
 
 #include "app/Art.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
+#include "app/UiGuard.h"
+#include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "platform/X11WindowCloser.h"
@@ -248,11 +248,7 @@ void MainWindow::BuildContextMenu() {
 
 void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
     try {
-        const std::string sigs = m_ctx.AppDir + "sigs";
-        std::error_code ec;
-        std::filesystem::create_directories(sigs, ec);
-        if (ec || !std::filesystem::is_directory(sigs, ec))
-            throw std::runtime_error("Cannot create " + sigs);
+        CreateSigsFolder(m_ctx);
 
         if (!settingsLoaded)
             LoadSettings(m_ctx);
@@ -323,11 +319,7 @@ void MainWindow::DelayWithMessages(std::chrono::milliseconds duration) {
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        m_ctx.Platform.UserInterface.ReportError(error.what());
-    }
+    nimbrel::Guarded(m_ctx.Platform.UserInterface, handler);
 }
 
 // A hidden or minimized window keeps the text for later: setting it would lay

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/SettingsGuard.h"
 #include "app/SettingsPageCity.h"
 #include "app/SettingsPageConnection.h"
 #include "app/SettingsPageDesigner.h"
@@ -12,8 +11,9 @@
 #include "app/SettingsPageSignature.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
+#include "app/UiGuard.h"
+#include "core/ActiveTemplate.h"
 #include "core/TemplateCatalogue.h"
-#include "mailclients/TraySignatureMenu.h"
 
 namespace nimbrel {
 

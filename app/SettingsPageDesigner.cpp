@@ -19,7 +19,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/SettingsGuard.h"
+#include "app/UiGuard.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
 #include "app/ViewerHtml.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/SettingsDialog.h"
-#include "app/SettingsGuard.h"
+#include "app/UiGuard.h"
 #include "app/SettingsStyle.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"

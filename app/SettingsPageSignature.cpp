@@ -16,8 +16,8 @@
 #include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
+#include "core/ActiveTemplate.h"
 #include "core/Settings.h"
-#include "mailclients/TraySignatureMenu.h"
 
 namespace nimbrel {
 

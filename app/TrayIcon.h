@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "mailclients/TraySignatureMenu.h"
+#include "core/ActiveTemplate.h"
 
 class QAction;
 class QIcon;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Settings.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel::bench {
@@ -51,6 +52,7 @@ BenchWorld::BenchWorld(std::size_t templates, std::size_t bytes)
       m_ctx(Ports{m_store, m_clock, m_ui, m_autostart, m_view}) {
     m_ctx.AppDir = (m_root / "app").string() + "/";
     m_ctx.TempFolder = (m_root / "cache").string();
+    m_ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies; // as the tray runs the generator
     m_ctx.AppSettings = DefaultOptions(m_ctx.AppDir);
     m_ctx.AppSettings.PersonalSigOn = true;
     fs::create_directories(Sigs());

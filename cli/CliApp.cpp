@@ -1,12 +1,24 @@
 #include "cli/CliApp.h"
 
-#include <filesystem>
-#include <stdexcept>
-
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/SystemClock.h"
 
 namespace nimbrel {
+namespace {
+
+ClockMaker g_makeClock = nullptr;
+
+std::unique_ptr<Clock> MakeCliClock() {
+    return g_makeClock ? g_makeClock() : std::make_unique<SystemClock>();
+}
+
+} // namespace
+
+void ChooseCliClock(ClockMaker makeClock) {
+    g_makeClock = makeClock;
+}
 
 CliApp::CliApp(bool assumeYes)
     : m_paths(ResolveAppPaths()), m_store(m_paths.StoreFile), m_clock(MakeCliClock()), m_ui(assumeYes),
@@ -14,6 +26,8 @@ CliApp::CliApp(bool assumeYes)
     m_context.AppDir = m_paths.AppDir;
     m_context.TempFolder = m_paths.TempFolder;
     m_context.ProgramFile = (ExecutableFolder() / "nimbrel").string();
+    // Sandboxed mail clients read their own copy of the default signature.
+    m_context.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
 }
 
 AppContext& StartLikeTheTray(CliApp& app) {
@@ -21,14 +35,6 @@ AppContext& StartLikeTheTray(CliApp& app) {
     LoadSettings(ctx);
     SeedCatalogue(ctx);
     return ctx;
-}
-
-void CreateSigsFolder(const AppContext& ctx) {
-    const std::string folder = ctx.AppDir + "sigs";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder, ec))
-        throw std::runtime_error("Cannot create " + folder);
 }
 
 } // namespace nimbrel

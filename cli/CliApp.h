@@ -5,15 +5,18 @@
 #include "cli/ConsoleUi.h"
 #include "cli/ConsoleView.h"
 #include "core/AppContext.h"
+#include "core/AppFolders.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
 
 namespace nimbrel {
 
-// The clock of this executable: nimbrel-cli does without Qt, its helper for
-// the other commands formats dates as the tray does.
-std::unique_ptr<Clock> MakeCliClock();
+// The clock of this executable's commands, chosen by its main before a
+// command runs: nimbrel-cli does without Qt, its helper for the other
+// commands formats dates as the tray does. Without a choice, the system clock.
+using ClockMaker = std::unique_ptr<Clock> (*)();
+void ChooseCliClock(ClockMaker makeClock);
 
 // The adapters and process-wide state of one nimbrel-cli run.
 class CliApp {
@@ -38,9 +41,5 @@ private:
 // What the tray has at start: the settings loaded and the catalogue seeded
 // from the templates folder.
 AppContext& StartLikeTheTray(CliApp& app);
-
-// AppDir + "sigs", created as the tray's main window does when it starts;
-// raises "Cannot create " + the folder when that fails.
-void CreateSigsFolder(const AppContext& ctx);
 
 } // namespace nimbrel

@@ -6,6 +6,7 @@
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "platform/IniFile.h"
 
 namespace nimbrel {

@@ -23,9 +23,7 @@ int RunGenerateCommand(const Args& args) {
         given = ParseWeatherReportText(ReadFileBytes(*reportFile));
 
     CliApp app;
-    AppContext& ctx = app.Context();
-    LoadSettings(ctx);
-    SeedCatalogue(ctx);
+    AppContext& ctx = StartLikeTheTray(app);
     CreateSigsFolder(ctx);
     if (given)
         ctx.Report = *given;

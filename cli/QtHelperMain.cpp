@@ -10,11 +10,11 @@
 
 namespace nimbrel {
 
-std::unique_ptr<Clock> MakeCliClock() {
+namespace {
+
+std::unique_ptr<Clock> MakeQtClock() {
     return std::make_unique<QtClock>();
 }
-
-namespace {
 
 const CommandTable& QtCommands() {
     static const CommandTable table{
@@ -30,6 +30,7 @@ const CommandTable& QtCommands() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("nimbrel-cli");
+    nimbrel::ChooseCliClock(nimbrel::MakeQtClock);
     const int status = nimbrel::RunCommandLine(argc, argv, nimbrel::QtCommands());
     // After the command, which made the cache folder: from the next run on,
     // nimbrel-cli formats %DATETIME% itself and runs generate without Qt.

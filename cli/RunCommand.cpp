@@ -79,8 +79,7 @@ int RunRunCommand(const Args& args) {
     AppContext& ctx = app.Context();
     app.View().EchoStatus(true);
     CreateSigsFolder(ctx);
-    LoadSettings(ctx);
-    SeedCatalogue(ctx);
+    StartLikeTheTray(app);
 
     const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
     QtHttpClient http(HttpLimitsFor(ctx.Service));

@@ -25,13 +25,6 @@ constexpr std::size_t kMaxModelInput = 64 * 1024;
 constexpr const char* kTemplateUsage = "usage: nimbrel-cli template show DISPLAY-NAME\n"
                                        "       nimbrel-cli template save DISPLAY-NAME [--edit] < MODEL";
 
-AppContext& StartLikeTheDialog(CliApp& app) {
-    AppContext& ctx = app.Context();
-    LoadSettings(ctx);
-    SeedCatalogue(ctx);
-    return ctx;
-}
-
 int NoSuchTemplate(const std::string& displayName) {
     std::cerr << "No template is named \"" << ShortQuote(displayName, 120)
               << "\" (letter case counts; nimbrel-cli templates lists them)\n";
@@ -49,7 +42,7 @@ std::optional<LoadedTemplate> LoadByDisplayName(AppContext& ctx, const std::stri
 
 int ShowTemplate(const std::string& displayName) {
     CliApp app;
-    AppContext& ctx = StartLikeTheDialog(app);
+    AppContext& ctx = StartLikeTheTray(app);
     const std::optional<CatalogueEntry> entry = FindTemplateEntry(ctx, displayName);
     if (entry && IsRichTextName(entry->FileName)) {
         std::cerr << "The template \"" << displayName << "\" (" << entry->FileName
@@ -102,7 +95,7 @@ int SaveTemplate(const std::string& displayName, bool edit) {
     if (!input)
         return UsageError("The model on standard input is larger than 64 KiB");
     CliApp app;
-    AppContext& ctx = StartLikeTheDialog(app);
+    AppContext& ctx = StartLikeTheTray(app);
     ParsedTemplateModel model;
     try {
         model = ParseTemplateModel(*input);

@@ -3,8 +3,8 @@
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
 #include "cli/SignatureOutput.h"
+#include "core/ActiveTemplate.h"
 #include "core/TemplateCatalogue.h"
-#include "mailclients/TraySignatureMenu.h"
 #include "signature/SignatureGenerator.h"
 
 namespace nimbrel {

@@ -23,15 +23,11 @@ namespace {
 // environment, when generate runs here.
 std::optional<LocaleFormats> g_exportedFormats;
 
-} // namespace
-
-std::unique_ptr<Clock> MakeCliClock() {
+std::unique_ptr<Clock> MakeQuickCommandClock() {
     if (g_exportedFormats)
         return std::make_unique<LocaleFormatClock>(*g_exportedFormats);
     return std::make_unique<SystemClock>();
 }
-
-namespace {
 
 const CommandTable& QuickCommands() {
     static const CommandTable table{
@@ -75,5 +71,6 @@ int RunInHelper(char** argv) {
 int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
     const nimbrel::CommandTable commands = nimbrel::CommandsOf();
+    nimbrel::ChooseCliClock(nimbrel::MakeQuickCommandClock);
     return nimbrel::RunCommandLine(argc, argv, commands, nimbrel::RunInHelper);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/Data.h"
@@ -29,6 +31,11 @@ struct AppContext {
     std::string AppDir;     // program folder, ends with '/'
     std::string TempFolder; // private cache folder, no trailing '/'
     std::string ProgramFile; // the tray executable the start-up entry runs
+    // Run by the generator once it has written the default signatures, for
+    // copies of them kept elsewhere; answers the problems to report with its
+    // own. The tray and nimbrel-cli refresh the copies that sandboxed mail
+    // clients read; empty, the generator keeps no copies.
+    std::function<std::vector<std::string>(const Options&)> RefreshSignatureCopies;
 
     Options AppSettings;
     bool FirstRun = false;

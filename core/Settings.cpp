@@ -6,16 +6,13 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/AppFolders.h"
+#include "core/Text.h"
+
 namespace nimbrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 // Reads values of the settings key into fields from one read of the whole
 // key. A value that is present but of the wrong kind leaves its field alone.
@@ -53,7 +50,7 @@ public:
 private:
     const NamedValue* Find(std::string_view name) const {
         for (const NamedValue& v : m_values)
-            if (SameNameIgnoringCase(v.Name, name))
+            if (SameTextIgnoringCase(v.Name, name))
                 return &v;
         return nullptr;
     }
@@ -114,7 +111,7 @@ void ReadServiceSettings(const SettingsReader& in, ServiceSettings& s) {
 
 bool TemplateExists(const std::string& appDir, const std::string& name) {
     std::error_code ec;
-    return IsPlainFileName(name) && fs::is_regular_file(fs::path(appDir) / "templates" / name, ec);
+    return IsPlainFileName(name) && fs::is_regular_file(TemplatesFolder(appDir) / name, ec);
 }
 
 bool FolderExists(const std::string& path) {

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/AppFolders.h"
 #include "core/Data.h"
 #include "core/Settings.h"
-#include "platform/FolderListing.h"
+#include "core/Text.h"
 
 namespace nimbrel {
 namespace {
@@ -22,18 +23,21 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBuiltInN
     {"nb_centered_html.htm", "Centered Signature"},
 }};
 
-std::string FoldedCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// Regular, visible files sorted by name, so seeding writes its values in the
-// same order on every machine. A missing or unreadable folder lists nothing.
+// Regular, visible files (a link counts as what it leads to) sorted by name,
+// so seeding writes its values in the same order on every machine. A missing
+// or unreadable folder lists nothing.
 std::vector<std::string> ListTemplateFolder(const fs::path& folder) {
-    std::vector<std::string> names = VisibleRegularFiles(ListFolder(folder));
-    std::erase_if(names, [](const std::string& name) { return !IsPlainFileName(name); });
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        std::string name = entry->path().filename().string();
+        std::error_code typeError;
+        if (!name.starts_with('.') && IsPlainFileName(name) && entry->is_regular_file(typeError))
+            names.push_back(std::move(name));
+    }
+    if (ec)
+        return {};
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -48,7 +52,7 @@ std::string_view BuiltInDisplayName(std::string_view fileName) {
 
 void SeedCatalogue(AppContext& ctx) {
     Store& store = ctx.Platform.SettingsStore;
-    const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
+    const std::vector<std::string> files = ListTemplateFolder(TemplatesFolder(ctx));
     // A first look without the write lock: usually nothing is missing.
     std::vector<std::string> known = store.ValueNames(kCatalogueKey);
     if (known.empty() && !files.empty()) {
@@ -64,11 +68,11 @@ void SeedCatalogue(AppContext& ctx) {
     }
     // Value names compare without letter case in the store.
     for (std::string& name : known)
-        name = FoldedCase(name);
+        name = AsciiLowerCase(name);
     std::sort(known.begin(), known.end());
     std::vector<std::pair<std::string, std::string>> missing;
     for (const std::string& file : files)
-        if (!std::binary_search(known.begin(), known.end(), FoldedCase(file)))
+        if (!std::binary_search(known.begin(), known.end(), AsciiLowerCase(file)))
             missing.emplace_back(file, file);
     // The store adds only what is still missing under its lock, so a name
     // saved since the first look stays; adding makes the key as well.

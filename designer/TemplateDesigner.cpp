@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/AppFolders.h"
 #include "core/Data.h"
 #include "core/TemplateCatalogue.h"
 #include "designer/DesignerInput.h"

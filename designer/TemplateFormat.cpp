@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/Data.h"
+#include "core/Text.h"
 #include "designer/Colors.h"
 #include "platform/TextFile.h"
 
@@ -29,20 +30,9 @@ constexpr std::array<PartText, kPartCount> kParts{{
 
 constexpr std::string_view kSeparatorMarker = "<!-- SEPERATOR -->";
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 std::string WithoutHashes(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '#'), text.end());
     return text;
-}
-
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
 }
 
 int FieldOfMarker(std::string_view marker) {
@@ -226,7 +216,7 @@ std::string ExtractAfterMarker(std::string_view text, std::string_view marker, s
 
 bool FindMarkedTag(const std::vector<std::string>& lines, std::string_view text, std::string_view marker,
                    std::string_view tag, TemplateStyles& styles) {
-    const std::string upperTag = UpperCase(tag);
+    const std::string upperTag = AsciiUpperCase(tag);
     bool found = false;
     for (std::size_t i = 0; i + 1 < lines.size() && !found; ++i)
         found = Contains(lines[i], marker) && Contains(lines[i + 1], upperTag);
@@ -262,7 +252,7 @@ TemplateStyles ReadTemplateStyles(const std::vector<std::string>& lines) {
 }
 
 bool IsTextTemplateName(std::string_view fileName) {
-    return Contains(UpperCase(fileName), ".TXT");
+    return Contains(AsciiUpperCase(fileName), ".TXT");
 }
 
 TemplateReadBack ReadTemplate(std::string_view fileName, const std::vector<std::string>& lines) {

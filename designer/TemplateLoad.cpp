@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "core/AppFolders.h"
 #include "core/Data.h"
 #include "core/Settings.h"
 #include "designer/TemplateSave.h"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/Data.h"
+#include "core/AppFolders.h"
 #include "core/TemplateCatalogue.h"
 #include "designer/DesignerInput.h"
 #include "designer/TemplateFormat.h"
@@ -183,13 +184,6 @@ CopyResult CopyPictureFile(std::string_view source, std::string_view destination
             return CopyResult::ShortWrite;
     }
     return std::fclose(out.release()) == 0 ? CopyResult::Copied : CopyResult::ShortWrite;
-}
-
-fs::path TemplatesFolder(const AppContext& ctx) {
-    return fs::path(ctx.AppDir) / "templates";
-}
-fs::path ImagesFolder(const AppContext& ctx) {
-    return TemplatesFolder(ctx) / "images";
 }
 
 namespace {

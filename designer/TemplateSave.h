@@ -35,10 +35,6 @@ enum class CopyResult {
 // from both ends of both paths.
 CopyResult CopyPictureFile(std::string_view source, std::string_view destination);
 
-// AppDir's templates/ and templates/images/ folders.
-std::filesystem::path TemplatesFolder(const AppContext& ctx);
-std::filesystem::path ImagesFolder(const AppContext& ctx);
-
 // Writes the model as a template and records it in the catalogue: over the
 // file at design.TemplatePath when `editing`, else as a new file under a new
 // random name. An HTML template's picture, unless it is in the images folder

@@ -42,14 +42,6 @@ std::optional<std::string> SectionName(std::string_view line) {
 
 } // namespace
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 bool IsCommentLine(std::string_view line) {
     const std::string_view t = Trimmed(line);
     return !t.empty() && (t.front() == '#' || t.front() == ';');

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Text.h"
+
 namespace nimbrel {
 
 // A configuration file as lines, for edits that leave every line they do not
@@ -65,6 +67,5 @@ std::string_view EntryKey(std::string_view line);
 
 // True for lines that start with '#' or ';' after blanks.
 bool IsCommentLine(std::string_view line);
-std::string_view Trimmed(std::string_view text);
 
 } // namespace nimbrel

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mailclients/SessionBus.h"
+#include "platform/SessionBus.h"
 
 namespace nimbrel {
 

@@ -7,8 +7,8 @@
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/EvolutionRegistry.h"
-#include "mailclients/RunningProcess.h"
 #include "platform/Paths.h"
+#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {

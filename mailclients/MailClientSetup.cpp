@@ -9,10 +9,10 @@
 #include "mailclients/GearySetup.h"
 #include "mailclients/KMailSetup.h"
 #include "mailclients/MuttSetup.h"
-#include "mailclients/RunningProcess.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
+#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {

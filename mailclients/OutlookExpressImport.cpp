@@ -5,6 +5,8 @@
 #include <exception>
 #include <string_view>
 
+#include "core/Text.h"
+
 namespace nimbrel {
 namespace {
 
@@ -14,10 +16,8 @@ constexpr const char* kNewSlotName = "00000000";
 constexpr std::int32_t kSignatureTypeFile = 2;
 constexpr std::int32_t kSignatureFlags = 3;
 
-bool ContainsIgnoringCase(std::string text, std::string_view lowerNeedle) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text.find(lowerNeedle) != std::string::npos;
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
+    return Contains(AsciiLowerCase(text), lowerNeedle);
 }
 
 // A missing value reads as empty; a value of another kind raises.

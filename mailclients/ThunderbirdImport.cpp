@@ -14,9 +14,11 @@
 
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
+#include "core/Text.h"
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
+#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -50,8 +52,6 @@ constexpr std::array<const char*, 5> kThunderbirdFolders{
 
 constexpr std::uintmax_t kMaxPrefsBytes = 64 * kMiB;
 constexpr std::string_view kNoProfile = "No Thunderbird profile was found";
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
@@ -119,28 +119,15 @@ std::optional<int> LockOwnerPid(const fs::path& lock) {
     return pid;
 }
 
-bool IsThunderbirdName(std::string name) {
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.starts_with("thunderbird");
+bool IsThunderbirdName(std::string_view name) {
+    return AsciiLowerCase(name).starts_with("thunderbird");
 }
 
 // The kernel's short name covers the usual launch; the executable's name
 // covers a renamed process, when we may read it.
 bool IsLiveThunderbird(int pid) {
-    const fs::path proc = fs::path("/proc") / std::to_string(pid);
-    std::error_code ec;
-    if (!fs::exists(proc, ec))
-        return false;
-    try {
-        const auto comm = SplitLines(ReadFileBytes(proc / "comm"));
-        if (!comm.empty() && IsThunderbirdName(comm.front()))
-            return true;
-    } catch (const std::exception&) {
-        // The process ended meanwhile; the executable check decides.
-    }
-    const fs::path exe = fs::read_symlink(proc / "exe", ec);
-    return !ec && IsThunderbirdName(exe.filename().string());
+    const std::optional<ProcessNames> names = LiveProcessNames(pid);
+    return names && (IsThunderbirdName(names->Kernel) || IsThunderbirdName(names->Executable));
 }
 
 // The preference file's string syntax: the escapes Thunderbird writes itself.

@@ -1,39 +1,14 @@
 #include "platform/IniFile.h"
 
-#include <cctype>
-
+#include "core/Text.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 } // namespace
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 IniFile IniFile::Load(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     return Parse(ReadRegularFile(file, maxBytes));
@@ -44,21 +19,21 @@ IniFile IniFile::Parse(std::string_view text) {
         text.remove_prefix(kUtf8Bom.size());
     IniFile ini;
     for (const std::string& raw : SplitLines(text)) {
-        const std::string_view line = Trim(raw);
+        const std::string_view line = Trimmed(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos)
                 continue;
-            ini.m_sections.push_back({std::string(Trim(line.substr(1, close - 1))), {}});
-            ini.m_index[LowerCase(ini.m_sections.back().Name)].push_back(ini.m_sections.size() - 1);
+            ini.m_sections.push_back({std::string(Trimmed(line.substr(1, close - 1))), {}});
+            ini.m_index[AsciiLowerCase(ini.m_sections.back().Name)].push_back(ini.m_sections.size() - 1);
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || ini.m_sections.empty())
             continue;
-        ini.m_sections.back().Entries.emplace_back(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+        ini.m_sections.back().Entries.emplace_back(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
     }
     return ini;
 }
@@ -71,7 +46,7 @@ std::vector<std::string> IniFile::SectionNames() const {
 }
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
-    const auto found = m_index.find(LowerCase(section));
+    const auto found = m_index.find(AsciiLowerCase(section));
     if (found == m_index.end())
         return std::nullopt;
     for (const std::size_t position : found->second)
@@ -79,14 +54,6 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
             if (SameTextIgnoringCase(name, key))
                 return value;
     return std::nullopt;
-}
-
-std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                          std::string_view fallback) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return std::string(fallback);
-    return IniFile::Load(file).Value(section, key).value_or(std::string(fallback));
 }
 
 } // namespace nimbrel

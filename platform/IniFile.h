@@ -39,10 +39,4 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> m_index;
 };
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
-
-// One key of one section; fallback when the file, section or key is missing.
-std::string ReadIniString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                          std::string_view fallback);
-
 } // namespace nimbrel

@@ -8,33 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Text.h"
 #include "platform/FileReplacement.h"
 #include "platform/PosixFile.h"
 
 namespace nimbrel {
 
-// Text as the program keeps it: UTF-8. Bytes that are not valid UTF-8 are
-// taken as Windows-1252, so files made on Windows still read right.
-std::string DecodeText(std::string_view bytes);
-bool IsValidUtf8(std::string_view bytes);
-std::string Windows1252ToUtf8(std::string_view bytes);
-// One code point (at most U+10FFFF) in UTF-8 after `out`.
-void AppendUtf8(std::string& out, char32_t cp);
-
-// Lines end at CR, LF or CR LF; a final line break opens no further line.
-std::vector<std::string> SplitLines(std::string_view text);
-// Every line followed by CR LF, the last one too.
-std::string JoinLinesCrLf(const std::vector<std::string>& lines);
-// JoinLinesCrLf(SplitLines(text)) without making the lines.
-std::string ToCrLfLines(std::string_view text);
-// The same with any line end.
-std::string EndLinesWith(std::string_view text, std::string_view lineEnd);
-
 // Throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
-// The decoded text with every line ended by CR LF, as JoinLinesCrLf gives it.
-std::string ReadTextCrLf(const std::filesystem::path& path);
 // The decoded text with every line ended by `lineEnd`.
 std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::string_view lineEnd);
 

@@ -13,6 +13,25 @@ if grep -rnE '#include *<Q[A-Za-z]' "$root"/core "$root"/weather "$root"/signatu
   exit 1
 fi
 
+# Every dependency points down: a folder includes nothing from those it may
+# not use (core at the bottom, platform implementing its ports, the
+# subsystems above, cli and app on top).
+layers=(
+  "core:platform|weather|signature|designer|mailclients|cli|app"
+  "platform:weather|signature|designer|mailclients|cli|app"
+  "weather:signature|designer|mailclients|cli|app"
+  "signature:designer|mailclients|cli|app"
+  "designer:mailclients|cli|app"
+  "mailclients:weather|signature|designer|cli|app"
+)
+for layer in "${layers[@]}"; do
+  folder="${layer%%:*}"
+  if grep -rnE "#include *\"(${layer#*:})/" "$root/$folder" 2>/dev/null; then
+    echo "error: $folder/ includes from a folder above it (above)" >&2
+    exit 1
+  fi
+done
+
 export NIMBREL_BUILD_DIR="${NIMBREL_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DNIMBREL_WITH_TESTS=ON "$@"
 export QT_QPA_PLATFORM=offscreen

@@ -5,8 +5,8 @@
 #include <exception>
 #include <optional>
 
+#include "core/AppFolders.h"
 #include "core/Settings.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/FolderListing.h"
 #include "platform/TextFile.h"
 #include "signature/HtmlEscape.h"
@@ -21,10 +21,7 @@ namespace {
 
 std::string LowerExtension(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    std::string ext(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return ext;
+    return AsciiLowerCase(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
 }
 
 bool IsFile(const fs::path& path) {
@@ -282,7 +279,7 @@ std::string FillTemplateText(std::string text, const PlaceholderList& pairs, boo
 
 SignatureRun GenerateSignatures(AppContext& ctx) {
     SignatureRun run;
-    const fs::path templates = fs::path(ctx.AppDir) / "templates";
+    const fs::path templates = TemplatesFolder(ctx);
     const std::optional<std::vector<FolderEntry>> listing = ListFolder(templates);
     if (const char* missing = MissingTemplatesMessage(templates, listing)) {
         ctx.Platform.UserInterface.ShowError(missing);
@@ -295,9 +292,9 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     FillTemplates(pass, values, templates, VisibleNonFolders(listing), run);
     AddDefaultSignatures(ctx.AppSettings, pass, run);
     CommitSignatures(pass.batch, pass.targets, run);
-    // Sandboxed mail clients read their own copy of the default signature.
-    for (std::string& problem : RefreshThunderbirdSignatureCopies(ctx.AppSettings))
-        pass.problems.push_back(std::move(problem));
+    if (ctx.RefreshSignatureCopies)
+        for (std::string& problem : ctx.RefreshSignatureCopies(ctx.AppSettings))
+            pass.problems.push_back(std::move(problem));
     ShowTextSignature(ctx);
     ReportProblems(ctx, pass.problems);
     run.Completed = true;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/AppFolders.h"
 #include "signature/CookiePicker.h"
 #include "signature/HtmlEscape.h"
 #include "signature/RtfEncode.h"
@@ -74,7 +75,7 @@ std::string PercentEncodePath(std::string_view text) {
 }
 
 std::string ImagePathValue(std::string_view appDir) {
-    return PercentEncodePath("file://" + std::string(appDir) + "templates/images/");
+    return PercentEncodePath("file://" + ImagesFolder(appDir).string() + "/");
 }
 
 std::string DateTimeText(const Clock& clock) {

@@ -8,24 +8,16 @@
 #include <optional>
 #include <utility>
 
+#include "core/Text.h"
 #include "weather/ReportParser.h"
 
 namespace nimbrel {
 
 namespace {
 
-constexpr char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     // Placeholders are mostly written as the list spells them.
-    if (a == b)
-        return true;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
+    return a == b || SameTextIgnoringCase(a, b);
 }
 
 // Finds `find`, letter case ignored, from `from` on. Signatures are mostly
@@ -34,8 +26,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 class CaseFoldSearch {
   public:
     CaseFoldSearch(std::string_view text, std::string_view find) : m_text(text), m_find(find) {
-        m_lower = FoldCase(find.front());
-        m_upper = (m_lower >= 'a' && m_lower <= 'z') ? static_cast<char>(m_lower - 'a' + 'A') : m_lower;
+        m_lower = AsciiLower(find.front());
+        m_upper = AsciiUpper(m_lower);
         m_nextLower = text.find(m_lower);
         m_nextUpper = text.find(m_upper);
     }
@@ -112,8 +104,8 @@ class PlaceholderIndex {
     // number at the end, as the personal lines do, land apart. Tokens and
     // placeholders are at least "%%", two characters long.
     static std::size_t Key(std::string_view token) {
-        const auto first = static_cast<unsigned char>(FoldCase(token[1]));
-        const auto last = static_cast<unsigned char>(FoldCase(token[token.size() - 2]));
+        const auto first = static_cast<unsigned char>(AsciiLower(token[1]));
+        const auto last = static_cast<unsigned char>(AsciiLower(token[token.size() - 2]));
         return (token.size() * 31 + first * 7 + last) & 255;
     }
 

@@ -104,10 +104,8 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 
 std::string CapitalizeWords(std::string_view text) {
     std::string s(text);
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = (i == 0 || s[i - 1] == ' ') ? upper(s[i]) : lower(s[i]);
+        s[i] = (i == 0 || s[i - 1] == ' ') ? AsciiUpper(s[i]) : AsciiLower(s[i]);
     return s;
 }
 

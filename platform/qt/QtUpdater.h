@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/AppContext.h"
-#include "core/UpdateCheck.h"
+#include "platform/UpdateCheck.h"
 #include "core/Updater.h"
 #include "platform/qt/QtHttpClient.h"
 

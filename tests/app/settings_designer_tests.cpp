@@ -19,8 +19,8 @@
 #include <filesystem>
 
 #include "app/SettingsPageDesigner.h"
+#include "core/ActiveTemplate.h"
 #include "core/TemplateCatalogue.h"
-#include "mailclients/TraySignatureMenu.h"
 #include "tests/app/settings_rig.h"
 
 namespace nimbrel::test {

@@ -1,7 +1,7 @@
 // gdbus's printed replies (Evolution's source registry) through the GVariant
 // text reader and the source list built on it.
 #include "mailclients/EvolutionRegistry.h"
-#include "mailclients/SessionBus.h"
+#include "platform/SessionBus.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using namespace nimbrel;

@@ -16,10 +16,6 @@ constexpr std::string_view kSigFile = R"(user_pref("mail.identity.id1.sig_file",
 constexpr std::string_view kSigFileRel = R"(user_pref("mail.identity.id1.sig_file-rel",)";
 constexpr std::string_view kAttachFalse = R"(user_pref("mail.identity.id1.attach_signature", false);)";
 
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // Lines of identity 1 the rewrite may change; every other line must pass
 // through with its text and order.
 std::vector<std::string> UntouchedLines(const std::vector<std::string>& lines) {

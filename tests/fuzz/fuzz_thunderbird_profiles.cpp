@@ -8,7 +8,7 @@ using fuzz::Check;
 
 namespace {
 
-bool Trimmed(std::string_view text) {
+bool IsTrimmed(std::string_view text) {
     return text.empty() ||
            (text.front() != ' ' && text.front() != '\t' && text.back() != ' ' && text.back() != '\t');
 }
@@ -22,11 +22,11 @@ std::string Upper(std::string text) {
 
 void CheckSections(const IniFile& ini) {
     for (const std::string& section : ini.SectionNames()) {
-        Check(Trimmed(section) && !fuzz::ContainsLineBreak(section), "section-name-trimmed", section);
+        Check(IsTrimmed(section) && !fuzz::ContainsLineBreak(section), "section-name-trimmed", section);
         const auto path = ini.Value(section, "Path");
         Check(path == ini.Value(Upper(section), "PATH"), "names-compare-without-case", section);
         if (path)
-            Check(Trimmed(*path) && !fuzz::ContainsLineBreak(*path), "value-trimmed", *path);
+            Check(IsTrimmed(*path) && !fuzz::ContainsLineBreak(*path), "value-trimmed", *path);
     }
 }
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "mailclients/ClawsSetup.h"
 #include "mailclients/EvolutionSetup.h"
 #include "mailclients/MailClientSetup.h"
-#include "mailclients/ClawsSetup.h"
 #include "mailclients/MuttSetup.h"
-#include "mailclients/RunningProcess.h"
+#include "platform/RunningProcess.h"
 #include "tests/TestSupport.h"
 
 namespace nimbrel {

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "mailclients/ChildProcess.h"
 #include "mailclients/EvolutionRegistry.h"
-#include "mailclients/SessionBus.h"
 #include "mailclients/SetupJournal.h"
+#include "platform/ChildProcess.h"
+#include "platform/SessionBus.h"
 #include "tests/TestSupport.h"
 
 namespace nimbrel {

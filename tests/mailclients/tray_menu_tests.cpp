@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/TestSupport.h"
+#include "core/ActiveTemplate.h"
 #include "core/Data.h"
-#include "mailclients/TraySignatureMenu.h"
+#include "tests/TestSupport.h"
 
 namespace nimbrel {
 namespace {
@@ -188,14 +188,6 @@ TEST_F(TrayMenu, ClickOutsideTheMenuThrowsWithoutWriting) {
 TEST_F(TrayMenu, RequestWithoutAStarterOnlySetsTheFlag) {
     RequestSignature(h.ctx, {});
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
-}
-
-TEST(RemoveChar, RemovesEveryOccurrence) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""}, {"&", ""}, {"&Default &&Sig&", "Default Sig"}, {"no marker", "no marker"}};
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(RemoveChar(text, '&'), expected) << text;
-    EXPECT_EQ(RemoveChar("a.b.c", '.'), "abc");
 }
 
 } // namespace

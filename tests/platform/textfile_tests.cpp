@@ -92,6 +92,29 @@ TEST(EndLinesWith, EndsEachLineAsSplittingAndJoiningDoes) {
     }
 }
 
+// Names in files and the store compare the same in every locale, and a
+// UTF-8 sequence never has a byte folded.
+TEST(AsciiLetterCase, FoldsOnlyAsciiLettersAndComparesWithout) {
+    EXPECT_EQ(AsciiLowerCase("Nb_HTML.Htm @[`{"), "nb_html.htm @[`{");
+    EXPECT_EQ(AsciiUpperCase("sig.txt \xC3\xA9"), "SIG.TXT \xC3\xA9");
+    EXPECT_EQ(AsciiLowerCase("\xC3\x89\xC0"), "\xC3\x89\xC0");
+    EXPECT_TRUE(SameTextIgnoringCase("Default Signature", "default SIGNATURE"));
+    EXPECT_FALSE(SameTextIgnoringCase("Default", "Defaults"));
+    EXPECT_FALSE(SameTextIgnoringCase("\xC3\xA9", "\xC3\x89")); // no folding beyond ASCII
+    EXPECT_TRUE(LessIgnoringCase("apple", "Banana"));
+    EXPECT_FALSE(LessIgnoringCase("Banana", "apple"));
+    EXPECT_FALSE(LessIgnoringCase("Text", "text"));
+    EXPECT_TRUE(LessIgnoringCase("Text", "text only"));
+}
+
+TEST(Trimmed, DropsBlanksAndTabsAtBothEndsOnly) {
+    EXPECT_EQ(Trimmed(" \t a b \t "), "a b");
+    EXPECT_EQ(Trimmed(" \t "), "");
+    EXPECT_EQ(Trimmed("\r\nx\r\n"), "\r\nx\r\n"); // line ends are the caller's to cut
+    EXPECT_TRUE(Contains("user_pref(\"a\")", "pref("));
+    EXPECT_FALSE(Contains("abc", "abd"));
+}
+
 TEST(ReadFileBytes, ReadsWholeFilesOfAnySize) {
     test::TempDir dir;
     for (const std::size_t size : {0, 1, 4095, 4096, 4097, 200000}) {

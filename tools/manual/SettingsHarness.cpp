@@ -15,10 +15,11 @@
 
 #include "app/QtUi.h"
 #include "app/SettingsDialog.h"
+#include "core/ActiveTemplate.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
-#include "mailclients/TraySignatureMenu.h"
+#include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
 #include "platform/X11WindowCloser.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     ctx.AppDir = paths.AppDir;
     ctx.TempFolder = paths.TempFolder;
     ctx.ProgramFile = (ExecutableFolder() / "nimbrel").string();
+    ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
     std::filesystem::create_directories(ctx.AppDir + "sigs");
 
     QMainWindow window;

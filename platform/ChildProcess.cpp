@@ -1,4 +1,4 @@
-#include "mailclients/ChildProcess.h"
+#include "platform/ChildProcess.h"
 
 #include <cerrno>
 #include <fcntl.h>

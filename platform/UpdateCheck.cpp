@@ -1,4 +1,4 @@
-#include "core/UpdateCheck.h"
+#include "platform/UpdateCheck.h"
 
 #include <algorithm>
 #include <cctype>

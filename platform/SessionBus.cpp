@@ -1,10 +1,10 @@
-#include "mailclients/SessionBus.h"
+#include "platform/SessionBus.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "mailclients/ChildProcess.h"
+#include "platform/ChildProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/UpdateCheck.h"
+#include "platform/UpdateCheck.h"
 #include "tests/TestSupport.h"
 #include "tests/weather/dl_FakeHttpClient.h"
 

@@ -43,6 +43,4 @@ bool ChooseActiveTemplate(AppContext& ctx, std::string_view displayName);
 // Sets SignatureRequested and starts the work that serves it.
 void RequestSignature(AppContext& ctx, const StartSignatureFn& startSignature);
 
-std::string RemoveChar(std::string_view text, char character);
-
 } // namespace nimbrel

@@ -1,4 +1,4 @@
-#include "mailclients/RunningProcess.h"
+#include "platform/RunningProcess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,17 +29,32 @@ std::string KernelName(const fs::path& folder) {
     }
 }
 
-bool Matches(const fs::path& folder, const std::vector<std::string>& names) {
-    const std::string comm = KernelName(folder);
+ProcessNames NamesOf(const fs::path& folder) {
     std::error_code ec;
-    const std::string exe = fs::read_symlink(folder / "exe", ec).filename().string();
+    const fs::path exe = fs::read_symlink(folder / "exe", ec);
+    return {KernelName(folder), ec ? std::string() : exe.filename().string()};
+}
+
+bool Matches(const fs::path& folder, const std::vector<std::string>& names) {
+    const ProcessNames process = NamesOf(folder);
     for (const std::string& name : names)
-        if (comm == name.substr(0, 15) || (!ec && exe == name))
+        if (process.Kernel == name.substr(0, 15) || (!process.Executable.empty() && process.Executable == name))
             return true;
     return false;
 }
 
 } // namespace
+
+std::optional<ProcessNames> LiveProcessNames(const fs::path& processFolder) {
+    std::error_code ec;
+    if (!fs::exists(processFolder, ec))
+        return std::nullopt;
+    return NamesOf(processFolder);
+}
+
+std::optional<ProcessNames> LiveProcessNames(int pid) {
+    return LiveProcessNames(fs::path("/proc") / std::to_string(pid));
+}
 
 bool UserProcessRunning(const std::vector<std::string>& names, const fs::path& procRoot) {
     std::error_code ec;

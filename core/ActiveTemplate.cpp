@@ -1,28 +1,15 @@
-#include "mailclients/TraySignatureMenu.h"
+#include "core/ActiveTemplate.h"
 
 #include <algorithm>
-#include <cctype>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 
 #include "core/Data.h"
 #include "core/TemplateCatalogue.h"
+#include "core/Text.h"
 
 namespace nimbrel {
 namespace {
-
-char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return FoldCase(x) < FoldCase(y); });
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
 
 // The last template showing exactly this name, as a click would pick it.
 std::string LastFileNamed(const std::vector<CatalogueEntry>& entries, std::string_view displayName) {
@@ -35,13 +22,6 @@ std::string LastFileNamed(const std::vector<CatalogueEntry>& entries, std::strin
 
 } // namespace
 
-std::string RemoveChar(std::string_view text, char character) {
-    std::string result;
-    result.reserve(text.size());
-    std::copy_if(text.begin(), text.end(), std::back_inserter(result), [&](char c) { return c != character; });
-    return result;
-}
-
 void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     menu.clear();
     Store& store = ctx.Platform.SettingsStore;
@@ -52,7 +32,7 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     std::optional<std::string> current;
     for (const CatalogueEntry& e : entries) {
         const bool seen = std::any_of(captions.begin(), captions.end(),
-                                      [&](const std::string& c) { return EqualIgnoringCase(c, e.DisplayName); });
+                                      [&](const std::string& c) { return SameTextIgnoringCase(c, e.DisplayName); });
         if (!seen)
             captions.push_back(e.DisplayName);
         if (e.FileName == ctx.AppSettings.Sig_File)

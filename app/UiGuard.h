@@ -7,8 +7,8 @@
 
 namespace nimbrel {
 
-// Runs a handler of the settings dialog. Nothing may escape into Qt's event
-// loop: an error goes to the application's error report and the dialog
+// Runs a handler of a window or dialog. Nothing may escape into Qt's event
+// loop: an error goes to the application's error report and the window
 // stays usable. Answers whether the handler ran to its end.
 template <typename Handler> bool Guarded(Ui& ui, Handler&& handler) {
     try {
