@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 
+#include "core/Text.h"
 #include "platform/IniFile.h"
 
 namespace nimbrel {

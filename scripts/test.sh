@@ -6,9 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 
-# The core stays free of Qt: no Qt header below the shell.
-if grep -rnE '#include *<Q[A-Za-z]' "$root"/core "$root"/weather "$root"/signature "$root"/designer \
-     "$root"/mailclients 2>/dev/null; then
+# The core stays free of Qt: no Qt header below the shell but in platform/qt.
+if grep -rnE --exclude-dir=qt '#include *<Q[A-Za-z]' "$root"/core "$root"/platform "$root"/weather \
+     "$root"/signature "$root"/designer "$root"/mailclients 2>/dev/null; then
   echo "error: the core includes Qt headers (above)" >&2
   exit 1
 fi
