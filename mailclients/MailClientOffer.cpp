@@ -1,0 +1,70 @@
+#include "mailclients/MailClientOffer.h"
+
+#include "core/Data.h"
+#include "mailclients/MailProgram.h"
+#include "mailclients/ThunderbirdImport.h"
+
+namespace nimbrel {
+
+namespace {
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            joined += i + 1 == names.size() ? " and " : ", ";
+        joined += names[i];
+    }
+    return joined;
+}
+
+void SetUp(AppContext& ctx, const MailClientStatus& client, const MailImportForm& form) {
+    if (client.Id == "thunderbird") {
+        ImportToThunderbird(ctx, form);
+    } else if (const MailClientKind* kind = FindConfigFileClient(client.Id)) {
+        SetUpClientWithMessage(ctx, *kind, form, false);
+    }
+}
+
+} // namespace
+
+std::string MailClientOfferText(const std::vector<std::string>& names) {
+    return "Nimbrel found " + JoinedNames(names) + ". Use the weather signature in " +
+           (names.size() == 1 ? "it" : "them") + " now? You can undo this on the Email Tools page.";
+}
+
+std::vector<MailClientStatus> ClientsToOffer(Store& store) {
+    if (store.ValueExists(kSettingsKey, kMailClientsOfferedValue) || HoldsOutlookExpressIdentity(store))
+        return {};
+    std::vector<MailClientStatus> offered;
+    for (MailClientStatus& status : AllClientStatuses()) {
+        if (status.SetUp)
+            return {};
+        if (status.Configured)
+            offered.push_back(std::move(status));
+    }
+    return offered;
+}
+
+bool OfferMailClientSetUp(AppContext& ctx) {
+    const std::vector<MailClientStatus> clients = ClientsToOffer(ctx.Platform.store);
+    if (clients.empty())
+        return false;
+    std::vector<std::string> names;
+    for (const MailClientStatus& client : clients)
+        names.push_back(client.Name);
+    // Remembered before the answer: a set-up that fails must not bring the
+    // question back at the next start.
+    ctx.Platform.store.CreateKey(kSettingsKey);
+    ctx.Platform.store.WriteDWord(kSettingsKey, kMailClientsOfferedValue, 1);
+    const MsgAnswer answer =
+        ctx.Platform.ui.MessageBox("Confirm", MailClientOfferText(names), MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgAnswer::Yes)
+        return true;
+    const MailImportForm form{ctx.AppSettings.SigFolder, ctx.AppSettings.Html};
+    for (const MailClientStatus& client : clients)
+        SetUp(ctx, client, form);
+    return true;
+}
+
+} // namespace nimbrel
