@@ -1,0 +1,57 @@
+// Not a test: writes screenshots of the Miscellaneous page and of the first
+// run's offer of the mail clients found, as the program draws them (run it
+// under Xvfb for the desktop's fonts). The folder to write to is argv[1].
+#include <QApplication>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <iostream>
+
+#include "app/QtUi.h"
+#include "mailclients/MailClientOffer.h"
+#include "tests/app/settings_rig.h"
+
+namespace {
+
+bool Save(QWidget& widget, const std::filesystem::path& file) {
+    const bool saved = widget.grab().save(QString::fromStdString(file.string()));
+    std::cout << (saved ? "wrote " : "could not write ") << file.string() << '\n';
+    return saved;
+}
+
+bool ShootMiscellaneousPage(const std::filesystem::path& folder) {
+    nimbrel::test::SettingsRig rig;
+    const auto dialog = rig.Open();
+    auto* pages = dialog->findChild<QTabWidget*>("PageControl");
+    for (int page = 0; pages && page < pages->count(); ++page)
+        if (pages->tabText(page).contains("Miscellaneous"))
+            pages->setCurrentIndex(page);
+    dialog->show();
+    QTest::qWait(300);
+    return Save(*dialog, folder / "settings-miscellaneous.png");
+}
+
+bool ShootMailClientOffer(const std::filesystem::path& folder) {
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            saved = Save(*box, folder / "first-run-mail-clients.png");
+            box->close();
+        }
+    });
+    nimbrel::QtUi ui;
+    ui.MessageBox("Confirm", nimbrel::MailClientOfferText({"Thunderbird", "mutt"}), nimbrel::MsgIcon::Question,
+                  nimbrel::MsgButtons::YesNo);
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
+    const bool misc = ShootMiscellaneousPage(folder);
+    const bool offer = ShootMailClientOffer(folder);
+    return misc && offer ? 0 : 1;
+}
