@@ -1,6 +1,7 @@
 #include "mailclients/MailClientOffer.h"
 
 #include "core/Data.h"
+#include "mailclients/MailClientSetup.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 

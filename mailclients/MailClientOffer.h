@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "core/AppContext.h"
-#include "mailclients/MailClientSetup.h"
 
 namespace nimbrel {
+
+// From MailClientSetup.h, which the tray's main window cannot include beside
+// the signature generator's header.
+struct MailClientStatus;
 
 // Remembers in the settings key that the offer below was made.
 inline constexpr const char* kMailClientsOfferedValue = "MailClientsOffered";

@@ -1,6 +1,7 @@
-// Not a test: writes screenshots of the Miscellaneous page and of the first
-// run's offer of the mail clients found, as the program draws them (run it
-// under Xvfb for the desktop's fonts). The folder to write to is argv[1].
+// Not a test: writes screenshots of the settings pages that carry the Linux
+// words and of the first run's offer of the mail clients found, as the
+// program draws them (run it under Xvfb for the desktop's fonts). The folder
+// to write to is argv[1].
 #include <QApplication>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -20,16 +21,16 @@ bool Save(QWidget& widget, const std::filesystem::path& file) {
     return saved;
 }
 
-bool ShootMiscellaneousPage(const std::filesystem::path& folder) {
+bool ShootPage(const std::filesystem::path& folder, const QString& tab, const char* file) {
     nimbrel::test::SettingsRig rig;
     const auto dialog = rig.Open();
     auto* pages = dialog->findChild<QTabWidget*>("PageControl");
     for (int page = 0; pages && page < pages->count(); ++page)
-        if (pages->tabText(page).contains("Miscellaneous"))
+        if (pages->tabText(page).trimmed() == tab)
             pages->setCurrentIndex(page);
     dialog->show();
     QTest::qWait(300);
-    return Save(*dialog, folder / "settings-miscellaneous.png");
+    return Save(*dialog, folder / file);
 }
 
 bool ShootMailClientOffer(const std::filesystem::path& folder) {
@@ -51,7 +52,9 @@ bool ShootMailClientOffer(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
-    const bool misc = ShootMiscellaneousPage(folder);
-    const bool offer = ShootMailClientOffer(folder);
-    return misc && offer ? 0 : 1;
+    bool saved = ShootPage(folder, "Miscellaneous", "settings-miscellaneous.png");
+    saved = ShootPage(folder, "Internet Connection", "settings-internet-connection.png") && saved;
+    saved = ShootPage(folder, "Email Tools", "settings-email-tools.png") && saved;
+    saved = ShootMailClientOffer(folder) && saved;
+    return saved ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "core/Data.h"
 #include "mailclients/MailClientOffer.h"
+#include "mailclients/MailClientSetup.h"
 #include "mailclients/MailProgram.h"
 #include "tests/TestSupport.h"
 
