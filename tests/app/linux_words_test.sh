@@ -23,19 +23,31 @@ texts=(
   "$root/README.md"
 )
 
+patterns=()
+for words in "${replaced[@]}"; do
+  patterns+=(-e "$words")
+done
+
+# Prints the phrases of `replaced` the file holds. The HTML and man pages may
+# break a phrase over two lines: those are searched with their lines joined.
+found_in() {
+  if [ "$1" = "$app" ]; then
+    grep -a -o -i -F "${patterns[@]}" -- "$1"
+  else
+    tr '\n' ' ' <"$1" | tr -s ' ' | grep -o -i -F "${patterns[@]}"
+  fi
+}
+
 for file in "$app" "${texts[@]}"; do
   if [ ! -s "$file" ]; then
     echo "FAIL: missing $file"
     failed=1
     continue
   fi
-  for words in "${replaced[@]}"; do
-    # The HTML and man pages may break a phrase over two lines.
-    if tr '\n' ' ' <"$file" | tr -s ' ' | grep -a -q -i -F -- "$words"; then
-      echo "FAIL: $file still says \"$words\""
-      failed=1
-    fi
-  done
+  while IFS= read -r words; do
+    echo "FAIL: $file still says \"$words\""
+    failed=1
+  done < <(found_in "$file" | sort -u)
 done
 
 for words in "Start Nimbrel minimized to the system tray" "Launch Nimbrel when I log in" \

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/SettingsPageEmail.h"
 #include "core/Settings.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "tests/app/settings_rig.h"
