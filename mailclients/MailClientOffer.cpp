@@ -1,5 +1,7 @@
 #include "mailclients/MailClientOffer.h"
 
+#include <algorithm>
+
 #include "core/Data.h"
 #include "mailclients/MailClientSetup.h"
 #include "mailclients/MailProgram.h"
@@ -17,6 +19,13 @@ std::string JoinedNames(const std::vector<std::string>& names) {
         joined += names[i];
     }
     return joined;
+}
+
+// NeoMutt reads mutt's ~/.muttrc when it has no file of its own: one set-up
+// of that file serves both, so the client listed first stands for the file.
+bool SharesConfiguration(const std::vector<MailClientStatus>& offered, const MailClientStatus& client) {
+    return std::any_of(offered.begin(), offered.end(),
+                       [&](const MailClientStatus& other) { return other.Where == client.Where; });
 }
 
 void SetUp(AppContext& ctx, const MailClientStatus& client, const MailImportForm& form) {
@@ -41,7 +50,7 @@ std::vector<MailClientStatus> ClientsToOffer(Store& store) {
     for (MailClientStatus& status : AllClientStatuses()) {
         if (status.SetUp)
             return {};
-        if (status.Configured)
+        if (status.Configured && !SharesConfiguration(offered, status))
             offered.push_back(std::move(status));
     }
     return offered;

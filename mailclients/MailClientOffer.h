@@ -17,9 +17,9 @@ inline constexpr const char* kMailClientsOfferedValue = "MailClientsOffered";
 // The question naming the clients: "Nimbrel found Thunderbird and mutt. ..."
 std::string MailClientOfferText(const std::vector<std::string>& names);
 
-// The clients with a configuration of their own, when none of them (nor an
-// Outlook Express identity) is set up yet and the offer was not made before;
-// otherwise none.
+// The clients with a configuration, one for each configuration file, when
+// none of them (nor an Outlook Express identity) is set up yet and the offer
+// was not made before; otherwise none.
 std::vector<MailClientStatus> ClientsToOffer(Store& store);
 
 // At the end of the first run: asks once whether to set up the clients found

@@ -155,7 +155,7 @@ class StartupTests : public QObject {
         QVERIFY(WaitFor([&] { return h.ui.boxes.size() == 2; }));
         const FakeUi::Box& offer = h.ui.boxes[1];
         QCOMPARE(offer.caption, std::string("Confirm"));
-        QCOMPARE(offer.text, std::string(kOfferToThunderbirdAndMutt));
+        QCOMPARE(QString::fromStdString(offer.text), QString(kOfferToThunderbirdAndMutt));
         QCOMPARE(offer.buttons, MsgButtons::YesNo);
         QCOMPARE(ReadFile(prefs), prefsBefore);
         QCOMPARE(ReadFile(muttrc), std::string("set realname=\"Ann\"\n"));
