@@ -10,8 +10,10 @@
 #include <iostream>
 
 #include "app/QtUi.h"
+#include "core/Settings.h"
 #include "mailclients/MailClientOffer.h"
 #include "tests/app/settings_rig.h"
+#include "weather/ReportParser.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ bool Save(QWidget& widget, const std::filesystem::path& file) {
 
 bool ShootPage(const std::filesystem::path& folder, const QString& tab, const char* file) {
     nimbrel::test::SettingsRig rig;
+    // A place and its weather, so the Miscellaneous page's preview reads as
+    // it does in use.
+    rig.h.store.CreateKey(nimbrel::kSettingsKey);
+    rig.h.store.WriteString(nimbrel::kSettingsKey, "CityState", "Portland, Oregon");
+    nimbrel::LoadSettings(rig.h.ctx);
+    rig.h.ctx.Report =
+        nimbrel::ParseWeatherReportText(nimbrel::test::ReadFile(nimbrel::test::DataFile("report_pymetar-KEET.TXT")));
     const auto dialog = rig.Open();
     auto* pages = dialog->findChild<QTabWidget*>("PageControl");
     for (int page = 0; pages && page < pages->count(); ++page)
@@ -54,7 +63,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? argv[1] : ".";
     bool saved = ShootPage(folder, "Miscellaneous", "settings-miscellaneous.png");
     saved = ShootPage(folder, "Internet Connection", "settings-internet-connection.png") && saved;
-    saved = ShootPage(folder, "Email Tools", "settings-email-tools.png") && saved;
     saved = ShootMailClientOffer(folder) && saved;
     return saved ? 0 : 1;
 }
