@@ -60,7 +60,7 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     // Each entry carries its stored number: Outlook Express is left out
     // unless the store holds its identity, so rows and numbers differ.
     const std::vector<std::string> names = MailProgramNames();
-    for (const std::int32_t number : ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.store)))
+    for (const std::int32_t number : ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
         m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
     m_mailProgram->setToolTip(kMailProgramHint);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
@@ -117,7 +117,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
     const QSignalBlocker block(m_mailProgram);
     // Until the user has chosen (a value never written), the list shows the
     // client this machine uses; so does a stored choice no longer listed.
-    const bool chosen = m_ctx.Platform.store.ValueExists(kSettingsKey, "MailProgram");
+    const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
     int row = chosen ? m_mailProgram->findData(form.MailProgBoxIndex) : -1;
     if (row < 0)
         row = m_mailProgram->findData(FirstFoundMailProgram());
@@ -136,7 +136,7 @@ std::int32_t SettingsPageEmail::SelectedMailProgram() const {
 void SettingsPageEmail::MailProgBoxChange(int row) {
     const std::int32_t program = m_mailProgram->itemData(row).toInt();
     ShowUndoFor(program);
-    Guarded(m_ctx.Platform.ui, [&] {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
         Imported(nimbrel::MailProgBoxChange(m_ctx, program, m_importForm(), OutlookExpress(),
                                             m_allIdentities->isChecked()));
     });
@@ -144,7 +144,7 @@ void SettingsPageEmail::MailProgBoxChange(int row) {
 
 void SettingsPageEmail::UndoSetupBtnClick() {
     if (const MailClientKind* client = UndoableClientAt(SelectedMailProgram()))
-        Guarded(m_ctx.Platform.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
+        Guarded(m_ctx.Platform.UserInterface, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change; the
@@ -158,22 +158,22 @@ void SettingsPageEmail::ShowUndoFor(int position) {
 // Without an identity the import would end without a word: the box says
 // why nothing happened and where to go instead.
 void SettingsPageEmail::ImportOutlookExpressClicked() {
-    Guarded(m_ctx.Platform.ui, [&] {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
         const MailImportOutcome outcome = ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress());
         if (outcome == MailImportOutcome::NotFound)
-            m_ctx.Platform.ui.MessageBox("Information", kNoOutlookExpressIdentity, MsgIcon::Information,
+            m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity, MsgIcon::Information,
                                          MsgButtons::Ok);
         Imported(outcome);
     });
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
-    Guarded(m_ctx.Platform.ui, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
+    Guarded(m_ctx.Platform.UserInterface, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {
     QGuiApplication::clipboard()->setText(m_sigFileName->text());
-    m_ctx.Platform.ui.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
+    m_ctx.Platform.UserInterface.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
                               MsgButtons::Ok);
 }
 

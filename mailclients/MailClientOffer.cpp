@@ -57,7 +57,7 @@ std::vector<MailClientStatus> ClientsToOffer(Store& store) {
 }
 
 bool OfferMailClientSetUp(AppContext& ctx) {
-    const std::vector<MailClientStatus> clients = ClientsToOffer(ctx.Platform.store);
+    const std::vector<MailClientStatus> clients = ClientsToOffer(ctx.Platform.SettingsStore);
     if (clients.empty())
         return false;
     std::vector<std::string> names;
@@ -65,10 +65,10 @@ bool OfferMailClientSetUp(AppContext& ctx) {
         names.push_back(client.Name);
     // Remembered before the answer: a set-up that fails must not bring the
     // question back at the next start.
-    ctx.Platform.store.CreateKey(kSettingsKey);
-    ctx.Platform.store.WriteDWord(kSettingsKey, kMailClientsOfferedValue, 1);
+    ctx.Platform.SettingsStore.CreateKey(kSettingsKey);
+    ctx.Platform.SettingsStore.WriteDWord(kSettingsKey, kMailClientsOfferedValue, 1);
     const MsgAnswer answer =
-        ctx.Platform.ui.MessageBox("Confirm", MailClientOfferText(names), MsgIcon::Question, MsgButtons::YesNo);
+        ctx.Platform.UserInterface.MessageBox("Confirm", MailClientOfferText(names), MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes)
         return true;
     const MailImportForm form{ctx.AppSettings.SigFolder, ctx.AppSettings.Html};
