@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <exception>
 
@@ -20,6 +21,7 @@
 #include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
+#include "mailclients/MailClientOffer.h"
 #include "platform/X11WindowCloser.h"
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtTimer.h"
@@ -94,6 +96,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
     if (m_parts.TrayWatch)
         connect(m_parts.TrayWatch.get(), &TrayWatcher::appeared, this, [this] { TrayAppeared(); });
 
+    m_parts.MakeSignatures = ThenOfferMailClients(std::move(m_parts.MakeSignatures));
     m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
     m_scheduler = std::make_unique<Scheduler>(
         m_ctx, SchedulerTimers{*m_parts.WeatherTimer, *m_parts.SigTimer, *m_parts.ClockTimer}, *m_download,
@@ -274,8 +277,10 @@ void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
             m_startHidden = true;
             SendToTray();
         }
-        if (m_ctx.FirstRun)
+        if (m_ctx.FirstRun) {
+            m_mailClientOfferPending = true;
             FirstRunQuestion();
+        }
     } catch (const std::exception& error) {
         m_progLabel->setText(QString::fromLatin1(kProductTitle));
         // The switch belongs to the start, not to the steps skipped here.
@@ -297,6 +302,21 @@ void MainWindow::FirstRunQuestion() {
     m_ctx.FirstRun = false;
     m_startHidden = false;
     BringForward();
+}
+
+// A first run ends with its first signatures made after the settings closed:
+// then the mail clients found are offered, from the event loop rather than
+// from inside the download that made the signatures.
+SignatureMaker MainWindow::ThenOfferMailClients(SignatureMaker make) {
+    if (!make)
+        return make;
+    return [this, make = std::move(make)](AppContext& ctx) {
+        make(ctx);
+        if (!m_mailClientOfferPending || m_ctx.FirstRun)
+            return;
+        m_mailClientOfferPending = false;
+        QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+    };
 }
 
 void MainWindow::ApplySettings() { m_scheduler->ApplySettings(); }

@@ -141,6 +141,7 @@ private:
     // Runs a handler; what it raises goes to the error report.
     void Guarded(const std::function<void()>& handler);
     void FirstRunQuestion();
+    SignatureMaker ThenOfferMailClients(SignatureMaker make);
     // Brings the status bar up to the last status text once it can be seen.
     void ShowPendingStatus();
 
@@ -173,6 +174,7 @@ private:
     bool m_shutdownRequested = false;
     bool m_manualUpdateCheck = false;
     bool m_startHidden = false;
+    bool m_mailClientOfferPending = false; // a first run, until its first signatures
 };
 
 } // namespace nimbrel

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUpdateIntervals[] = {"10", "15", "20", "25", "30", "35",  "40", "45",
                                             "50", "55", "60", "70", "80", "100", "120"};
 constexpr const char* kConnectionTypes[] = {
-    "Retrieve connection automatically using Windows settings",
+    "Retrieve connection automatically using the system proxy settings",
     "Use Direct Connection, resolves all host names locally.",
     "Proxy server. Passes all requests to the proxy.",
 };

@@ -57,10 +57,12 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
 
     m_mailProgram = new QComboBox(tools);
     m_mailProgram->setObjectName("MailProgBox");
-    for (const std::string& name : MailProgramNames())
-        m_mailProgram->addItem(ToQt(name));
-    m_mailProgram->setToolTip("Selecting your default mail program allows you to switch active signatures "
-                              "from the Windows tasktray");
+    // Each entry carries its stored number: Outlook Express is left out
+    // unless the store holds its identity, so rows and numbers differ.
+    const std::vector<std::string> names = MailProgramNames();
+    for (const std::int32_t number : ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
+        m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
+    m_mailProgram->setToolTip(kMailProgramHint);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
     m_allIdentities = new QCheckBox("Set up every identity and account, not only the default one", tools);
@@ -113,26 +115,35 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
     m_sigFileName->setText(
         ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
     const QSignalBlocker block(m_mailProgram);
-    // Until the user has chosen, the list shows the first client on this machine.
+    // Until the user has chosen (a value never written), the list shows the
+    // client this machine uses; so does a stored choice no longer listed.
     const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
-    m_mailProgram->setCurrentIndex(chosen ? form.MailProgBoxIndex : FirstFoundMailProgram());
-    ShowUndoFor(m_mailProgram->currentIndex());
+    int row = chosen ? m_mailProgram->findData(form.MailProgBoxIndex) : -1;
+    if (row < 0)
+        row = m_mailProgram->findData(FirstFoundMailProgram());
+    m_mailProgram->setCurrentIndex(row);
+    ShowUndoFor(SelectedMailProgram());
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
-    form.MailProgBoxIndex = m_mailProgram->currentIndex();
+    form.MailProgBoxIndex = SelectedMailProgram();
 }
 
-void SettingsPageEmail::MailProgBoxChange(int position) {
-    ShowUndoFor(position);
+std::int32_t SettingsPageEmail::SelectedMailProgram() const {
+    return m_mailProgram->currentData().toInt();
+}
+
+void SettingsPageEmail::MailProgBoxChange(int row) {
+    const std::int32_t program = m_mailProgram->itemData(row).toInt();
+    ShowUndoFor(program);
     Guarded(m_ctx.Platform.UserInterface, [&] {
-        Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress(),
+        Imported(nimbrel::MailProgBoxChange(m_ctx, program, m_importForm(), OutlookExpress(),
                                             m_allIdentities->isChecked()));
     });
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
-    if (const MailClientKind* client = UndoableClientAt(m_mailProgram->currentIndex()))
+    if (const MailClientKind* client = UndoableClientAt(SelectedMailProgram()))
         Guarded(m_ctx.Platform.UserInterface, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
@@ -145,9 +156,16 @@ void SettingsPageEmail::ShowUndoFor(int position) {
     m_allIdentities->setEnabled(client != nullptr);
 }
 
+// Without an identity the import would end without a word: the box says
+// why nothing happened and where to go instead.
 void SettingsPageEmail::ImportOutlookExpressClicked() {
-    Guarded(m_ctx.Platform.UserInterface,
-            [&] { Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress())); });
+    Guarded(m_ctx.Platform.UserInterface, [&] {
+        const MailImportOutcome outcome = ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress());
+        if (outcome == MailImportOutcome::NotFound)
+            m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity, MsgIcon::Information,
+                                         MsgButtons::Ok);
+        Imported(outcome);
+    });
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {

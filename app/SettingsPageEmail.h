@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 #include "core/AppContext.h"
@@ -17,6 +18,12 @@ namespace nimbrel {
 
 class SettingsHost;
 
+inline constexpr const char* kMailProgramHint =
+    "Selecting your default mail program allows you to switch active signatures from the system tray";
+inline constexpr const char* kNoOutlookExpressIdentity =
+    "There is no Outlook Express identity to set up: Nimbrel's settings hold none. Choose your mail program "
+    "under \"My mail program\" above, or copy the signature filename below into your mail program.";
+
 // " Email Tools ": the mail program, its one-click imports (and their undo
 // for the Linux clients) and the default signature's file name for other
 // mail programs. The imports act at once, with the signature page's folder
@@ -31,7 +38,8 @@ class SettingsPageEmail final : public QWidget {
     void Fill(const SettingsForm& form);
     void CopyTo(SettingsForm& form) const;
 
-    void MailProgBoxChange(int position);
+    // `row` of MailProgBox; its entry carries the stored number.
+    void MailProgBoxChange(int row);
     void ImportOutlookExpressClicked();
     void ImportThunderbirdClicked();
     void CopySigFileNameClicked();
@@ -41,6 +49,7 @@ class SettingsPageEmail final : public QWidget {
     OutlookExpressPorts OutlookExpress();
     void Imported(MailImportOutcome outcome);
     void ShowUndoFor(int position);
+    std::int32_t SelectedMailProgram() const;
 
     AppContext& m_ctx;
     SettingsHost& m_host;

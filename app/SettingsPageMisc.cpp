@@ -27,10 +27,10 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(p
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
 
-    m_startMin = MakeCheckBox("StartMinChk", "Start Nimbrel minimized to Windows tray",
+    m_startMin = MakeCheckBox("StartMinChk", "Start Nimbrel minimized to the system tray",
                               "Start Nimbrel hidden and minimized to the program tray.", box);
-    m_launchAtStart = MakeCheckBox("LaunchAtStartChk", "Launch Nimbrel at Windows startup",
-                                   "Start Nimbrel when Windows starts, recommended.", box);
+    m_launchAtStart = MakeCheckBox("LaunchAtStartChk", "Launch Nimbrel when I log in",
+                                   "Start Nimbrel when you log in, recommended.", box);
     m_autoUpdate = MakeCheckBox("AutoUpdateChk", "Automatically check for new program updates",
                                 "Nimbrel periodically checks for program updates, select this option to stay "
                                 "updated with the latest fixes and added features.",

@@ -2,6 +2,8 @@
 
 #include "mailclients/ThunderbirdImport.h"
 
+#include <string_view>
+
 namespace nimbrel {
 
 namespace {
@@ -14,6 +16,16 @@ MailImportOutcome Shown(AppContext& ctx, const SetupResult& result) {
     ctx.Platform.UserInterface.MessageBox(done ? "Information" : "Error", result.Message,
                             done ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok);
     return result.Outcome;
+}
+
+// The stored number of a client as nimbrel-cli names it; Other for none.
+std::int32_t MailProgramOf(std::string_view id) {
+    if (id == "thunderbird")
+        return static_cast<std::int32_t>(MailProgram::Thunderbird);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kClientIds)); ++i)
+        if (id == kClientIds[i])
+            return kFirstClientPosition + i;
+    return static_cast<std::int32_t>(MailProgram::Other);
 }
 
 } // namespace
@@ -36,13 +48,25 @@ const MailClientKind* UndoableClientAt(std::int32_t position) {
 
 std::int32_t FirstFoundMailProgram() {
     const auto statuses = AllClientStatuses();
-    if (statuses.front().Found)
-        return static_cast<std::int32_t>(MailProgram::Thunderbird);
-    for (std::int32_t i = 0; i < static_cast<std::int32_t>(std::size(kClientIds)); ++i)
-        for (const MailClientStatus& s : statuses)
-            if (s.Id == kClientIds[i] && s.Found)
-                return kFirstClientPosition + i;
+    for (const bool configuredOnly : {true, false})
+        for (const MailClientStatus& status : statuses)
+            if (configuredOnly ? status.Configured : status.Found)
+                return MailProgramOf(status.Id);
     return static_cast<std::int32_t>(MailProgram::Other);
+}
+
+bool HoldsOutlookExpressIdentity(Store& store) {
+    constexpr const char* kIdentities = "Identities";
+    return store.KeyExists(kIdentities) && store.KindOf(kIdentities, "Default User ID") == ValueKind::String &&
+           !store.ReadString(kIdentities, "Default User ID").empty();
+}
+
+std::vector<std::int32_t> ListedMailPrograms(bool outlookExpress) {
+    std::vector<std::int32_t> listed;
+    const auto count = static_cast<std::int32_t>(MailProgramNames().size());
+    for (std::int32_t number = outlookExpress ? 0 : 1; number < count; ++number)
+        listed.push_back(number);
+    return listed;
 }
 
 MailImportOutcome MailProgBoxChange(AppContext& ctx, std::int32_t position, const MailImportForm& form,

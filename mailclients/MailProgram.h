@@ -33,9 +33,19 @@ std::vector<std::string> MailProgramNames();
 // and the clients set up through their configuration files.
 const MailClientKind* UndoableClientAt(std::int32_t position);
 
-// The position of the first client found on this machine (Thunderbird, then
-// the configuration-file clients in list order); Other when none is.
+// The stored number of the client to show until the user chooses: the first
+// one with a configuration (in the order nimbrel-cli clients lists them),
+// else the first one installed, else Other.
 std::int32_t FirstFoundMailProgram();
+
+// Whether the store names a default Outlook Express identity, the one
+// ImportToOutlookExpress sets up. Nothing on Linux creates one: only a store
+// carried over from an earlier installation holds it.
+bool HoldsOutlookExpressIdentity(Store& store);
+
+// The stored numbers of MailProgBox's entries, in the order shown; Outlook
+// Express is among them only with `outlookExpress`.
+std::vector<std::int32_t> ListedMailPrograms(bool outlookExpress);
 
 // The user picked a mail program: the matching import runs at once with the
 // dialog's current fields, for every identity with `all` where the client

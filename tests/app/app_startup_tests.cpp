@@ -13,6 +13,7 @@
 #include "app/DelayWithMessages.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
+#include "platform/Paths.h"
 #include "tests/app/AppHarness.h"
 
 using namespace nimbrel;
@@ -42,6 +43,30 @@ class WrappingClock final : public Clock {
     std::uint32_t m_start;
     QElapsedTimer m_timer;
 };
+
+constexpr const char* kOfferToThunderbirdAndMutt =
+    "Nimbrel found Thunderbird and mutt. Use the weather signature in them now? You can undo this on the Email "
+    "Tools page.";
+
+// A Thunderbird profile as Thunderbird leaves it; answers its prefs.js.
+std::filesystem::path MakeThunderbirdProfile(const IsolatedEnvironment& env) {
+    const std::filesystem::path folder = env.Root() / "home" / ".thunderbird";
+    std::filesystem::create_directories(folder / "abcd.default-release");
+    std::filesystem::copy_file(DataFile("tb_profiles.ini"), folder / "profiles.ini");
+    const std::filesystem::path prefs = folder / "abcd.default-release" / "prefs.js";
+    std::filesystem::copy_file(DataFile("tb_prefs_neither.js"), prefs);
+    return prefs;
+}
+
+// The first run as a user who answers Cancel to the first question, up to
+// its first signatures: a download completes.
+void FirstRunUpToTheFirstSignatures(AppHarness& h) {
+    h.ui.SetNextAnswer(MsgAnswer::Cancel);
+    h.Start();
+    if (!h.http->Busy())
+        h.Window().RequestSignature();
+    h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+}
 
 bool SawBox(const FakeUi& ui, const std::string& caption, const std::string& text) {
     for (const FakeUi::Box& box : ui.boxes)
@@ -109,6 +134,68 @@ class StartupTests : public QObject {
         QVERIFY(!h.Ctx().FirstRun);
         // Closing the dialog asks for a signature.
         QVERIFY(h.Ctx().Requests.SignatureRequested);
+    }
+
+    // After the first signatures, one question names the clients found with
+    // a configuration; No leaves them, and a second start does not ask.
+    void firstRunOffersTheClientsFoundOnce() {
+        AppHarness h;
+        const std::filesystem::path prefs = MakeThunderbirdProfile(h.env);
+        const std::filesystem::path muttrc = h.env.Root() / "home" / ".muttrc";
+        WriteFile(muttrc, "set realname=\"Ann\"\n");
+        const std::string prefsBefore = ReadFile(prefs);
+        h.ui.SetNextAnswer(MsgAnswer::Cancel); // the first-run question
+        h.ui.SetNextAnswer(MsgAnswer::No);     // the offer
+        h.Start();
+        QCOMPARE(h.ui.boxes.size(), std::size_t{1});
+        if (!h.http->Busy())
+            h.Window().RequestSignature();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.signatureRuns, 1);
+        QVERIFY(WaitFor([&] { return h.ui.boxes.size() == 2; }));
+        const FakeUi::Box& offer = h.ui.boxes[1];
+        QCOMPARE(offer.caption, std::string("Confirm"));
+        QCOMPARE(QString::fromStdString(offer.text), QString(kOfferToThunderbirdAndMutt));
+        QCOMPARE(offer.buttons, MsgButtons::YesNo);
+        QCOMPARE(ReadFile(prefs), prefsBefore);
+        QCOMPARE(ReadFile(muttrc), std::string("set realname=\"Ann\"\n"));
+
+        // Later signatures of the same run do not ask again either.
+        h.Window().RequestSignature();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QTest::qWait(50);
+        QCOMPARE(h.ui.boxes.size(), std::size_t{2});
+
+        // Still a first run (no city was chosen), but the offer was made.
+        h.app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.app = std::make_unique<DesktopApp>(ResolveAppPaths(), h.ui, h.clock);
+        FirstRunUpToTheFirstSignatures(h);
+        QTest::qWait(50);
+        QCOMPARE(h.ui.boxes.size(), std::size_t{3});
+        QCOMPARE(h.ui.boxes[2].text, std::string(kFirstRunQuestion));
+        QCOMPARE(ReadFile(prefs), prefsBefore);
+    }
+
+    void firstRunOfferAnsweredYesSetsTheClientsUp() {
+        AppHarness h;
+        const std::filesystem::path prefs = MakeThunderbirdProfile(h.env);
+        const std::filesystem::path aerc = h.env.ConfigHome() / "aerc" / "accounts.conf";
+        std::filesystem::create_directories(aerc.parent_path());
+        WriteFile(aerc, "[Work]\nsource = imaps://x\n");
+        FirstRunUpToTheFirstSignatures(h);
+        // The offer, Thunderbird's own question to close it first, and each outcome.
+        QVERIFY(WaitFor([&] { return h.ui.boxes.size() >= 5; }));
+        QCOMPARE(h.ui.boxes[1].text,
+                 std::string("Nimbrel found Thunderbird and aerc. Use the weather signature in them now? You can "
+                             "undo this on the Email Tools page."));
+        QCOMPARE(h.ui.boxes[2].text, std::string("ThunderBird should be shutdown before \n\rproceeding!"));
+        QCOMPARE(h.ui.boxes[3].text, std::string("Signature imported to Thunderbird.."));
+        QCOMPARE(h.ui.boxes[4].caption, std::string("Information"));
+        const std::string sigs = h.Ctx().AppSettings.SigFolder;
+        QVERIFY(ReadFile(prefs).find(sigs + "SIG_nb_default.htm") != std::string::npos);
+        QCOMPARE(ReadFile(aerc),
+                 "[Work]\nsource = imaps://x\nsignature-file = " + sigs + "SIG_nb_default.txt\n");
     }
 
     void startMinStartsInTheTrayWithoutSplash() {

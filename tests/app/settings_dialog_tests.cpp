@@ -140,6 +140,41 @@ class SettingsDialogTest : public QObject {
 
     // Every control shows its setting, and the form read back from the
     // controls is what was saved: no control is wired to the wrong value.
+    // Where the described texts name Windows, the controls show the Linux
+    // words; the rest of each text stays as described.
+    void linuxWordsReplaceTheWindowsOnes_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start minimized") << "StartMinChk" << "text"
+                                         << "Start Nimbrel minimized to the system tray";
+        QTest::newRow("launch at log-in") << "LaunchAtStartChk" << "text" << "Launch Nimbrel when I log in";
+        QTest::newRow("launch at log-in hint")
+            << "LaunchAtStartChk" << "toolTip" << "Start Nimbrel when you log in, recommended.";
+        QTest::newRow("start minimized hint")
+            << "StartMinChk" << "toolTip" << "Start Nimbrel hidden and minimized to the program tray.";
+        QTest::newRow("connection") << "ConnectionCombo" << "first entry"
+                                    << "Retrieve connection automatically using the system proxy settings";
+        QTest::newRow("mail program hint") << "MailProgBox" << "toolTip"
+                                           << "Selecting your default mail program allows you to switch "
+                                              "active signatures from the system tray";
+    }
+    void linuxWordsReplaceTheWindowsOnes() {
+        QFETCH(QString, control);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        auto* widget = dialog->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QString shown;
+        if (what == "first entry")
+            shown = qobject_cast<QComboBox*>(widget)->itemText(0);
+        else
+            shown = widget->property(what.toLatin1().constData()).toString();
+        QCOMPARE(shown, expected);
+    }
+
     void everyControlShowsItsSettingAndReadsItBack() {
         SettingsRig rig;
         const SettingsForm saved = UnusualForm(rig);
@@ -151,7 +186,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(Control<QSpinBox>(*dialog, "IntervalEdit")->value(), 17);
         QCOMPARE(Control<QComboBox>(*dialog, "UpdateBox")->currentText(), QString("35"));
         QCOMPARE(Control<QComboBox>(*dialog, "ConnectionCombo")->currentIndex(), 2);
-        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentIndex(), 2);
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
         QCOMPARE(Control<QLineEdit>(*dialog, "ProxyPass")->text(), QString("pa#ss wörd"));
         QCOMPARE(Control<QLineEdit>(*dialog, "PersonSig2Edit")->text(), QString("  <b>bold</b> & co"));
         QVERIFY(Control<QRadioButton>(*dialog, "IntRadioBut")->isChecked());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "app/SettingsPageEmail.h"
 #include "core/Settings.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "tests/app/settings_rig.h"
@@ -48,6 +49,37 @@ void EditSignatureFields(SettingsDialog& dialog, bool html) {
     Control<QCheckBox>(dialog, "HtmlCheckbox")->setChecked(html);
 }
 
+// Chooses the entry whose stored number is `program`, as a click would.
+void ChooseMailProgram(SettingsDialog& dialog, int program) {
+    auto* box = Control<QComboBox>(dialog, "MailProgBox");
+    const int row = box->findData(program);
+    QVERIFY2(row >= 0, "no such entry");
+    box->setCurrentIndex(row);
+}
+
+QStringList MailProgramEntries(const SettingsDialog& dialog) {
+    const auto* box = Control<QComboBox>(dialog, "MailProgBox");
+    QStringList entries;
+    for (int row = 0; row < box->count(); ++row)
+        entries << box->itemText(row);
+    return entries;
+}
+
+// Runs `act` with PATH pointing at a folder that holds only the programs named.
+template <typename Act> void WithInstalled(const SettingsRig& rig, const std::vector<std::string>& programs,
+                                           Act act) {
+    const fs::path bin = rig.h.env.Root() / "bin";
+    fs::create_directories(bin);
+    for (const std::string& program : programs) {
+        WriteFile(bin / program, "#!/bin/sh\n");
+        fs::permissions(bin / program, fs::perms::owner_all);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    act();
+    qputenv("PATH", path);
+}
+
 // Picks the entry below (+1) or above (-1) the current one with the keyboard.
 void PickMailProgram(SettingsDialog& dialog, int step) {
     QTest::keyClick(Control<QComboBox>(dialog, "MailProgBox"), step > 0 ? Qt::Key_Down : Qt::Key_Up);
@@ -61,24 +93,24 @@ class SettingsMailTest : public QObject {
   private slots:
     void importOfAFolderTypedWithoutItsSlashPointsIntoIt() {
         SettingsRig rig;
-        SaveMailProgram(rig, 0);
+        SaveMailProgram(rig, 2);
         const fs::path prefs = MakeThunderbirdProfile(rig);
         const fs::path folder = rig.h.env.Root() / "typed sigs";
         fs::create_directories(folder);
         const auto dialog = rig.Open();
         Control<QLineEdit>(*dialog, "SigFolderEdit")->setText(QString::fromStdString(folder.string()));
-        PickMailProgram(*dialog, 1);
+        PickMailProgram(*dialog, -1);
         QVERIFY(ReadFile(prefs).find(SigFileLine({folder.string() + "/", true}, "id1") + "\r\n") !=
                 std::string::npos);
     }
 
     void choosingThunderbirdImportsTheUnsavedFields() {
         SettingsRig rig;
-        SaveMailProgram(rig, 0);
+        SaveMailProgram(rig, 2);
         const fs::path prefs = MakeThunderbirdProfile(rig);
         const auto dialog = rig.Open();
         EditSignatureFields(*dialog, false);
-        PickMailProgram(*dialog, 1);
+        PickMailProgram(*dialog, -1);
 
         QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Information"}));
         QCOMPARE(rig.h.ui.boxes[1].text, std::string("Signature imported to Thunderbird.."));
@@ -87,7 +119,7 @@ class SettingsMailTest : public QObject {
         QVERIFY(written.find("user_pref(\"mail.identity.id1.attach_signature\", true);") !=
                 std::string::npos);
         QVERIFY(dialog->MailClientConfigured());
-        QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 0); // only OK or Apply save it
+        QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 2); // only OK or Apply save it
         QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
     }
 
@@ -138,12 +170,33 @@ class SettingsMailTest : public QObject {
         QVERIFY(!dialog->MailClientConfigured());
     }
 
-    void outlookExpressButtonWithoutIdentityShowsNothing() {
+    // Nothing on Linux makes an Outlook Express identity: its CLICK HERE
+    // says so instead of doing nothing, and its entry is not offered.
+    void outlookExpressButtonWithoutIdentitySaysWhy() {
         SettingsRig rig;
         const auto dialog = rig.Open();
+        QVERIFY(!MailProgramEntries(*dialog).contains("Outlook Express"));
         QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton2"), Qt::LeftButton);
-        QVERIFY(rig.h.ui.boxes.empty());
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Information"});
+        QCOMPARE(rig.h.ui.boxes[0].text, std::string(kNoOutlookExpressIdentity));
+        QVERIFY(!rig.h.store.KeyExists("Identities"));
         QVERIFY(!dialog->MailClientConfigured());
+    }
+
+    // The list maps its entries to the stored numbers, with or without the
+    // Outlook Express entry.
+    void outlookExpressIsListedOnlyWithItsIdentity() {
+        SettingsRig rig;
+        SaveMailProgram(rig, 3);
+        auto dialog = rig.Open();
+        QCOMPARE(MailProgramEntries(*dialog).first(), QString("Mozilla Thunderbird"));
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
+        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        MakeOutlookExpressIdentity(rig);
+        dialog = rig.Open();
+        QCOMPARE(MailProgramEntries(*dialog).first(), QString("Outlook Express"));
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
+        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
     }
 
     // A first run whose mail client was imported closes at the first OK.
@@ -163,7 +216,7 @@ class SettingsMailTest : public QObject {
     }
     void choosingALinuxClientSetsItUpAndUndoRestoresIt() {
         SettingsRig rig;
-        SaveMailProgram(rig, 0);
+        SaveMailProgram(rig, 2);
         const fs::path conf = rig.h.env.ConfigHome() / "aerc" / "accounts.conf";
         fs::create_directories(conf.parent_path());
         WriteFile(conf, "[Work]\nsource = imaps://x\n\n[Home]\nsource = maildir://y\n");
@@ -171,7 +224,7 @@ class SettingsMailTest : public QObject {
         EditSignatureFields(*dialog, true);
         QVERIFY(!Control<QPushButton>(*dialog, "UndoSetupBtn")->isEnabled());
         Control<QCheckBox>(*dialog, "AllIdentitiesChk")->setChecked(true);
-        Control<QComboBox>(*dialog, "MailProgBox")->setCurrentIndex(8); // aerc
+        ChooseMailProgram(*dialog, 8); // aerc
 
         QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Information"}));
         const std::string line = "signature-file = " + kUnsavedFolder + "SIG_nb_default.txt\n";
@@ -197,7 +250,46 @@ class SettingsMailTest : public QObject {
         QVERIFY(rig.h.ui.boxes.empty());
         SaveMailProgram(rig, 2);
         const auto dialog = rig.Open();
-        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentIndex(), 2);
+        QCOMPARE(dialog->Form().MailProgBoxIndex, 2);
+        QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
+    }
+
+    // Until the user chooses: the first client with a configuration, in the
+    // order nimbrel-cli clients lists them, beats one merely installed; then
+    // the first installed; then Other.
+    void preselectsAConfiguredClientBeforeAnInstalledOne_data() {
+        QTest::addColumn<bool>("thunderbirdProfile");
+        QTest::addColumn<bool>("aercAccount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Thunderbird profile, Evolution installed") << true << false << "Mozilla Thunderbird";
+        QTest::newRow("aerc account, Evolution installed") << false << true << "aerc";
+        QTest::newRow("only installed") << false << false << "Evolution";
+    }
+    void preselectsAConfiguredClientBeforeAnInstalledOne() {
+        QFETCH(bool, thunderbirdProfile);
+        QFETCH(bool, aercAccount);
+        QFETCH(QString, shown);
+        SettingsRig rig;
+        if (thunderbirdProfile)
+            MakeThunderbirdProfile(rig);
+        if (aercAccount) {
+            const fs::path conf = rig.h.env.ConfigHome() / "aerc" / "accounts.conf";
+            fs::create_directories(conf.parent_path());
+            WriteFile(conf, "[Work]\nsource = imaps://x\n");
+        }
+        QString current;
+        WithInstalled(rig, {"evolution", "mutt"}, [&] {
+            current = Control<QComboBox>(*rig.Open(), "MailProgBox")->currentText();
+        });
+        QCOMPARE(current, shown);
+        QVERIFY(rig.h.ui.boxes.empty());
+    }
+
+    void noClientFoundPreselectsOther() {
+        SettingsRig rig;
+        int program = -1;
+        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgBoxIndex; });
+        QCOMPARE(program, 2);
     }
 };
 
