@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kInfoSection = "Nimbrel";
 
-std::string Trimmed(std::string_view text) {
+std::string TrimmedOfWhitespace(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
@@ -35,7 +35,7 @@ struct DecimalNumber {
 };
 
 std::optional<DecimalNumber> ReadDecimal(std::string_view text) {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimmedOfWhitespace(text);
     const std::size_t dot = t.find('.');
     std::string whole = t.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : t.substr(dot + 1);
@@ -103,7 +103,7 @@ std::optional<UpdateInfo> ParseUpdateInfo(std::string_view text) {
     const std::optional<std::string> url = InfoValue(ini, "url");
     if (!version || !url || url->empty() || !ReadDecimal(*version))
         return std::nullopt;
-    return UpdateInfo{Trimmed(*version), *url};
+    return UpdateInfo{TrimmedOfWhitespace(*version), *url};
 }
 
 std::optional<int> CompareVersionNumbers(std::string_view a, std::string_view b) {
