@@ -21,6 +21,7 @@
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
+#include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
 #include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
@@ -125,6 +126,72 @@ class MainWindowTests : public QObject {
         QVERIFY(!h.Window().close());
         QVERIFY(!h.Window().isVisible());
         QVERIFY(h.Window().Tray().Shown());
+    }
+
+    // The panel goes away: the window hidden in its tray comes back
+    // minimized, and the close box minimizes until a tray is back.
+    void trayThatGoesAwayGivesTheWindowBack() {
+        AppHarness h;
+        StartConfigured(h);
+        QVERIFY(!h.Window().close());
+        QVERIFY(!h.Window().isVisible());
+
+        h.Window().TrayVanished();
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
+        QVERIFY(!h.Window().Tray().Shown());
+        h.Window().ShowWindowClicked();
+        QVERIFY(!h.Window().close());
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
+
+        // A visible window stays where it is when the tray goes.
+        h.Window().TrayAppeared();
+        QVERIFY(!h.Window().isVisible());
+        h.Window().ShowWindowClicked();
+        h.Window().TrayVanished();
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(!h.Window().isMinimized());
+    }
+
+    // Menus over D-Bus reach the program while a modal window is open: a
+    // second "Settings" must bring the open dialog forward, not nest another
+    // one whose OK the outer one would then overwrite.
+    void secondSettingsFromTheTrayOpensNoSecondDialog() {
+        AppHarness h;
+        StartConfigured(h);
+        QAction* settings = Item(*h.Window().Tray().PopupMenu(), QStringLiteral("Settings"));
+        QAction* exitItem = Item(*h.Window().Tray().PopupMenu(), QStringLiteral("Exit"));
+        QVERIFY(settings && exitItem);
+        const auto openDialogs = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (dynamic_cast<SettingsDialog*>(widget) && widget->isVisible())
+                    ++count;
+            return count;
+        };
+        int whileOpen = 0;
+        QWidget* modalBefore = nullptr;
+        QWidget* modalAfter = nullptr;
+        QTimer::singleShot(0, [&] {
+            modalBefore = QApplication::activeModalWidget();
+            settings->trigger();
+            exitItem->trigger();
+            QTimer::singleShot(0, [&] {
+                whileOpen = openDialogs();
+                modalAfter = QApplication::activeModalWidget();
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* dialog = dynamic_cast<SettingsDialog*>(widget))
+                        dialog->reject();
+            });
+        });
+        settings->trigger();
+        QVERIFY(dynamic_cast<SettingsDialog*>(modalBefore));
+        QCOMPARE(whileOpen, 1);
+        QCOMPARE(modalAfter, modalBefore);
+        QCOMPARE(openDialogs(), 0);
+        // Exit waited for the dialog as well.
+        QVERIFY(h.Window().isVisible());
     }
 
     void endOfSessionLetsTheWindowClose() {
