@@ -84,6 +84,9 @@ TrayIcon::TrayIcon(bool xembedPresent, bool statusNotifier, QObject* parent)
                 emit clicked();
         });
     }
+    // Made now, shown from the first hide on.
+    if (m_xembedPresent && m_xembedUsable)
+        CreateIcon();
     m_wasAvailable = Available();
 }
 

@@ -36,7 +36,7 @@ tmp="$(mktemp -d)"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  rm -rf "$tmp"
+  [ -n "${NIMBREL_TRAY_TEST_KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
 }
 trap cleanup EXIT
 
@@ -63,7 +63,8 @@ wait_for() { # seconds, command...
   return 1
 }
 
-window_id() { xwininfo -root -tree 2>/dev/null | awk '/"Nimbrel"/ { print $1; exit }'; }
+# The main window by its title; the tray icon's window is called "Nimbrel".
+window_id() { xwininfo -root -tree 2>/dev/null | awk '/^ *0x[0-9a-f]+ "Nimbrel v/ { print $1; exit }'; }
 # Mapped: on screen or, without a window manager, minimized in place.
 window_mapped() { local id; id="$(window_id)"; [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsViewable"; }
 window_hidden() { local id; id="$(window_id)"; [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsUnMapped"; }
@@ -145,12 +146,19 @@ test_sni() {
   done
 }
 
+icon_in_trayer() {
+  local panel
+  panel="$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
+  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep -q '("nimbrel" "Nimbrel")'
+}
+
 test_xembed() {
   sleep 1
   trayer --edge top --align right --widthtype request --height 24 >"$tmp/trayer.log" 2>&1 &
   local trayer_pid=$!
   pids+=("$trayer_pid")
   wait_for 10 window_hidden || fail "the minimized window did not go to the XEmbed tray"
+  wait_for 5 icon_in_trayer || fail "the icon is not in the XEmbed tray"
 
   kill "$trayer_pid"
   wait_for 5 window_mapped || fail "with the XEmbed tray gone the window stayed hidden"
@@ -158,6 +166,7 @@ test_xembed() {
   trayer_pid=$!
   pids+=("$trayer_pid")
   wait_for 10 window_hidden || fail "the window did not go back to the returned XEmbed tray"
+  wait_for 5 icon_in_trayer || fail "the icon is not back in the XEmbed tray"
 }
 
 "test_$mode"
