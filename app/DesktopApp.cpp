@@ -66,7 +66,7 @@ void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeP
         QObject::connect(m_splash.get(), &SplashScreen::deactivated, m_splash.get(), [this] { CloseSplash(); },
                          Qt::QueuedConnection);
         m_splash->ShowNow();
-        splashShownAt = m_ctx.Platform.clock.TickMs();
+        splashShownAt = m_ctx.Platform.WallClock.TickMs();
     }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
@@ -81,7 +81,7 @@ void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeP
         // come after the splash's second, when the window first shows.
         m_mainWindow->ensurePolished();
         m_mainWindow->winId();
-        const Clock& clock = m_ctx.Platform.clock;
+        const Clock& clock = m_ctx.Platform.WallClock;
         const auto spent = static_cast<std::int32_t>(
             std::min<std::uint64_t>(clock.TickMs() - splashShownAt, kSplashMinimumMs));
         DelayWithMessages(clock, kSplashMinimumMs - spent);

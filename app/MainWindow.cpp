@@ -291,7 +291,7 @@ void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
             m_startHidden = true;
             SendToTray();
         }
-        m_ctx.Platform.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     }
 }
 
@@ -299,7 +299,7 @@ void MainWindow::FirstRunQuestion() {
     if (m_beforeQuestion)
         m_beforeQuestion();
     const MsgAnswer answer =
-        m_ctx.Platform.ui.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
+        m_ctx.Platform.UserInterface.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
     if (answer == MsgAnswer::Ok)
         ShowSettings();
     m_ctx.FirstRun = false;
@@ -323,14 +323,14 @@ void MainWindow::RequestSignature() {
 void MainWindow::ShowSettings() { nimbrel::ShowSettings(m_ctx, *this, this); }
 
 void MainWindow::DelayWithMessages(std::chrono::milliseconds duration) {
-    nimbrel::DelayWithMessages(m_ctx.Platform.clock, static_cast<std::int32_t>(duration.count()));
+    nimbrel::DelayWithMessages(m_ctx.Platform.WallClock, static_cast<std::int32_t>(duration.count()));
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     }
 }
 
@@ -338,7 +338,7 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 // out the status bar again, and on some platforms repaint it, unseen.
 void MainWindow::SetStatusText(const std::string& text) {
     m_statusText = QString::fromStdString(text);
-    m_statusSetAtMs = m_ctx.Platform.clock.TickMs();
+    m_statusSetAtMs = m_ctx.Platform.WallClock.TickMs();
     ShowPendingStatus();
 }
 

@@ -98,10 +98,10 @@ void MainWindow::TraySigClick(int index) {
 }
 
 void MainWindow::AutoUpgraderNoUpdateAvailable() {
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.clock.Today();
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
-        m_ctx.Platform.ui.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
     } else {
         SetStatusText(kNoUpdateStatus);
     }
@@ -111,14 +111,14 @@ void MainWindow::AutoUpgraderNoUpdateAvailable() {
 // up "You have the latest version .." after some later automatic check.
 void MainWindow::AutoUpgraderLaterUpgrade() {
     m_manualUpdateCheck = false;
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.clock.Today();
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // The page is open in the browser; asking again at every weather tick of the
 // day would only repeat the question.
 void MainWindow::AutoUpgraderUpgradeStarted() {
     m_manualUpdateCheck = false;
-    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.clock.Today();
+    m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // A background check only tells the status bar; it is tried again at the
@@ -126,7 +126,7 @@ void MainWindow::AutoUpgraderUpgradeStarted() {
 void MainWindow::AutoUpgraderCheckFailed(const std::string& reason) {
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
-        m_ctx.Platform.ui.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
     } else {
         SetStatusText("AutoUpdate: " + reason);
     }

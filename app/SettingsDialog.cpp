@@ -130,11 +130,11 @@ SettingsForm SettingsDialog::Form() const {
 }
 
 void SettingsDialog::ApplyClicked() {
-    Guarded(m_ctx.Platform.ui, [this] {
+    Guarded(m_ctx.Platform.UserInterface, [this] {
         SaveSettings(m_ctx, Form());
         LoadSettings(m_ctx);
         m_host.ApplySettings();
-        m_ctx.Platform.ui.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
     });
 }
 
@@ -144,7 +144,7 @@ bool SettingsDialog::FormCloseQuery() {
     if (!m_ctx.FirstRun || m_mailClientConfigured)
         return true;
     m_mailClientConfigured = true;
-    m_ctx.Platform.ui.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
+    m_ctx.Platform.UserInterface.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
     m_pages->setCurrentWidget(m_emailPage);
     return false;
 }
@@ -155,7 +155,7 @@ void SettingsDialog::done(int result) {
 }
 
 void ShowSettings(AppContext& ctx, SettingsHost& host, QWidget* owner) {
-    Ui& ui = ctx.Platform.ui;
+    Ui& ui = ctx.Platform.UserInterface;
     const bool closed = Guarded(ui, [&] {
         const auto dialog = std::make_unique<SettingsDialog>(ctx, host, owner);
         if (dialog->exec() != QDialog::Accepted)

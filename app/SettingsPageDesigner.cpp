@@ -259,7 +259,7 @@ void SettingsPageDesigner::ConnectControls() {
 }
 
 template <typename Operation> void SettingsPageDesigner::Act(Operation&& operation, bool keepSigBoxText) {
-    Guarded(m_ctx.Platform.ui, std::forward<Operation>(operation));
+    Guarded(m_ctx.Platform.UserInterface, std::forward<Operation>(operation));
     ShowState(keepSigBoxText);
 }
 

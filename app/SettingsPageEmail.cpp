@@ -114,7 +114,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
         ToQt(saved.SigFolder + (saved.Html ? kDefaultHtmlSignature : kDefaultTextSignature)));
     const QSignalBlocker block(m_mailProgram);
     // Until the user has chosen, the list shows the first client on this machine.
-    const bool chosen = m_ctx.Platform.store.ValueExists(kSettingsKey, "MailProgram");
+    const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
     m_mailProgram->setCurrentIndex(chosen ? form.MailProgBoxIndex : FirstFoundMailProgram());
     ShowUndoFor(m_mailProgram->currentIndex());
 }
@@ -125,7 +125,7 @@ void SettingsPageEmail::CopyTo(SettingsForm& form) const {
 
 void SettingsPageEmail::MailProgBoxChange(int position) {
     ShowUndoFor(position);
-    Guarded(m_ctx.Platform.ui, [&] {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
         Imported(nimbrel::MailProgBoxChange(m_ctx, position, m_importForm(), OutlookExpress(),
                                             m_allIdentities->isChecked()));
     });
@@ -133,7 +133,7 @@ void SettingsPageEmail::MailProgBoxChange(int position) {
 
 void SettingsPageEmail::UndoSetupBtnClick() {
     if (const MailClientKind* client = UndoableClientAt(m_mailProgram->currentIndex()))
-        Guarded(m_ctx.Platform.ui, [&] { UndoClientWithMessage(m_ctx, *client); });
+        Guarded(m_ctx.Platform.UserInterface, [&] { UndoClientWithMessage(m_ctx, *client); });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change; the
@@ -145,17 +145,17 @@ void SettingsPageEmail::ShowUndoFor(int position) {
 }
 
 void SettingsPageEmail::ImportOutlookExpressClicked() {
-    Guarded(m_ctx.Platform.ui,
+    Guarded(m_ctx.Platform.UserInterface,
             [&] { Imported(ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress())); });
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
-    Guarded(m_ctx.Platform.ui, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
+    Guarded(m_ctx.Platform.UserInterface, [&] { Imported(ImportToThunderbird(m_ctx, m_importForm())); });
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {
     QGuiApplication::clipboard()->setText(m_sigFileName->text());
-    m_ctx.Platform.ui.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
+    m_ctx.Platform.UserInterface.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
                               MsgButtons::Ok);
 }
 

@@ -209,7 +209,7 @@ void SettingsPageSignature::SigFolderEditButtonClick() {
     if (BrowseForFolder(m_pickers, PickerOwner(), "Choose signature output location", "/", folder))
         m_sigFolder->setText(ToQt(folder + "/"));
     else
-        m_ctx.Platform.ui.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
                                   MsgButtons::Ok);
 }
 
@@ -228,7 +228,7 @@ QWidget* SettingsPageSignature::PickerOwner() const {
 
 void SettingsPageSignature::HtmlCheckboxEnter() {
     const MsgAnswer answer =
-        m_ctx.Platform.ui.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
+        m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
     m_html->setChecked(answer != MsgAnswer::Yes);
 }
 

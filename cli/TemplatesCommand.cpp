@@ -11,7 +11,7 @@ int RunTemplatesCommand(const Args& args) {
         return UsageError("usage: nimbrel-cli templates");
     CliApp app;
     AppContext& ctx = StartLikeTheTray(app);
-    for (const CatalogueEntry& entry : ReadCatalogue(ctx.Platform.store)) {
+    for (const CatalogueEntry& entry : ReadCatalogue(ctx.Platform.SettingsStore)) {
         std::cout << entry.FileName << '\t' << entry.DisplayName;
         if (entry.FileName == ctx.AppSettings.Sig_File)
             std::cout << "\t*";

@@ -14,11 +14,11 @@ namespace nimbrel {
 // The platform services the core talks to. Non-owning: whoever builds the
 // context (the tray application, nimbrel-cli, a test) owns the adapters.
 struct Ports {
-    Store& store;
-    Clock& clock;
-    Ui& ui;
-    StartupEntry& startup;
-    MainView& view;
+    Store& SettingsStore;
+    Clock& WallClock;
+    Ui& UserInterface;
+    StartupEntry& Autostart;
+    MainView& View;
 };
 
 // Process-wide state of one running Nimbrel.

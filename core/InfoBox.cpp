@@ -25,13 +25,13 @@ bool UserSilenced(Store& store, const std::string& valueName) {
 } // namespace
 
 bool ShowInfoBox(AppContext& ctx, const std::string& text, const std::string& valueName) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     if (g_boxOpen || UserSilenced(store, valueName))
         return false;
     bool ticked = false;
     {
         const OpenBoxScope scope;
-        ticked = ctx.Platform.ui.NoticeBox(kApplicationTitle, text);
+        ticked = ctx.Platform.UserInterface.NoticeBox(kApplicationTitle, text);
     }
     if (ticked)
         store.WriteDWord(kSettingsKey, valueName, 1);

@@ -172,7 +172,7 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
 // claim a start at log-on that never happens. An entry already present is
 // left as it is.
 void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
-    StartupEntry& startup = ctx.Platform.startup;
+    StartupEntry& startup = ctx.Platform.Autostart;
     const bool present = startup.Exists(kRunEntryName);
     if (form.LaunchAtStartChk && !present)
         startup.Set(kRunEntryName, ctx.ProgramFile);
@@ -194,10 +194,10 @@ void LoadSettings(AppContext& ctx) {
     Options& o = ctx.AppSettings;
     o = DefaultOptions(ctx.AppDir);
     o.Font = std::move(keptFont);
-    o.LastUpdateCheck = ctx.Platform.clock.Today();
+    o.LastUpdateCheck = ctx.Platform.WallClock.Today();
     ctx.Service = ServiceSettings{};
 
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kSettingsKey);
     const SettingsReader in(store);
     ctx.FirstRun = !in.Has("CityState");
@@ -210,7 +210,7 @@ void LoadSettings(AppContext& ctx) {
 }
 
 void SaveSettings(AppContext& ctx, const SettingsForm& form) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     std::exception_ptr failure;
     try {
         store.CreateKey(kSettingsKey);

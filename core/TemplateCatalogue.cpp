@@ -47,7 +47,7 @@ std::string_view BuiltInDisplayName(std::string_view fileName) {
 }
 
 void SeedCatalogue(AppContext& ctx) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     const std::vector<std::string> files = ListTemplateFolder(fs::path(ctx.AppDir) / "templates");
     std::vector<std::string> known = store.ValueNames(kCatalogueKey);
     const bool firstSeeding = known.empty();
@@ -70,13 +70,13 @@ void SeedCatalogue(AppContext& ctx) {
 }
 
 void RegisterTemplate(AppContext& ctx, std::string_view displayName, std::string_view fileName) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     store.WriteString(kCatalogueKey, fileName, displayName);
 }
 
 bool DisplayNameInUse(AppContext& ctx, std::string_view displayName) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     try {
         store.CreateKey(kCatalogueKey);
     } catch (const StoreError&) {

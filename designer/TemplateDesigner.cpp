@@ -63,7 +63,7 @@ std::optional<PreviewValues> TemplateDesigner::PreviewValuesOrReport(bool html) 
     try {
         return CollectPreviewValues(m_ctx, m_texts(), html);
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
         return std::nullopt;
     }
 }
@@ -94,7 +94,7 @@ void TemplateDesigner::LoadSelected(const std::string& selected, const PreviewVa
     try {
         loaded = ReadTemplateFile(m_ctx, *entry);
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return;
     }
     ApplyLoadedTemplate(m_ctx, loaded, m_design);
@@ -140,11 +140,11 @@ void TemplateDesigner::SigHtmlClick(bool checked) {
 void TemplateDesigner::CreateSigBtnClick() {
     const std::string name = m_dialogs.InputBox(kCreateCaption, kCreatePrompt, kCreatePreset);
     if (name.empty() || name == kCreatePreset) {
-        m_ctx.Platform.ui.ShowError(kInvalidNameMessage);
+        m_ctx.Platform.UserInterface.ShowError(kInvalidNameMessage);
         return;
     }
     if (DisplayNameInUse(m_ctx, name)) {
-        m_ctx.Platform.ui.ShowError(kNameExistsOnCreateMessage);
+        m_ctx.Platform.UserInterface.ShowError(kNameExistsOnCreateMessage);
         return;
     }
     m_state.SigNameText = name;
@@ -197,7 +197,7 @@ void TemplateDesigner::CancelClick() {
 }
 
 void TemplateDesigner::DeleteSigBtnClick() {
-    Store& store = m_ctx.Platform.store;
+    Store& store = m_ctx.Platform.SettingsStore;
     try {
         store.CreateKey(kCatalogueKey);
     } catch (const StoreError&) {
@@ -207,11 +207,11 @@ void TemplateDesigner::DeleteSigBtnClick() {
         if (!m_state.SigBoxSelected || entry.DisplayName != *m_state.SigBoxSelected)
             continue;
         if (IsDefaultTemplate(entry.FileName)) {
-            m_ctx.Platform.ui.MessageBox("Information", kCannotDeleteDefaultMessage, MsgIcon::Information,
+            m_ctx.Platform.UserInterface.MessageBox("Information", kCannotDeleteDefaultMessage, MsgIcon::Information,
                                       MsgButtons::Ok);
             continue;
         }
-        if (m_ctx.Platform.ui.MessageBox("Confirm", "Delete " + entry.DisplayName + " Template File?",
+        if (m_ctx.Platform.UserInterface.MessageBox("Confirm", "Delete " + entry.DisplayName + " Template File?",
                                       MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
             continue;
         store.DeleteValue(kCatalogueKey, entry.FileName);
@@ -229,18 +229,18 @@ void TemplateDesigner::DeleteSigBtnClick() {
 void TemplateDesigner::SaveSigBtnClick() {
     const std::string name = m_state.SigNameText;
     if (name.empty()) {
-        m_ctx.Platform.ui.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     const bool editing = m_state.EditSig.Enabled;
     if (!editing && DisplayNameInUse(m_ctx, name)) {
-        m_ctx.Platform.ui.ShowError(kNameExistsOnSaveMessage);
+        m_ctx.Platform.UserInterface.ShowError(kNameExistsOnSaveMessage);
         return;
     }
     try {
         WriteTemplate(m_ctx, m_design, name, editing, m_random);
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return;
     }
     FillSigBox();
@@ -259,7 +259,7 @@ bool TemplateDesigner::PresetColorDialog(ColorDialogId dialog, const std::string
         m_dialogColor[static_cast<std::size_t>(dialog)] = HexToColor(hex);
         return true;
     } catch (const ColorConversionError& error) {
-        m_ctx.Platform.ui.ShowError(error.what());
+        m_ctx.Platform.UserInterface.ShowError(error.what());
         return false;
     }
 }

@@ -24,11 +24,11 @@ bool IsRichTextName(const std::string& fileName) {
 std::vector<std::string> ListableDisplayNames(AppContext& ctx) {
     std::vector<std::string> names;
     try {
-        ctx.Platform.store.CreateKey(kCatalogueKey);
+        ctx.Platform.SettingsStore.CreateKey(kCatalogueKey);
     } catch (const StoreError&) {
         return names;
     }
-    for (const CatalogueEntry& entry : ReadCatalogue(ctx.Platform.store)) {
+    for (const CatalogueEntry& entry : ReadCatalogue(ctx.Platform.SettingsStore)) {
         std::error_code ec;
         if (!IsRichTextName(entry.FileName) && fs::is_regular_file(TemplatesFolder(ctx) / entry.FileName, ec))
             names.push_back(entry.DisplayName);
@@ -40,7 +40,7 @@ std::vector<std::string> ListableDisplayNames(AppContext& ctx) {
 }
 
 std::optional<CatalogueEntry> FindTemplateEntry(AppContext& ctx, const std::string& displayName) {
-    for (CatalogueEntry& entry : ReadCatalogue(ctx.Platform.store))
+    for (CatalogueEntry& entry : ReadCatalogue(ctx.Platform.SettingsStore))
         if (entry.DisplayName == displayName)
             return std::move(entry);
     return std::nullopt;

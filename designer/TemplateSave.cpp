@@ -43,7 +43,7 @@ void StorePicture(const AppContext& ctx, const std::string& picturePath) {
         return;
     fs::create_directories(ImagesFolder(ctx), ec);
     if (CopyPictureFile(picturePath, target.string()) != CopyResult::Copied)
-        ctx.Platform.ui.ReportError("Cannot copy the picture " + picturePath + " to " + target.string());
+        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + picturePath + " to " + target.string());
 }
 
 } // namespace
@@ -105,17 +105,17 @@ std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::s
     } else {
         StorePicture(ctx, design.PicturePath);
         lines = HtmlTemplateLines(design,
-                                  {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.Platform.clock)});
+                                  {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.Platform.WallClock)});
     }
     const fs::path target =
         editing ? fs::path(design.TemplatePath)
                 : TemplatesFolder(ctx) / NewTemplateFileName(TemplatesFolder(ctx),
                                                              design.TextMode ? ".txt" : ".htm",
-                                                             ctx.Platform.clock, random);
+                                                             ctx.Platform.WallClock, random);
     WriteFileAtomic(target, JoinLinesCrLf(lines));
     const std::string fileName = target.filename().string();
     RegisterTemplate(ctx, displayName, fileName);
-    ctx.Platform.ui.MessageBox("Information", editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
+    ctx.Platform.UserInterface.MessageBox("Information", editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
                             MsgIcon::Information, MsgButtons::Ok);
     return fileName;
 }

@@ -11,7 +11,7 @@ constexpr std::int32_t kFirstClientPosition = static_cast<std::int32_t>(MailProg
 
 MailImportOutcome Shown(AppContext& ctx, const SetupResult& result) {
     const bool done = result.Outcome == MailImportOutcome::Imported;
-    ctx.Platform.ui.MessageBox(done ? "Information" : "Error", result.Message,
+    ctx.Platform.UserInterface.MessageBox(done ? "Information" : "Error", result.Message,
                             done ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok);
     return result.Outcome;
 }

@@ -51,7 +51,7 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
 }
 
 MailImportOutcome WriteIdentity(AppContext& ctx, const MailImportForm& form) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     const std::string id = DefaultIdentity(store);
     if (id.empty())
         return MailImportOutcome::NotFound;
@@ -78,15 +78,15 @@ MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& 
                                          const OutlookExpressPorts& ports) {
     MailImportOutcome outcome = MailImportOutcome::Failed;
     try {
-        CloseOutlookExpressWindows(ports.windows);
-        ports.delayWithMessages(std::chrono::milliseconds(1000));
+        CloseOutlookExpressWindows(ports.Windows);
+        ports.DelayWithMessages(std::chrono::milliseconds(1000));
         outcome = WriteIdentity(ctx, form);
     } catch (const std::exception& error) {
-        ctx.Platform.ui.ReportError(error.what());
+        ctx.Platform.UserInterface.ReportError(error.what());
         return MailImportOutcome::Failed;
     }
     if (outcome == MailImportOutcome::Imported)
-        ctx.Platform.ui.MessageBox("Information", "Signature imported to Outlook Express..", MsgIcon::Information,
+        ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..", MsgIcon::Information,
                                 MsgButtons::Ok);
     return outcome;
 }

@@ -16,8 +16,8 @@ inline constexpr const char* kOutlookExpressWindowText = "outlook express browse
 using DelayWithMessagesFn = std::function<void(std::chrono::milliseconds)>;
 
 struct OutlookExpressPorts {
-    WindowCloser& windows;
-    DelayWithMessagesFn delayWithMessages;
+    WindowCloser& Windows;
+    DelayWithMessagesFn DelayWithMessages;
 };
 
 // Asks every window whose title or class name contains the search text, in

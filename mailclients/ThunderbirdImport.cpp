@@ -221,7 +221,7 @@ Step AcceptSignatureFolder(Ui& ui, const ThunderbirdFolder& folder, const std::s
 }
 
 MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form) {
-    Ui& ui = ctx.Platform.ui;
+    Ui& ui = ctx.Platform.UserInterface;
     if (ConfirmClosed(ui) == Step::Stop)
         return MailImportOutcome::Cancelled;
     const auto folder = FindThunderbirdFolder(HomeFolder());
@@ -348,7 +348,7 @@ MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& for
     try {
         return RewriteProfile(ctx, form);
     } catch (const std::exception& error) {
-        ctx.Platform.ui.ReportError(error.what());
+        ctx.Platform.UserInterface.ReportError(error.what());
         return MailImportOutcome::Failed;
     }
 }

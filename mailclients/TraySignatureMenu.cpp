@@ -44,7 +44,7 @@ std::string RemoveChar(std::string_view text, char character) {
 
 void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     menu.clear();
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     const std::vector<CatalogueEntry> entries = ReadCatalogue(store);
 
@@ -67,7 +67,7 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
 }
 
 bool ChooseActiveTemplate(AppContext& ctx, std::string_view displayName) {
-    Store& store = ctx.Platform.store;
+    Store& store = ctx.Platform.SettingsStore;
     store.CreateKey(kCatalogueKey);
     const std::string file = LastFileNamed(ReadCatalogue(store), displayName);
     if (!file.empty())

@@ -35,7 +35,7 @@ Scheduler::Scheduler(AppContext& ctx, SchedulerTimers timers, WeatherDownload& d
     m_timers.SigTimer.SetActive(false);
     m_timers.SigTimer.SetOnTick([this] { OnSignatureTick(); });
     m_timers.ClockTimer.SetOnTick([this] { OnClockTick(); });
-    m_statusRefreshedMs = m_ctx.Platform.clock.TickMs();
+    m_statusRefreshedMs = m_ctx.Platform.WallClock.TickMs();
     PaceClockTimer();
 }
 
@@ -51,9 +51,9 @@ void Scheduler::Tick(Timer& timer, const std::function<void()>& work, const std:
     try {
         work();
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     } catch (...) {
-        m_ctx.Platform.ui.ReportError("Unknown error in a scheduled task");
+        m_ctx.Platform.UserInterface.ReportError("Unknown error in a scheduled task");
     }
     timer.SetActive(keepRunning());
 }
@@ -70,7 +70,7 @@ void Scheduler::OnWeatherTick() {
             }
             // LastUpdateCheck only moves with the updater's answers, so
             // until one comes every tick of the day asks again.
-            if (o.AutoUpdate && m_ctx.Platform.clock.Today() != o.LastUpdateCheck)
+            if (o.AutoUpdate && m_ctx.Platform.WallClock.Today() != o.LastUpdateCheck)
                 m_updater.StartCheck();
         },
         [this] { return m_ctx.AppSettings.WeatherAutoUpdate; });
@@ -99,26 +99,26 @@ void Scheduler::OnClockTick() {
                 RefreshStatusLine();
                 timer.Reset();
             }
-            const Clock& clock = m_ctx.Platform.clock;
-            if (MainView& view = m_ctx.Platform.view; view.HasClock())
+            const Clock& clock = m_ctx.Platform.WallClock;
+            if (MainView& view = m_ctx.Platform.View; view.HasClock())
                 view.SetClockText(clock.LongTime(clock.Now()));
         },
         [this] { return ClockTimerNeeded(); });
 }
 
 void Scheduler::RefreshStatusLine() {
-    m_statusRefreshedMs = m_ctx.Platform.clock.TickMs();
-    m_ctx.Platform.view.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
+    m_statusRefreshedMs = m_ctx.Platform.WallClock.TickMs();
+    m_ctx.Platform.View.SetStatusText(StatusLineText(m_ctx.AppSettings, m_timers.WeatherTimer.TickCount()));
 }
 
 bool Scheduler::ClockTimerNeeded() const {
-    const MainView& view = m_ctx.Platform.view;
+    const MainView& view = m_ctx.Platform.View;
     return view.HasClock() || view.ShowsStatus();
 }
 
 void Scheduler::PaceClockTimer() {
     Timer& timer = m_timers.ClockTimer;
-    timer.SetInterval(m_ctx.Platform.view.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
+    timer.SetInterval(m_ctx.Platform.View.HasClock() ? kClockTimerMs : kHiddenClockTimerMs);
     timer.SetActive(ClockTimerNeeded());
 }
 
@@ -128,11 +128,11 @@ void Scheduler::PaceClockTimer() {
 void Scheduler::CatchUpStatusLine() {
     if (!m_ctx.AppSettings.WeatherAutoUpdate)
         return;
-    const std::uint64_t sinceRefresh = m_ctx.Platform.clock.TickMs() - m_statusRefreshedMs;
+    const std::uint64_t sinceRefresh = m_ctx.Platform.WallClock.TickMs() - m_statusRefreshedMs;
     if (sinceRefresh < kHiddenClockTimerMs)
         return;
     const std::uint64_t lastPaced = m_statusRefreshedMs + sinceRefresh - sinceRefresh % kHiddenClockTimerMs;
-    if (lastPaced < m_ctx.Platform.view.StatusTextSetAtMs())
+    if (lastPaced < m_ctx.Platform.View.StatusTextSetAtMs())
         return;
     RefreshStatusLine();
     m_timers.ClockTimer.Reset();
@@ -140,11 +140,11 @@ void Scheduler::CatchUpStatusLine() {
 
 void Scheduler::ClockVisibilityChanged() {
     PaceClockTimer();
-    MainView& view = m_ctx.Platform.view;
+    MainView& view = m_ctx.Platform.View;
     if (view.ShowsStatus())
         CatchUpStatusLine();
     if (view.HasClock())
-        view.SetClockText(m_ctx.Platform.clock.LongTime(m_ctx.Platform.clock.Now()));
+        view.SetClockText(m_ctx.Platform.WallClock.LongTime(m_ctx.Platform.WallClock.Now()));
 }
 
 void Scheduler::ApplySettings() {

@@ -229,7 +229,7 @@ void ReportProblems(const AppContext& ctx, const std::vector<std::string>& probl
     std::string text;
     for (const std::string& problem : problems)
         text.append(text.empty() ? "" : "\n").append(problem);
-    ctx.Platform.ui.ReportError(text);
+    ctx.Platform.UserInterface.ReportError(text);
 }
 
 // The window always shows the plain "Created by" form, also when the file
@@ -241,7 +241,7 @@ void ShowTextSignature(AppContext& ctx) {
     std::vector<std::string> lines = ReadTextLines(file);
     const std::string& home = ctx.Service.HomePageAddress;
     ReplaceInLines(lines, CreatedByLinkLine(home), CreatedByLine(home));
-    ctx.Platform.view.ShowSignatureText(lines);
+    ctx.Platform.View.ShowSignatureText(lines);
 }
 
 } // namespace
@@ -285,7 +285,7 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     const fs::path templates = fs::path(ctx.AppDir) / "templates";
     const std::optional<std::vector<FolderEntry>> listing = ListFolder(templates);
     if (const char* missing = MissingTemplatesMessage(templates, listing)) {
-        ctx.Platform.ui.ShowError(missing);
+        ctx.Platform.UserInterface.ShowError(missing);
         return run;
     }
     const SignatureValues values = CollectSignatureValues(ctx);

@@ -93,7 +93,7 @@ SignatureValues CollectSignatureValues(const AppContext& ctx) {
     v.Weather = WeatherSummary(o.PreText, o.CityState, ctx.Report);
     v.HtmlWeather = WeatherSummary(o.PreText, o.CityState, HtmlEscaped(ctx.Report));
     v.ImagePath = ImagePathValue(ctx.AppDir);
-    v.DateTime = DateTimeText(ctx.Platform.clock);
+    v.DateTime = DateTimeText(ctx.Platform.WallClock);
     if (o.CreatedBy) {
         v.PlainSignNimbrel = CreatedByLine(ctx.Service.HomePageAddress);
         v.SignNimbrel = o.Html ? CreatedByLinkLine(ctx.Service.HomePageAddress) : v.PlainSignNimbrel;

@@ -70,7 +70,7 @@ bool StationCatalogue::PrepareChosenFile(fs::path& chosen) {
     const fs::path us = fs::path(m_ctx.AppDir) / kUsStationFile;
     const fs::path intl = fs::path(m_ctx.AppDir) / kIntStationFile;
     if (!fs::exists(us) || !fs::exists(intl)) {
-        m_ctx.Platform.ui.MessageBox("Error", std::string("City Files are Missing, re-install ") + kProductTitle,
+        m_ctx.Platform.UserInterface.MessageBox("Error", std::string("City Files are Missing, re-install ") + kProductTitle,
                                   MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
@@ -87,7 +87,7 @@ bool StationCatalogue::ReadReporting(const fs::path& file, std::vector<std::stri
         // Some stream failures do not say which file they were reading.
         const std::string what = error.what();
         const bool named = what.find(file.string()) != std::string::npos;
-        m_ctx.Platform.ui.ReportError(named ? what : "Cannot read " + file.string() + ": " + what);
+        m_ctx.Platform.UserInterface.ReportError(named ? what : "Cannot read " + file.string() + ": " + what);
         return false;
     }
 }

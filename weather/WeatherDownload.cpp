@@ -56,14 +56,14 @@ bool WeatherDownload::AcceptDownload(std::string_view contentType, std::size_t s
     // A success status says nothing about the body: an error page or garbage
     // must not replace the last good report.
     if (!IsDecodedReport(body)) {
-        m_ctx.Platform.view.SetStatusText(kNoReportText);
+        m_ctx.Platform.View.SetStatusText(kNoReportText);
         return false;
     }
     StoreReport(body);
-    const Clock& clock = m_ctx.Platform.clock;
-    m_ctx.Platform.view.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
+    const Clock& clock = m_ctx.Platform.WallClock;
+    m_ctx.Platform.View.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
                                    " bytes at:" + clock.LongTime(clock.Now()));
-    m_ctx.Platform.view.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
+    m_ctx.Platform.View.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
     ServeRequests();
     return true;
 }
@@ -85,34 +85,34 @@ void WeatherDownload::ServeRequests() {
 }
 
 void WeatherDownload::ShowHttpError(int status) {
-    m_ctx.Platform.view.SetStatusText(HttpErrorText(status));
+    m_ctx.Platform.View.SetStatusText(HttpErrorText(status));
 }
 void WeatherDownload::ShowHostUnreachable() {
-    m_ctx.Platform.view.SetStatusText("Host Unreachable");
+    m_ctx.Platform.View.SetStatusText("Host Unreachable");
 }
 void WeatherDownload::ShowConnectionLost() {
-    m_ctx.Platform.view.SetStatusText("Connection Lost");
+    m_ctx.Platform.View.SetStatusText("Connection Lost");
 }
 void WeatherDownload::ShowOutputFileError() {
-    m_ctx.Platform.view.SetStatusText("Error writing weather.dat");
+    m_ctx.Platform.View.SetStatusText("Error writing weather.dat");
 }
 void WeatherDownload::ShowDoneInterrupted() {
-    m_ctx.Platform.view.SetStatusText("On Done Interrupted");
+    m_ctx.Platform.View.SetStatusText("On Done Interrupted");
 }
 void WeatherDownload::ShowAborted() {
-    m_ctx.Platform.view.SetStatusText("Transfer Aborted");
+    m_ctx.Platform.View.SetStatusText("Transfer Aborted");
 }
 void WeatherDownload::ShowTimedOut() {
-    m_ctx.Platform.view.SetStatusText("Timed Out");
+    m_ctx.Platform.View.SetStatusText("Timed Out");
 }
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
     try {
         return handler();
     } catch (const std::exception& error) {
-        m_ctx.Platform.ui.ReportError(error.what());
+        m_ctx.Platform.UserInterface.ReportError(error.what());
     } catch (...) {
-        m_ctx.Platform.ui.ReportError("Unknown error while handling the weather download");
+        m_ctx.Platform.UserInterface.ReportError("Unknown error while handling the weather download");
     }
     return false;
 }

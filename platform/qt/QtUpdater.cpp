@@ -248,7 +248,7 @@ void QtUpdater::Conclude(const std::string& body) {
 
     // Still busy while the question is open: the weather timer's daily
     // check must not stack a second question on this one.
-    const MsgAnswer answer = m_ctx.Platform.ui.MessageBox(
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox(
         "Confirm",
         "Nimbrel " + info->Version + " is available; you have " + kProgramVersion +
             ".\n\nDo you want to open its download page now?\n" + info->DownloadUrl,

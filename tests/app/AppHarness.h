@@ -77,7 +77,7 @@ public:
     void Configure();
     void Start(bool minimizedSwitch = false);
 
-    Store& StoreRef() { return app->Context().Platform.store; }
+    Store& StoreRef() { return app->Context().Platform.SettingsStore; }
     AppContext& Ctx() { return app->Context(); }
     MainWindow& Window() { return *app->Window(); }
 
