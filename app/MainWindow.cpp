@@ -72,9 +72,11 @@ MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
     });
     parts.Windows = std::make_unique<X11WindowCloser>();
     parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    // Qt's first look decides for good between its D-Bus icon and XEmbed;
+    // it comes before the tray icon's own look on the bus.
     parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    if (!parts.TrayAvailable)
-        parts.TrayWatch = std::make_unique<TrayWatcher>();
+    parts.TrayWatch = std::make_unique<TrayWatcher>();
+    parts.StatusNotifier = true;
     return parts;
 }
 
@@ -90,11 +92,13 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
     BuildControls();
     m_relay.Attach(this);
 
-    m_tray = new TrayIcon(m_parts.TrayAvailable, this);
+    m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
     ConnectTray();
     BuildContextMenu();
-    if (m_parts.TrayWatch)
+    if (m_parts.TrayWatch) {
         connect(m_parts.TrayWatch.get(), &TrayWatcher::appeared, this, [this] { TrayAppeared(); });
+        connect(m_parts.TrayWatch.get(), &TrayWatcher::vanished, this, [this] { TrayVanished(); });
+    }
 
     m_parts.MakeSignatures = ThenOfferMailClients(std::move(m_parts.MakeSignatures));
     m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);

@@ -44,9 +44,12 @@ struct MainWindowParts {
     std::unique_ptr<QtUpdater> Updater; // AutoUpgrader
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
     SignatureMaker MakeSignatures;      // GenerateSignatures
-    bool TrayAvailable = false;
-    // Without a tray at the start: tells when one comes up. May be null.
+    bool TrayAvailable = false; // an XEmbed tray at the start
+    // Tells when an XEmbed tray comes up or goes. May be null.
     std::unique_ptr<TrayWatcher> TrayWatch;
+    // Whether the icon is offered to StatusNotifierItem hosts on the
+    // session bus.
+    bool StatusNotifier = false;
 };
 
 // The adapters a running program uses: Qt network, Qt timers, the updater
@@ -92,9 +95,13 @@ public:
     void HelpClicked();
     void ShowWindowClicked();
     void MinimizeWindowClicked();
-    // A tray came up after the start: the tray behaviour begins, and a window
-    // that waits minimized in place of the tray goes into it.
+    // An XEmbed tray came up after the start, or went away.
     void TrayAppeared();
+    void TrayVanished();
+    // A tray came up: the tray behaviour begins, and a window that waits
+    // minimized in place of the tray goes into it. The tray went away: a
+    // window hidden in it is minimized, and the close box minimizes.
+    void TrayAvailabilityChanged();
     void ExitClicked();
     void CheckForUpdatesClicked();
     void TraySigClick(int index);
@@ -153,6 +160,7 @@ private:
     SignatureMenu m_signatureMenu;
     SigDesign m_sigDesign;
     TrayIcon* m_tray = nullptr;
+    bool m_inTray = false; // hidden into the tray, not shown since
     std::unique_ptr<QMenu> m_contextMenu;
     std::function<void()> m_beforeQuestion;
 

@@ -28,6 +28,7 @@ void MainWindow::ConnectTray() {
     connect(tray, &TrayIcon::signatureChosen, this,
             [this](int index) { Guarded([this, index] { TraySigClick(index); }); });
     connect(tray, &TrayIcon::clicked, this, [this] { BringForward(); });
+    connect(tray, &TrayIcon::availabilityChanged, this, [this] { TrayAvailabilityChanged(); });
 }
 
 void MainWindow::MainCreateSigBtnClick() {
@@ -58,13 +59,24 @@ void MainWindow::MinimizeWindowClicked() {
 }
 
 void MainWindow::TrayAppeared() {
-    if (m_tray->Available())
-        return;
-    m_tray->BecomeAvailable();
-    // The tray's items stood in the window's menu only while there was none.
+    m_tray->SetXEmbedPresent(true);
+}
+
+void MainWindow::TrayVanished() {
+    m_tray->SetXEmbedPresent(false);
+}
+
+void MainWindow::TrayAvailabilityChanged() {
+    // The tray's items stand in the window's menu while there is no tray.
     BuildContextMenu();
-    if (isMinimized())
-        SendToTray();
+    if (m_tray->Available()) {
+        if (isMinimized())
+            SendToTray();
+    } else if (m_inTray && !isVisible()) {
+        // Nothing would be left on screen to bring the window back.
+        m_inTray = false;
+        showMinimized();
+    }
 }
 
 void MainWindow::ExitClicked() {
@@ -123,6 +135,7 @@ void MainWindow::AutoUpgraderCheckFailed(const std::string& reason) {
 void MainWindow::SendToTray() {
     if (m_tray->Available()) {
         m_tray->Show();
+        m_inTray = true;
         hide();
     } else {
         showMinimized();
@@ -148,6 +161,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    m_inTray = false;
     ShowPendingStatus();
     if (m_scheduler)
         m_scheduler->ClockVisibilityChanged();

@@ -13,18 +13,29 @@ class QSystemTrayIcon;
 
 namespace nimbrel {
 
+class StatusNotifierItem;
+
 // The notification-area icon and its menu TrayPopupMenu. It only mirrors
 // and reports: what an item does is the main window's business.
+//
+// Two kinds of tray take the icon: a StatusNotifierItem host on the session
+// bus (preferred where there is one) and an XEmbed tray on the X display,
+// shown through Qt. Qt decides once, at its first look, between its own
+// D-Bus icon and XEmbed; the D-Bus side is therefore done here, so that a
+// host that comes later or comes back is served, and Qt is left the XEmbed
+// side only where it did not choose D-Bus.
 class TrayIcon final : public QObject {
     Q_OBJECT
   public:
-    // available: whether the desktop has a tray to show the icon in.
-    TrayIcon(bool available, QObject* parent = nullptr);
+    // xembedPresent: whether an XEmbed tray is there at the start.
+    // statusNotifier: whether to serve StatusNotifierItem hosts.
+    explicit TrayIcon(bool xembedPresent, bool statusNotifier = false, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    bool Available() const { return m_available; }
-    // A tray came up after the start: from now on the icon can be shown.
-    void BecomeAvailable();
+    // Whether there is a tray to show the icon in now.
+    bool Available() const;
+    // An XEmbed tray came up or went away.
+    void SetXEmbedPresent(bool present);
     QMenu* PopupMenu() const { return m_menu.get(); }
     QMenu* SignatureSubmenu() const { return m_signatures.get(); }
 
@@ -50,16 +61,26 @@ class TrayIcon final : public QObject {
     void signatureChosen(int index);
     // A single left click on the icon.
     void clicked();
+    // Available() changed.
+    void availabilityChanged();
 
   private:
+    static QIcon SharedIcon();
     void CreateIcon();
     QAction* AddItem(const char* name, const QString& caption, void (TrayIcon::*signal)());
+    void Update();
+    bool StatusNotifierPresent() const;
 
-    bool m_available;
+    bool m_xembedPresent;
+    // Where Qt chose its D-Bus icon, a QSystemTrayIcon would be that one.
+    bool m_xembedUsable = true;
+    bool m_shown = false;
+    bool m_wasAvailable = false;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QMenu> m_signatures;
     QString m_hint;
     QSystemTrayIcon* m_icon = nullptr;
+    std::unique_ptr<StatusNotifierItem> m_statusNotifier;
 };
 
 // The program's icon in every size it ships in.

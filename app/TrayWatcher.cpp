@@ -32,16 +32,23 @@ bool TrayWatcher::Watching() const {
 }
 
 void TrayWatcher::OnActivity() {
-    if (m_watch && m_watch->TrayAppeared())
+    if (!m_watch)
+        return;
+    switch (m_watch->ReadChanges()) {
+    case X11TrayWatch::Change::Appeared:
         Announce();
+        break;
+    case X11TrayWatch::Change::Vanished:
+        emit vanished();
+        break;
+    case X11TrayWatch::Change::None:
+        break;
+    }
 }
 
 void TrayWatcher::Announce() {
-    if (!m_watch || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_notifier.reset();
-    m_watch.reset();
-    emit appeared();
+    if (m_watch && QSystemTrayIcon::isSystemTrayAvailable())
+        emit appeared();
 }
 
 } // namespace nimbrel

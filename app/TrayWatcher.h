@@ -9,9 +9,10 @@ namespace nimbrel {
 
 class X11TrayWatch;
 
-// Tells when a system tray appears after the program started without one,
-// as at log-on when the panel comes up after the autostart entry ran. It
-// sleeps on the display connection until the tray announces itself.
+// Tells when an XEmbed system tray appears after the program started
+// without one, as at log-on when the panel comes up after the autostart
+// entry ran, and when it goes away with its panel. It sleeps on the display
+// connection until the tray announces itself or its window is destroyed.
 class TrayWatcher final : public QObject {
     Q_OBJECT
   public:
@@ -22,8 +23,10 @@ class TrayWatcher final : public QObject {
     bool Watching() const;
 
   signals:
-    // A tray is there and Qt can show an icon in it. Emitted once.
+    // A tray is there and Qt can show an icon in it.
     void appeared();
+    // The tray went away.
+    void vanished();
 
   private:
     void OnActivity();

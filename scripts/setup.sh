@@ -21,6 +21,11 @@ PACKAGES=(
   xvfb xauth
   mutt neomutt evolution-data-server dbus libglib2.0-bin
   sqlite3
+  # Real trays for the tray tests: a StatusNotifierItem watcher and host,
+  # an XEmbed tray, and xfce4-panel whose Status Tray speaks both; x11-apps
+  # and imagemagick take the screenshots of the icon in them.
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils trayer xfce4-panel
+  x11-apps x11-utils imagemagick
 )
 for group in "$@"; do
   case "$group" in

@@ -18,10 +18,13 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
+#include "app/DBusMenuExporter.h"
 #include "app/ImageButton.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
+#include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
+#include "app/StatusNotifierItem.h"
 #include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
 
@@ -125,6 +128,73 @@ class MainWindowTests : public QObject {
         QVERIFY(!h.Window().close());
         QVERIFY(!h.Window().isVisible());
         QVERIFY(h.Window().Tray().Shown());
+    }
+
+    // The panel goes away: the window hidden in its tray comes back
+    // minimized, and the close box minimizes until a tray is back.
+    void trayThatGoesAwayGivesTheWindowBack() {
+        AppHarness h;
+        StartConfigured(h);
+        QVERIFY(!h.Window().close());
+        QVERIFY(!h.Window().isVisible());
+
+        h.Window().TrayVanished();
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
+        QVERIFY(!h.Window().Tray().Shown());
+        h.Window().ShowWindowClicked();
+        QVERIFY(!h.Window().close());
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(h.Window().isMinimized());
+
+        // A visible window stays where it is when the tray goes.
+        h.Window().TrayAppeared();
+        QVERIFY(!h.Window().isVisible());
+        h.Window().ShowWindowClicked();
+        h.Window().TrayVanished();
+        QVERIFY(h.Window().isVisible());
+        QVERIFY(!h.Window().isMinimized());
+    }
+
+    // Menus over D-Bus reach the program while a modal window is open: a
+    // second "Settings" must bring the open dialog forward, not nest another
+    // one whose OK the outer one would then overwrite.
+    void secondSettingsFromTheTrayOpensNoSecondDialog() {
+        AppHarness h;
+        StartConfigured(h);
+        QAction* settings = Item(*h.Window().Tray().PopupMenu(), QStringLiteral("Settings"));
+        QAction* exitItem = Item(*h.Window().Tray().PopupMenu(), QStringLiteral("Exit"));
+        QVERIFY(settings && exitItem);
+        const auto openDialogs = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (dynamic_cast<SettingsDialog*>(widget) && widget->isVisible())
+                    ++count;
+            return count;
+        };
+        int whileOpen = 0;
+        bool settingsWasModal = false;
+        bool sameModalAfter = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            settingsWasModal = dynamic_cast<SettingsDialog*>(modal) != nullptr;
+            settings->trigger();
+            exitItem->trigger();
+            QTimer::singleShot(0, [&, modal] {
+                whileOpen = openDialogs();
+                sameModalAfter = QApplication::activeModalWidget() == modal;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* dialog = dynamic_cast<SettingsDialog*>(widget))
+                        dialog->reject();
+            });
+        });
+        settings->trigger();
+        QVERIFY(settingsWasModal);
+        QCOMPARE(whileOpen, 1);
+        QVERIFY(sameModalAfter);
+        QCOMPARE(openDialogs(), 0);
+        // Exit waited for the dialog as well.
+        QVERIFY(h.Window().isVisible());
     }
 
     void endOfSessionLetsTheWindowClose() {
@@ -291,6 +361,55 @@ class MainWindowTests : public QObject {
         QCOMPARE(shown.toPlainText(), h.Window().Tray().Hint());
         QVERIFY(shown.toPlainText().contains(QString::fromStdString(markup)));
         QVERIFY(shown.toPlainText().contains(QLatin1Char('\n')));
+    }
+
+    // D-Bus trays show the tip's title as plain text, and some read markup
+    // in its description: the hint goes as it stands, its first line the
+    // title, the place under it.
+    void statusNotifierToolTipIsPlainText() {
+        QMenu menu;
+        StatusNotifierItem item(menu, ProgramIcon(), [](QAction*) {});
+        item.SetToolTip(QStringLiteral("<b>Light Rain; Mist, 51.1F\u00B0(10.6C\u00B0)\nAlabaster, Alabama"));
+        const SniToolTip tip = item.ToolTip();
+        QCOMPARE(tip.Title, QStringLiteral("<b>Light Rain; Mist, 51.1F\u00B0(10.6C\u00B0)"));
+        QCOMPARE(tip.Description, QStringLiteral("Alabaster, Alabama"));
+        QVERIFY(!tip.Pixmaps.isEmpty());
+    }
+
+    // The tray menu as D-Bus hosts get it: the same items in the same order,
+    // shortcut marks in the protocol's form, ids that stay, clicks that run
+    // the item.
+    void dbusMenuCarriesTheTrayMenu() {
+        AppHarness h;
+        StartConfigured(h);
+        QMenu& menu = *h.Window().Tray().PopupMenu();
+        menu.actions().value(1)->setText(QStringLiteral("Create && &Sign_ature"));
+        QList<QAction*> ran;
+        DBusMenuExporter exporter(menu, [&](QAction* action) { ran << action; });
+
+        const DBusMenuLayout root = exporter.Layout(0, -1, {});
+        QStringList labels;
+        QList<int> ids;
+        for (const QVariant& child : root.Children) {
+            const DBusMenuLayout item = child.value<DBusMenuLayout>();
+            ids << item.Id;
+            labels << (item.Properties.value(QStringLiteral("type")) == QStringLiteral("separator")
+                           ? QStringLiteral("-")
+                           : item.Properties.value(QStringLiteral("label")).toString());
+        }
+        QCOMPARE(labels, (QStringList{"Change Mail Client Default Sig", "Create & _Sign__ature", "Copy Sig to Clipboard",
+                                      "-", "Show Window", "Minimize Window", "-", "Settings",
+                                      "Check for program updates", "-", "Exit"}));
+        const DBusMenuLayout submenu = root.Children.first().value<DBusMenuLayout>();
+        QCOMPARE(submenu.Properties.value(QStringLiteral("children-display")).toString(), QStringLiteral("submenu"));
+
+        const DBusMenuLayout again = exporter.Layout(0, -1, {});
+        QCOMPARE(again.Children.value(4).value<DBusMenuLayout>().Id, ids.value(4));
+        exporter.Event(ids.value(4), QStringLiteral("clicked"));
+        exporter.Event(ids.value(3), QStringLiteral("clicked")); // a separator does nothing
+        QVERIFY(ran.isEmpty()); // only after the host's call is answered
+        QVERIFY(WaitFor([&] { return !ran.isEmpty(); }, 2000));
+        QCOMPARE(ran, (QList<QAction*>{menu.actions().value(4)}));
     }
 
     // A six-line signature is shown whole, without scrolling down.

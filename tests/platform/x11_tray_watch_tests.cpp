@@ -72,6 +72,31 @@ TEST(X11TrayWatchTest, NoticesATrayThatComesUpLater) {
     EXPECT_TRUE(watch.TrayPresent());
 }
 
+// The panel ends: its window goes, and with it the tray. A tray that was
+// there before the watch began is watched as well.
+TEST(X11TrayWatchTest, NoticesTheTrayGoingAway) {
+    VirtualDisplay display;
+    if (!display.Name())
+        GTEST_SKIP() << "Xvfb is not available";
+    auto tray = StartTray(*display.Name());
+    X11TrayWatch watch(*display.Name());
+    ASSERT_TRUE(watch.TrayPresent());
+    EXPECT_EQ(watch.ReadChanges(), X11TrayWatch::Change::None);
+
+    tray.reset();
+    ASSERT_TRUE(Readable(watch.FileDescriptor(), 5000));
+    EXPECT_EQ(watch.ReadChanges(), X11TrayWatch::Change::Vanished);
+    EXPECT_FALSE(watch.TrayPresent());
+
+    // And a new one is seen coming and going again.
+    tray = StartTray(*display.Name());
+    ASSERT_TRUE(Readable(watch.FileDescriptor(), 5000));
+    EXPECT_EQ(watch.ReadChanges(), X11TrayWatch::Change::Appeared);
+    tray.reset();
+    ASSERT_TRUE(Readable(watch.FileDescriptor(), 5000));
+    EXPECT_EQ(watch.ReadChanges(), X11TrayWatch::Change::Vanished);
+}
+
 TEST(X11TrayWatchTest, WithoutADisplayThereIsNothingToWatch) {
     X11TrayWatch watch(":-1");
     EXPECT_FALSE(watch.Connected());
