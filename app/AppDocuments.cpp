@@ -7,7 +7,8 @@
 namespace nimbrel {
 
 void OpenAppDocument(const std::string& appDir, const char* fileName) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(appDir) + QString::fromLatin1(fileName)));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(appDir) + QString::fromLatin1(fileName)));
 }
 
 } // namespace nimbrel

@@ -39,13 +39,15 @@ bool ApplicationEvents::eventFilter(QObject* watched, QEvent* event) {
             break;
         const auto* help = static_cast<QHelpEvent*>(event);
         // As rich text the hint wraps within the style's 200 pixels.
-        const QString text = Qt::mightBeRichText(widget->toolTip())
-                                 ? widget->toolTip()
-                                 : QStringLiteral("<p>") + widget->toolTip().toHtmlEscaped() + QStringLiteral("</p>");
+        const QString text =
+            Qt::mightBeRichText(widget->toolTip())
+                ? widget->toolTip()
+                : QStringLiteral("<p>") + widget->toolTip().toHtmlEscaped() + QStringLiteral("</p>");
         QToolTip::showText(help->globalPos(), text, widget, QRect(), kHintPauseMs);
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,13 +12,13 @@ inline constexpr int kHintPauseMs = 9000;
 // the program opens the help; a hint, once shown, stays kHintPauseMs.
 class ApplicationEvents final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ApplicationEvents(std::function<void()> onHelpKey, QObject* parent = nullptr);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void()> m_onHelpKey;
 };
 

@@ -20,8 +20,9 @@ constexpr std::int32_t kSplashMinimumMs = 1000;
 
 // Hints as balloons: sky blue, black frame and text, Arial, at most 200
 // pixels wide.
-constexpr const char* kHintStyle = "QToolTip { background-color: #87CEEB; color: black; border: 1px solid black;"
-                                   " border-radius: 9px; padding: 4px; font-family: Arial; max-width: 200px; }";
+constexpr const char* kHintStyle =
+    "QToolTip { background-color: #87CEEB; color: black; border: 1px solid black;"
+    " border-radius: 9px; padding: 4px; font-family: Arial; max-width: 200px; }";
 
 } // namespace
 
@@ -66,8 +67,9 @@ void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeP
     if (!m_ctx.AppSettings.StartMin) {
         m_splash = std::make_unique<SplashScreen>();
         m_splash->SetTitle(QString::fromLatin1(kProductTitle));
-        QObject::connect(m_splash.get(), &SplashScreen::deactivated, m_splash.get(), [this] { CloseSplash(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            m_splash.get(), &SplashScreen::deactivated, m_splash.get(), [this] { CloseSplash(); },
+            Qt::QueuedConnection);
         m_splash->ShowNow();
         splashShownAt = m_ctx.Platform.WallClock.TickMs();
     }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/MainWindow.h"
 #include "app/MainViewRelay.h"
+#include "app/MainWindow.h"
 #include "core/AppContext.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
@@ -25,7 +25,7 @@ using MainWindowPartsFactory = std::function<MainWindowParts(AppContext&)>;
 // One running tray application: the store, the context and the windows.
 // The Ui and Clock ports come from outside, so a test answers the boxes.
 class DesktopApp {
-public:
+  public:
     DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -45,7 +45,7 @@ public:
     // The desktop session ends: the main window may now close.
     void EndSession();
 
-private:
+  private:
     void CloseSplash();
 
     AppPaths m_paths;

@@ -10,21 +10,21 @@ namespace nimbrel {
 // then shows the program's own pointer.
 class ImageButton final : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     ImageButton(const QPixmap& picture, bool hoverShift, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return m_picture.size(); }
     // Whether the picture is drawn shifted right now.
     bool Shifted() const { return isDown() || (m_hoverShift && m_hovered); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     // The focus frame shows only when the keyboard brought the focus here.
     bool m_keyboardFocus = false;
     QPixmap m_picture;

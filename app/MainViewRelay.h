@@ -12,7 +12,7 @@ namespace nimbrel {
 // relay stands in for the window until it attaches itself, and drops what
 // the core shows while no window is attached.
 class MainViewRelay final : public MainView {
-public:
+  public:
     void Attach(MainView* target) { m_target = target; }
     void Detach(const MainView* target) {
         if (m_target == target)
@@ -39,7 +39,7 @@ public:
             m_target->ShowSignatureText(lines);
     }
 
-private:
+  private:
     MainView* m_target = nullptr;
 };
 

@@ -81,11 +81,12 @@ MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
 }
 
 MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
-    if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer || !m_parts.Updater ||
-        !m_parts.Windows)
+    if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer ||
+        !m_parts.Updater || !m_parts.Windows)
         throw std::invalid_argument("the main window needs every one of its parts");
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -130,10 +131,11 @@ void MainWindow::BuildControls() {
     setAutoFillBackground(true);
     // Colours of the texts as a style sheet: the application's hint style
     // sheet would otherwise put the style's own text colours over palettes.
-    setStyleSheet(QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
-                                 " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
-                                 " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
-                                 " #StatusBar1 { background-color: #013A92; }"));
+    setStyleSheet(
+        QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
+                       " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
+                       " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
+                       " #StatusBar1 { background-color: #013A92; }"));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -159,8 +161,10 @@ void MainWindow::BuildControls() {
     m_settingsButton = new ImageButton(Art("button_settings.png"), true, client);
     m_settingsButton->setObjectName(QStringLiteral("IBtn1"));
     m_settingsButton->setGeometry(24, 104, 76, 81);
-    m_settingsButton->setToolTip(QStringLiteral("Change the station, the signature and the program's settings."));
-    connect(m_settingsButton, &QAbstractButton::clicked, this, [this] { Guarded([this] { ShowSettings(); }); });
+    m_settingsButton->setToolTip(
+        QStringLiteral("Change the station, the signature and the program's settings."));
+    connect(m_settingsButton, &QAbstractButton::clicked, this,
+            [this] { Guarded([this] { ShowSettings(); }); });
 
     m_helpButton = new ImageButton(Art("button_help.png"), true, client);
     m_helpButton->setObjectName(QStringLiteral("IBtn3"));
@@ -196,13 +200,14 @@ void MainWindow::BuildControls() {
     m_windowMemo->setFont(memoFont);
     m_windowMemo->document()->setDocumentMargin(2);
     // Scroll bars in the memo's own colours, not the style's light grey.
-    const QString bars = QStringLiteral("QScrollBar { background: #011534; border: none; }"
-                                        " QScrollBar:horizontal { height: 9px; } QScrollBar:vertical { width: 9px; }"
-                                        " QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
-                                        " QScrollBar::handle:horizontal { min-width: 24px; }"
-                                        " QScrollBar::handle:vertical { min-height: 24px; }"
-                                        " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
-                                        " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+    const QString bars =
+        QStringLiteral("QScrollBar { background: #011534; border: none; }"
+                       " QScrollBar:horizontal { height: 9px; } QScrollBar:vertical { width: 9px; }"
+                       " QScrollBar::handle { background: #2F5FA8; border-radius: 4px; }"
+                       " QScrollBar::handle:horizontal { min-width: 24px; }"
+                       " QScrollBar::handle:vertical { min-height: 24px; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
     m_windowMemo->horizontalScrollBar()->setStyleSheet(bars);
     m_windowMemo->verticalScrollBar()->setStyleSheet(bars);
     QPalette memo = m_windowMemo->palette();
@@ -299,8 +304,8 @@ void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
 void MainWindow::FirstRunQuestion() {
     if (m_beforeQuestion)
         m_beforeQuestion();
-    const MsgAnswer answer =
-        m_ctx.Platform.UserInterface.MessageBox("Confirm", kFirstRunQuestion, MsgIcon::Question, MsgButtons::OkCancel);
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Confirm", kFirstRunQuestion,
+                                                                     MsgIcon::Question, MsgButtons::OkCancel);
     if (answer == MsgAnswer::Ok)
         ShowSettings();
     m_ctx.FirstRun = false;
@@ -323,20 +328,26 @@ SignatureMaker MainWindow::ThenOfferMailClients(SignatureMaker make) {
     };
 }
 
-void MainWindow::ApplySettings() { m_scheduler->ApplySettings(); }
+void MainWindow::ApplySettings() {
+    m_scheduler->ApplySettings();
+}
 
 void MainWindow::RebuildSignatureMenu() {
     nimbrel::RebuildSignatureMenu(m_ctx, m_signatureMenu);
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
-void MainWindow::StartWeatherDownload() { m_download->StartWeatherDownload(); }
+void MainWindow::StartWeatherDownload() {
+    m_download->StartWeatherDownload();
+}
 
 void MainWindow::RequestSignature() {
     nimbrel::RequestSignature(m_ctx, [this] { StartWeatherDownload(); });
 }
 
-void MainWindow::ShowSettings() { nimbrel::ShowSettings(m_ctx, *this, this); }
+void MainWindow::ShowSettings() {
+    nimbrel::ShowSettings(m_ctx, *this, this);
+}
 
 void MainWindow::DelayWithMessages(std::chrono::milliseconds duration) {
     nimbrel::DelayWithMessages(m_ctx.Platform.WallClock, static_cast<std::int32_t>(duration.count()));
@@ -359,9 +370,13 @@ void MainWindow::ShowPendingStatus() {
         m_statusPanel->setText(m_statusText);
 }
 
-bool MainWindow::HasClock() const { return isVisible() && !isMinimized(); }
+bool MainWindow::HasClock() const {
+    return isVisible() && !isMinimized();
+}
 
-void MainWindow::SetClockText(const std::string& text) { m_clockPanel->setText(QString::fromStdString(text)); }
+void MainWindow::SetClockText(const std::string& text) {
+    m_clockPanel->setText(QString::fromStdString(text));
+}
 
 void MainWindow::ShowWeather(const std::string& cityState, const WeatherReport& report) {
     m_locationLbl->setText(QString::fromStdString(cityState));
@@ -378,8 +393,14 @@ void MainWindow::ShowSignatureText(const std::vector<std::string>& lines) {
     m_windowMemo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-QString MainWindow::StatusText() const { return m_statusText; }
-QString MainWindow::ClockText() const { return m_clockPanel->text(); }
-QString MainWindow::SignatureText() const { return m_windowMemo->toPlainText(); }
+QString MainWindow::StatusText() const {
+    return m_statusText;
+}
+QString MainWindow::ClockText() const {
+    return m_clockPanel->text();
+}
+QString MainWindow::SignatureText() const {
+    return m_windowMemo->toPlainText();
+}
 
 } // namespace nimbrel

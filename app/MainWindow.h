@@ -41,10 +41,10 @@ struct MainWindowParts {
     std::unique_ptr<Timer> WeatherTimer;
     std::unique_ptr<Timer> SigTimer;
     std::unique_ptr<Timer> ClockTimer;
-    std::unique_ptr<QtUpdater> Updater; // AutoUpgrader
+    std::unique_ptr<QtUpdater> Updater;    // AutoUpgrader
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
-    SignatureMaker MakeSignatures;      // GenerateSignatures
-    bool TrayAvailable = false; // an XEmbed tray at the start
+    SignatureMaker MakeSignatures;         // GenerateSignatures
+    bool TrayAvailable = false;            // an XEmbed tray at the start
     // Tells when an XEmbed tray comes up or goes. May be null.
     std::unique_ptr<TrayWatcher> TrayWatch;
     // Whether the icon is offered to StatusNotifierItem hosts on the
@@ -60,7 +60,7 @@ MainWindowParts DefaultMainWindowParts(AppContext& ctx);
 // and the owner of the timers, the download and the tray icon.
 class MainWindow final : public QMainWindow, public MainView, public SettingsHost {
     Q_OBJECT
-public:
+  public:
     MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -134,14 +134,14 @@ public:
     QString ClockText() const;
     QString SignatureText() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildContextMenu();
     void ConnectTray();

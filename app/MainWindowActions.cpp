@@ -101,7 +101,8 @@ void MainWindow::AutoUpgraderNoUpdateAvailable() {
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
-        m_ctx.Platform.UserInterface.MessageBox("Information", kLatestVersionText, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", kLatestVersionText, MsgIcon::Information,
+                                                MsgButtons::Ok);
     } else {
         SetStatusText(kNoUpdateStatus);
     }

@@ -75,8 +75,6 @@ MsgAnswer Answer(int button, MsgButtons buttons) {
     return MsgAnswer::Cancel;
 }
 
-
-
 } // namespace
 
 // A short text makes a box narrower than its title, which the window

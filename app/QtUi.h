@@ -13,7 +13,7 @@ namespace nimbrel {
 // on the screen; texts come in the program's "\n\r" line breaks and are
 // shown with plain line feeds.
 class QtUi final : public Ui {
-public:
+  public:
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                          MsgButtons buttons) override;
     // Only a click on OK with the box ticked counts: closing the box through

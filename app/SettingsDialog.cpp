@@ -140,7 +140,8 @@ void SettingsDialog::ApplyClicked() {
         SaveSettings(m_ctx, Form());
         LoadSettings(m_ctx);
         m_host.ApplySettings();
-        m_ctx.Platform.UserInterface.MessageBox("Information", "Settings Saved", MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Settings Saved", MsgIcon::Information,
+                                                MsgButtons::Ok);
     });
 }
 
@@ -150,7 +151,8 @@ bool SettingsDialog::FormCloseQuery() {
     if (!m_ctx.FirstRun || m_mailClientConfigured)
         return true;
     m_mailClientConfigured = true;
-    m_ctx.Platform.UserInterface.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information, MsgButtons::Ok);
+    m_ctx.Platform.UserInterface.MessageBox("Confirm", kMailClientNotConfigured, MsgIcon::Information,
+                                            MsgButtons::Ok);
     m_pages->setCurrentWidget(m_emailPage);
     return false;
 }
@@ -160,8 +162,8 @@ bool SettingsDialog::FormCloseQuery() {
 bool SettingsDialog::DesignerCloseQuery() {
     if (!m_designerPage->HasUnsavedWork())
         return true;
-    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Confirm", kUnsavedTemplateQuestion, MsgIcon::Question,
-                                                       MsgButtons::SaveDiscardCancel);
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox(
+        "Confirm", kUnsavedTemplateQuestion, MsgIcon::Question, MsgButtons::SaveDiscardCancel);
     if (answer == MsgAnswer::Yes)
         m_designerPage->SaveWork(); // a refused save reports why and keeps the work
     if (answer == MsgAnswer::No || !m_designerPage->HasUnsavedWork())

@@ -19,9 +19,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/UiGuard.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
+#include "app/UiGuard.h"
 #include "app/ViewerHtml.h"
 
 namespace nimbrel {

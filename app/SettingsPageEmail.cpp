@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "app/SettingsDialog.h"
-#include "app/UiGuard.h"
 #include "app/SettingsStyle.h"
+#include "app/UiGuard.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 
@@ -60,7 +60,8 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     // Each entry carries its stored number: Outlook Express is left out
     // unless the store holds its identity, so rows and numbers differ.
     const std::vector<std::string> names = MailProgramNames();
-    for (const std::int32_t number : ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
+    for (const std::int32_t number :
+         ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
         m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
     m_mailProgram->setToolTip(kMailProgramHint);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
@@ -162,8 +163,8 @@ void SettingsPageEmail::ImportOutlookExpressClicked() {
     Guarded(m_ctx.Platform.UserInterface, [&] {
         const MailImportOutcome outcome = ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress());
         if (outcome == MailImportOutcome::NotFound)
-            m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity, MsgIcon::Information,
-                                         MsgButtons::Ok);
+            m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity,
+                                                    MsgIcon::Information, MsgButtons::Ok);
         Imported(outcome);
     });
 }
@@ -175,8 +176,8 @@ void SettingsPageEmail::ImportThunderbirdClicked() {
 
 void SettingsPageEmail::CopySigFileNameClicked() {
     QGuiApplication::clipboard()->setText(m_sigFileName->text());
-    m_ctx.Platform.UserInterface.MessageBox("Information", "Sig File Copied to Clipboard ..", MsgIcon::Information,
-                              MsgButtons::Ok);
+    m_ctx.Platform.UserInterface.MessageBox("Information", "Sig File Copied to Clipboard ..",
+                                            MsgIcon::Information, MsgButtons::Ok);
 }
 
 OutlookExpressPorts SettingsPageEmail::OutlookExpress() {

@@ -209,8 +209,8 @@ void SettingsPageSignature::SigFolderEditButtonClick() {
     if (BrowseForFolder(m_pickers, PickerOwner(), "Choose signature output location", "/", folder))
         m_sigFolder->setText(ToQt(folder + "/"));
     else
-        m_ctx.Platform.UserInterface.MessageBox("Information", "Directory selection aborted", MsgIcon::Information,
-                                  MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Information", "Directory selection aborted",
+                                                MsgIcon::Information, MsgButtons::Ok);
 }
 
 void SettingsPageSignature::CookieFileEditButtonClick() {
@@ -227,8 +227,8 @@ QWidget* SettingsPageSignature::PickerOwner() const {
 }
 
 void SettingsPageSignature::HtmlCheckboxEnter() {
-    const MsgAnswer answer =
-        m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning, MsgButtons::YesNo);
+    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText,
+                                                                     MsgIcon::Warning, MsgButtons::YesNo);
     m_html->setChecked(answer != MsgAnswer::Yes);
 }
 

@@ -10,7 +10,7 @@ namespace nimbrel {
 // dialogs the dialog opens keep the desktop's own look.
 QString SettingsStyleSheet() {
     return QStringLiteral(
-        "#SettingsDialog { background-color: rgb(1, 72, 178); }"
+        "#TSettingsFrm { background-color: rgb(1, 72, 178); }"
         "#PageControl::pane { background-color: rgb(89, 136, 204); border: 1px solid rgb(0, 0, 174); }"
         "#PageControl QTabBar::tab { background-color: rgb(50, 95, 163); color: aqua; padding: 4px 3px;"
         " border: 1px solid rgb(0, 0, 128); border-bottom: none; margin-right: 1px; }"
@@ -29,15 +29,16 @@ QString SettingsStyleSheet() {
         " padding-top: 4px; }"
         "#PageControl QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: white; "
         "}"
-        "#SettingsDialog > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
+        "#TSettingsFrm > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
         " background-color: navy; color: white; border: 1px solid rgb(0, 0, 60); border-radius: 3px;"
         " padding: 3px 10px; }"
         "#PageControl QToolButton { padding: 1px 6px; }"
-        "#SettingsDialog > QPushButton:hover, #PageControl QPushButton:hover, #PageControl QToolButton:hover {"
+        "#TSettingsFrm > QPushButton:hover, #PageControl QPushButton:hover, #PageControl QToolButton:hover "
+        "{"
         " background-color: rgb(0, 0, 174); }"
-        "#SettingsDialog > QPushButton:pressed, #PageControl QPushButton:pressed,"
+        "#TSettingsFrm > QPushButton:pressed, #PageControl QPushButton:pressed,"
         " #PageControl QToolButton:pressed { background-color: rgb(0, 0, 90); }"
-        "#SettingsDialog > QPushButton:default { border: 1px solid white; }"
+        "#TSettingsFrm > QPushButton:default { border: 1px solid white; }"
         "#PageControl QPushButton:disabled { background-color: rgb(45, 60, 120); color: rgb(150, 160, 200); }"
         "QLabel#PreTextLabel { background-color: navy; color: white; padding: 4px; }"
         "QLabel#PersonalTextHint { color: rgb(255, 230, 150); font-size: 8pt; }"
@@ -55,9 +56,9 @@ QString SettingsStyleSheet() {
         " { border-color: rgb(255, 200, 0); }"
         // A frame would cost the spin box its arrows: its ground turns gold.
         "#PageControl QSpinBox:focus { background-color: rgb(110, 85, 0); }"
-        "#SettingsDialog > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
+        "#TSettingsFrm > QPushButton, #PageControl QPushButton, #PageControl QToolButton {"
         " border-width: 2px; }"
-        "#SettingsDialog > QPushButton:focus, #PageControl QPushButton:focus, #PageControl QToolButton:focus"
+        "#TSettingsFrm > QPushButton:focus, #PageControl QPushButton:focus, #PageControl QToolButton:focus"
         " { border-color: rgb(255, 200, 0); }"
         "#PageControl QTabBar:focus { border: 2px solid rgb(255, 200, 0); }"
         "#PageControl QTabBar::tab:selected:focus { border-color: rgb(255, 200, 0); }");

@@ -47,7 +47,9 @@ SplashScreen::SplashScreen(QWidget* parent)
     m_busyPointer = true;
 }
 
-SplashScreen::~SplashScreen() { RestorePointer(); }
+SplashScreen::~SplashScreen() {
+    RestorePointer();
+}
 
 // The pointer is normal again the moment the splash goes, not when Qt gets
 // round to deleting it.
@@ -63,9 +65,13 @@ void SplashScreen::RestorePointer() {
     QApplication::restoreOverrideCursor();
 }
 
-void SplashScreen::SetTitle(const QString& title) { m_progLabel->setText(title); }
+void SplashScreen::SetTitle(const QString& title) {
+    m_progLabel->setText(title);
+}
 
-QString SplashScreen::Title() const { return m_progLabel->text(); }
+QString SplashScreen::Title() const {
+    return m_progLabel->text();
+}
 
 void SplashScreen::ShowNow() {
     show();

@@ -12,7 +12,7 @@ namespace nimbrel {
 // active window (FormDeactivate); its owner then lets it go.
 class SplashScreen final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SplashScreen(QWidget* parent = nullptr);
     ~SplashScreen() override;
     SplashScreen(const SplashScreen&) = delete;
@@ -23,14 +23,14 @@ public:
     // Shows the window and paints it at once, before the event loop runs.
     void ShowNow();
 
-signals:
+  signals:
     void deactivated();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void RestorePointer();
 
     bool m_busyPointer = false;

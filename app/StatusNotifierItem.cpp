@@ -103,10 +103,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, SniToolTip& toolT
     return argument;
 }
 
-StatusNotifierItem::StatusNotifierItem(QMenu& menu, const QIcon& icon, std::function<void(QAction*)> runAction,
-                                       QObject* parent)
+StatusNotifierItem::StatusNotifierItem(QMenu& menu, const QIcon& icon,
+                                       std::function<void(QAction*)> runAction, QObject* parent)
     : QObject(parent), m_bus(QDBusConnection::sessionBus()), m_menu(menu),
-      m_serviceName(QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid())),
+      m_serviceName(
+          QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid())),
       m_pixmaps(PixmapsOf(icon)), m_exporter(std::make_unique<DBusMenuExporter>(menu, std::move(runAction))) {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { Register(); });
@@ -125,8 +126,8 @@ StatusNotifierItem::StatusNotifierItem(QMenu& menu, const QIcon& icon, std::func
     // so it is waited for once here.
     m_watcherPresent = m_bus.interface()->isServiceRegistered(kWatcherService);
     if (m_watcherPresent) {
-        const QDBusMessage reply = m_bus.call(WatcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")),
-                                              QDBus::Block, 2000);
+        const QDBusMessage reply =
+            m_bus.call(WatcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")), QDBus::Block, 2000);
         m_hostPresent = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
                         reply.arguments().first().value<QDBusVariant>().variant().toBool();
     }
@@ -142,14 +143,13 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 void StatusNotifierItem::WatchBus() {
-    m_watcher = new QDBusServiceWatcher(kWatcherService, m_bus,
-                                        QDBusServiceWatcher::WatchForRegistration |
-                                            QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = new QDBusServiceWatcher(
+        kWatcherService, m_bus,
+        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { OnWatcherAppeared(); });
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { OnWatcherGone(); });
-    m_bus.connect(kWatcherService, kWatcherPath, kWatcherInterface, QStringLiteral("StatusNotifierHostRegistered"),
-                  this, SLOT(OnHostRegistered()));
+    m_bus.connect(kWatcherService, kWatcherPath, kWatcherInterface,
+                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnHostRegistered()));
     m_bus.connect(kWatcherService, kWatcherPath, kWatcherInterface,
                   QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(CheckHost()));
     m_bus.connect(kWatcherService, kWatcherPath, kWatcherInterface,
@@ -325,7 +325,8 @@ QDBusObjectPath StatusNotifierItemAdaptor::Menu() const {
 
 // The host waits for the answer; what a click does may open a window.
 void StatusNotifierItemAdaptor::Activate(int, int) {
-    QMetaObject::invokeMethod(m_item, [item = m_item] { item->Activate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_item, [item = m_item] { item->Activate(); }, Qt::QueuedConnection);
 }
 
 void StatusNotifierItemAdaptor::SecondaryActivate(int x, int y) {
@@ -333,7 +334,8 @@ void StatusNotifierItemAdaptor::SecondaryActivate(int x, int y) {
 }
 
 void StatusNotifierItemAdaptor::ContextMenu(int x, int y) {
-    QMetaObject::invokeMethod(m_item, [item = m_item, x, y] { item->ContextMenu(x, y); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_item, [item = m_item, x, y] { item->ContextMenu(x, y); }, Qt::QueuedConnection);
 }
 
 void StatusNotifierItemAdaptor::Scroll(int, const QString&) {}

@@ -13,8 +13,8 @@ namespace nimbrel {
 namespace {
 
 // Tool tips in an XEmbed tray are Qt's own, and they have no plain-text
-// mode: markup in a hint from the weather service would be rendered. Escaped inside a pre-formatted paragraph it
-// reads as it stands, line breaks included.
+// mode: markup in a hint from the weather service would be rendered. Escaped inside a pre-formatted paragraph
+// it reads as it stands, line breaks included.
 QString PlainToolTip(const QString& text) {
     return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
@@ -70,11 +70,10 @@ TrayIcon::TrayIcon(bool xembedPresent, bool statusNotifier, QObject* parent)
     AddItem("Exit1", QStringLiteral("Exit"), &TrayIcon::exitProgram);
 
     if (statusNotifier) {
-        m_statusNotifier = std::make_unique<StatusNotifierItem>(
-            *m_menu, SharedIcon(), [](QAction* action) {
-                if (!ModalWindowBroughtForward())
-                    action->trigger();
-            });
+        m_statusNotifier = std::make_unique<StatusNotifierItem>(*m_menu, SharedIcon(), [](QAction* action) {
+            if (!ModalWindowBroughtForward())
+                action->trigger();
+        });
         m_statusNotifier->SetToolTip(m_hint);
         // Qt looked just before and will have made the same choice.
         m_xembedUsable = !m_statusNotifier->TrayPresent();
@@ -196,8 +195,7 @@ void TrayIcon::Show() {
 }
 
 bool TrayIcon::Shown() const {
-    return (m_icon && m_icon->isVisible()) ||
-           (StatusNotifierPresent() && m_statusNotifier->Registered());
+    return (m_icon && m_icon->isVisible()) || (StatusNotifierPresent() && m_statusNotifier->Registered());
 }
 
 } // namespace nimbrel

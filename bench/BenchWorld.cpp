@@ -58,15 +58,15 @@ BenchWorld::BenchWorld(std::size_t templates, std::size_t bytes)
     fs::create_directories(Sigs());
     WriteFileAtomic(m_ctx.AppSettings.CookieFile, "A cookie a day.\r\nAnother one.\r\n");
     m_ctx.Report = {"KEET",
-                           "now",
-                           "SSW (210') at 9mph (8KT)",
-                           "3 mile(s)",
-                           "Overcast",
-                           "Light Rain; Mist",
-                           "51.1F\u00B0(10.6C\u00B0)",
-                           "48.9F",
-                           "92%",
-                           "29.61 in. Hg"};
+                    "now",
+                    "SSW (210') at 9mph (8KT)",
+                    "3 mile(s)",
+                    "Overcast",
+                    "Light Rain; Mist",
+                    "51.1F\u00B0(10.6C\u00B0)",
+                    "48.9F",
+                    "92%",
+                    "29.61 in. Hg"};
     WriteTemplates(Templates(), templates, bytes);
 }
 

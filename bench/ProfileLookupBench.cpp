@@ -30,17 +30,24 @@ std::string ProfilesIni(std::size_t sections) {
 }
 
 const char* FileSystemName(const fs::path& path) {
-    struct statfs st{};
+    struct statfs st {};
     if (::statfs(path.c_str(), &st) != 0)
         return "unknown";
     switch (static_cast<unsigned long>(st.f_type)) {
-    case 0xEF53: return "ext4";
-    case 0x01021994: return "tmpfs";
-    case 0x9123683E: return "btrfs";
-    case 0x58465342: return "xfs";
-    case 0x794C7630: return "overlayfs";
-    case 0x2FC12FC1: return "zfs";
-    default: return "other";
+    case 0xEF53:
+        return "ext4";
+    case 0x01021994:
+        return "tmpfs";
+    case 0x9123683E:
+        return "btrfs";
+    case 0x58465342:
+        return "xfs";
+    case 0x794C7630:
+        return "overlayfs";
+    case 0x2FC12FC1:
+        return "zfs";
+    default:
+        return "other";
     }
 }
 
@@ -58,7 +65,8 @@ template <typename Work> double BestSeconds(int runs, Work work) {
 
 int main() {
     using namespace nimbrel;
-    const fs::path folder = fs::temp_directory_path() / ("nimbrel-profile-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("nimbrel-profile-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path ini = folder / "profiles.ini";
     std::printf("file system of %s: %s\n", folder.c_str(), FileSystemName(folder));

@@ -20,7 +20,7 @@ void ChooseCliClock(ClockMaker makeClock);
 
 // The adapters and process-wide state of one nimbrel-cli run.
 class CliApp {
-public:
+  public:
     explicit CliApp(bool assumeYes = false);
 
     AppContext& Context() { return m_context; }
@@ -28,7 +28,7 @@ public:
     Store& StorePort() { return m_store; }
     ConsoleView& View() { return m_view; }
 
-private:
+  private:
     AppPaths m_paths;
     SqliteStore m_store;
     std::unique_ptr<Clock> m_clock;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kSecretValue = "ProxyPassword";
 
-const char* YesNo(bool flag) { return flag ? "true" : "false"; }
+const char* YesNo(bool flag) {
+    return flag ? "true" : "false";
+}
 
 void PrintOptions(const AppContext& ctx, std::ostream& out) {
     const Options& o = ctx.AppSettings;
@@ -68,11 +70,14 @@ std::string ValueText(Store& store, const std::string& name) {
     if (SameTextIgnoringCase(name, kSecretValue))
         return "(set)";
     switch (*kind) {
-    case ValueKind::DWord: return std::to_string(store.ReadDWord(kSettingsKey, name));
-    case ValueKind::String: return store.ReadString(kSettingsKey, name);
+    case ValueKind::DWord:
+        return std::to_string(store.ReadDWord(kSettingsKey, name));
+    case ValueKind::String:
+        return store.ReadString(kSettingsKey, name);
     case ValueKind::Binary: {
         std::string bytes(64 * 1024, '\0');
-        const std::size_t size = store.ReadBinary(kSettingsKey, name, std::as_writable_bytes(std::span(bytes)));
+        const std::size_t size =
+            store.ReadBinary(kSettingsKey, name, std::as_writable_bytes(std::span(bytes)));
         bytes.resize(size);
         return HexBytes(bytes);
     }
@@ -119,7 +124,8 @@ int ConfigSetPassword(CliApp& app) {
     std::getline(std::cin, plain);
     if (!plain.empty() && plain.back() == '\r')
         plain.pop_back();
-    app.StorePort().WriteString(kSettingsKey, kSecretValue, EncipherValue(plain, app.Context().Service.Cipher));
+    app.StorePort().WriteString(kSettingsKey, kSecretValue,
+                                EncipherValue(plain, app.Context().Service.Cipher));
     return kExitOk;
 }
 

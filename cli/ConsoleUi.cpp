@@ -11,11 +11,15 @@ MsgAnswer ConsoleUi::MessageBox(const std::string& caption, const std::string& t
         ++m_errors;
     std::cerr << text << '\n';
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::OkCancel: return m_assumeYes ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    case MsgButtons::Ok:
+        return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+        return m_assumeYes ? MsgAnswer::Ok : MsgAnswer::Cancel;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::No;
-    case MsgButtons::SaveDiscardCancel: return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::Cancel;
+    case MsgButtons::YesNoCancel:
+        return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::No;
+    case MsgButtons::SaveDiscardCancel:
+        return m_assumeYes ? MsgAnswer::Yes : MsgAnswer::Cancel;
     }
     return MsgAnswer::Cancel;
 }

@@ -7,7 +7,7 @@ namespace nimbrel {
 // Messages go to stderr; questions take the answer given on the command line
 // (--yes) or the cautious one.
 class ConsoleUi final : public Ui {
-public:
+  public:
     explicit ConsoleUi(bool assumeYes = false) : m_assumeYes(assumeYes) {}
 
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
@@ -17,7 +17,7 @@ public:
 
     int ErrorCount() const { return m_errors; }
 
-private:
+  private:
     bool m_assumeYes;
     int m_errors = 0;
 };

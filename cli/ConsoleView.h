@@ -9,7 +9,7 @@ namespace nimbrel {
 // nimbrel-cli's main window: status texts go to stdout when asked for, the
 // rest is kept for commands that print it.
 class ConsoleView final : public MainView {
-public:
+  public:
     void SetStatusText(const std::string& text) override {
         m_status = text;
         if (m_echoStatus)
@@ -25,7 +25,7 @@ public:
     const std::string& Status() const { return m_status; }
     const std::vector<std::string>& Signature() const { return m_signature; }
 
-private:
+  private:
     bool m_echoStatus = false;
     std::string m_status;
     std::vector<std::string> m_signature;

@@ -31,8 +31,9 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu) {
     std::vector<std::string> captions;
     std::optional<std::string> current;
     for (const CatalogueEntry& e : entries) {
-        const bool seen = std::any_of(captions.begin(), captions.end(),
-                                      [&](const std::string& c) { return SameTextIgnoringCase(c, e.DisplayName); });
+        const bool seen = std::any_of(captions.begin(), captions.end(), [&](const std::string& c) {
+            return SameTextIgnoringCase(c, e.DisplayName);
+        });
         if (!seen)
             captions.push_back(e.DisplayName);
         if (e.FileName == ctx.AppSettings.Sig_File)
@@ -67,7 +68,8 @@ void RequestSignature(AppContext& ctx, const StartSignatureFn& startSignature) {
 // inserts accelerator markers (the Qt tray escapes "&" when it mirrors the
 // items), and stripping would leave every display name holding an "&"
 // checked in the menu but never chosen.
-void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index, const StartSignatureFn& startSignature) {
+void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index,
+                  const StartSignatureFn& startSignature) {
     if (index >= menu.size())
         throw std::out_of_range("no signature menu item at position " + std::to_string(index + 1));
     ChooseActiveTemplate(ctx, menu[index].Caption);

@@ -33,7 +33,8 @@ void RebuildSignatureMenu(AppContext& ctx, SignatureMenu& menu);
 // The click on menu[index]: makes the template shown by that caption the
 // active one, moves the check mark, writes Sig_File at once and requests a
 // signature through startSignature.
-void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index, const StartSignatureFn& startSignature);
+void TraySigClick(AppContext& ctx, SignatureMenu& menu, std::size_t index,
+                  const StartSignatureFn& startSignature);
 
 // Steps of the click shared with nimbrel-cli: Sig_File becomes the last
 // template (in the store's order) whose display name is exactly displayName,

@@ -28,8 +28,8 @@ struct AppContext {
     explicit AppContext(Ports p) : Platform(p) {}
 
     Ports Platform;
-    std::string AppDir;     // program folder, ends with '/'
-    std::string TempFolder; // private cache folder, no trailing '/'
+    std::string AppDir;      // program folder, ends with '/'
+    std::string TempFolder;  // private cache folder, no trailing '/'
     std::string ProgramFile; // the tray executable the start-up entry runs
     // Run by the generator once it has written the default signatures, for
     // copies of them kept elsewhere; answers the problems to report with its

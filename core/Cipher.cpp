@@ -8,7 +8,9 @@ std::uint16_t NextKey(std::uint16_t k, unsigned char plain, CipherKey key) {
     return static_cast<std::uint16_t>((sum * key.Multiplier + key.Addend) & 0xFFFFu);
 }
 
-unsigned char HighByte(std::uint16_t k) { return static_cast<unsigned char>(k >> 8); }
+unsigned char HighByte(std::uint16_t k) {
+    return static_cast<unsigned char>(k >> 8);
+}
 
 } // namespace
 

@@ -17,7 +17,7 @@ struct LocalDateTime {
 
 // Wall clock, user's date and time formats and a steady millisecond tick.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime Now() const = 0;
     virtual std::string ShortDate(const LocalDateTime& when) const = 0;

@@ -11,7 +11,7 @@ namespace nimbrel {
 // What the core shows in the main window and the tray: the tray application
 // mirrors it in widgets, nimbrel-cli prints what matters, tests record it.
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
     // Panel 1 of the status bar: outcomes of background work.
     virtual void SetStatusText(const std::string& text) = 0;

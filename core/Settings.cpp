@@ -17,7 +17,7 @@ namespace {
 // Reads values of the settings key into fields from one read of the whole
 // key. A value that is present but of the wrong kind leaves its field alone.
 class SettingsReader {
-public:
+  public:
     explicit SettingsReader(Store& store) : m_values(store.ReadValues(kSettingsKey)) {}
 
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
@@ -47,7 +47,7 @@ public:
             field = static_cast<std::uint16_t>(v->Number);
     }
 
-private:
+  private:
     const NamedValue* Find(std::string_view name) const {
         for (const NamedValue& v : m_values)
             if (SameTextIgnoringCase(v.Name, name))

@@ -7,7 +7,7 @@ namespace nimbrel {
 
 // The entry that starts the program when the user logs on.
 class StartupEntry {
-public:
+  public:
     virtual ~StartupEntry() = default;
     virtual bool Exists(std::string_view name) const = 0;
     // Throws std::runtime_error when the entry cannot be written.

@@ -18,23 +18,26 @@ enum class ValueKind { DWord, String, Binary };
 
 constexpr std::string_view KindName(ValueKind kind) {
     switch (kind) {
-    case ValueKind::DWord: return "dword";
-    case ValueKind::String: return "string";
-    case ValueKind::Binary: return "binary";
+    case ValueKind::DWord:
+        return "dword";
+    case ValueKind::String:
+        return "string";
+    case ValueKind::Binary:
+        return "binary";
     }
     return "unknown";
 }
 
 // Raised when the store itself fails: a refused write, a damaged file.
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Raised when one value cannot be read as asked: another kind, a missing
 // value, a byte block larger than the caller's buffer.
 class ValueReadError : public StoreError {
-public:
+  public:
     using StoreError::StoreError;
 };
 
@@ -50,7 +53,7 @@ struct NamedValue {
 // ("Software\Velmaro\Nimbrel"); key paths and value names compare without
 // letter case. Every write is atomic on its own.
 class Store {
-public:
+  public:
     virtual ~Store() = default;
 
     virtual bool KeyExists(std::string_view keyPath) = 0;

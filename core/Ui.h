@@ -12,7 +12,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 // Everything the core says to the user goes through here, so the tray shows
 // a box, nimbrel-cli prints to stderr and a test answers without a display.
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     virtual MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,

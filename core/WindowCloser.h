@@ -16,7 +16,7 @@ struct TopLevelWindow {
 // The desktop's top-level windows and a polite request to close one. Which
 // windows to close is the caller's decision.
 class WindowCloser {
-public:
+  public:
     virtual ~WindowCloser() = default;
     virtual std::vector<TopLevelWindow> TopLevelWindows() = 0;
     // Posts the request and returns at once, without waiting for the window.

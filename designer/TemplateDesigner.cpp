@@ -232,12 +232,13 @@ void TemplateDesigner::DeleteSigBtnClick() {
         if (!m_state.SigBoxSelected || entry.DisplayName != *m_state.SigBoxSelected)
             continue;
         if (IsDefaultTemplate(entry.FileName)) {
-            m_ctx.Platform.UserInterface.MessageBox("Information", kCannotDeleteDefaultMessage, MsgIcon::Information,
-                                      MsgButtons::Ok);
+            m_ctx.Platform.UserInterface.MessageBox("Information", kCannotDeleteDefaultMessage,
+                                                    MsgIcon::Information, MsgButtons::Ok);
             continue;
         }
-        if (m_ctx.Platform.UserInterface.MessageBox("Confirm", "Delete " + entry.DisplayName + " Template File?",
-                                      MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (m_ctx.Platform.UserInterface.MessageBox("Confirm",
+                                                    "Delete " + entry.DisplayName + " Template File?",
+                                                    MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
             continue;
         store.DeleteValue(kCatalogueKey, entry.FileName);
         // ReadCatalogue lists only plain file names, so this stays inside
@@ -255,7 +256,8 @@ void TemplateDesigner::SaveSigBtnClick() {
     const std::string name = m_state.SigNameText;
     const NameCheck check = CheckDisplayName(name);
     if (check == NameCheck::Empty) {
-        m_ctx.Platform.UserInterface.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox("Error", kEmptyNameMessage, MsgIcon::Information,
+                                                MsgButtons::Ok);
         return;
     }
     if (check == NameCheck::Invalid) {

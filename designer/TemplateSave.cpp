@@ -11,8 +11,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "core/Data.h"
 #include "core/AppFolders.h"
+#include "core/Data.h"
 #include "core/TemplateCatalogue.h"
 #include "designer/DesignerInput.h"
 #include "designer/TemplateFormat.h"
@@ -92,7 +92,8 @@ bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path&
     std::error_code ec;
     if (copied != CopyResult::Copied) {
         fs::remove(temporary, ec);
-        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " + target.string());
+        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " +
+                                               target.string());
         return true;
     }
     const bool published =
@@ -100,8 +101,9 @@ bool PublishPictureCopy(AppContext& ctx, const fs::path& source, const fs::path&
     const int error = errno;
     fs::remove(temporary, ec);
     if (!published && error != EEXIST)
-        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " + target.string() +
-                                 ": " + std::generic_category().message(error));
+        ctx.Platform.UserInterface.ReportError("Cannot copy the picture " + source.string() + " to " +
+                                               target.string() + ": " +
+                                               std::generic_category().message(error));
     return published || error != EEXIST;
 }
 
@@ -231,8 +233,8 @@ std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::s
     } else {
         SigDesign written = design;
         written.PicturePath = StorePicture(ctx, design.PicturePath);
-        lines = HtmlTemplateLines(written,
-                                  {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.Platform.WallClock)});
+        lines = HtmlTemplateLines(
+            written, {displayName, ctx.Service.HomePageAddress, CreatedAtText(ctx.Platform.WallClock)});
     }
     const std::string bytes = JoinLinesCrLf(lines);
     std::string fileName;
@@ -243,8 +245,9 @@ std::string WriteTemplate(AppContext& ctx, const SigDesign& design, const std::s
     } else {
         fileName = WriteNewTemplate(ctx, bytes, displayName, design.TextMode ? ".txt" : ".htm", random);
     }
-    ctx.Platform.UserInterface.MessageBox("Information", editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
-                            MsgIcon::Information, MsgButtons::Ok);
+    ctx.Platform.UserInterface.MessageBox("Information",
+                                          editing ? kChangesSavedMessage : kNewTemplateSavedMessage,
+                                          MsgIcon::Information, MsgButtons::Ok);
     return fileName;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "mailclients/ChildProcess.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/EvolutionRegistry.h"
+#include "platform/ChildProcess.h"
 #include "platform/Paths.h"
 #include "platform/RunningProcess.h"
 #include "platform/TextFile.h"

@@ -67,8 +67,8 @@ bool OfferMailClientSetUp(AppContext& ctx) {
     // question back at the next start.
     ctx.Platform.SettingsStore.CreateKey(kSettingsKey);
     ctx.Platform.SettingsStore.WriteDWord(kSettingsKey, kMailClientsOfferedValue, 1);
-    const MsgAnswer answer =
-        ctx.Platform.UserInterface.MessageBox("Confirm", MailClientOfferText(names), MsgIcon::Question, MsgButtons::YesNo);
+    const MsgAnswer answer = ctx.Platform.UserInterface.MessageBox("Confirm", MailClientOfferText(names),
+                                                                   MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes)
         return true;
     const MailImportForm form{ctx.AppSettings.SigFolder, ctx.AppSettings.Html};

@@ -14,7 +14,7 @@ constexpr std::int32_t kFirstClientPosition = static_cast<std::int32_t>(MailProg
 MailImportOutcome Shown(AppContext& ctx, const SetupResult& result) {
     const bool done = result.Outcome == MailImportOutcome::Imported;
     ctx.Platform.UserInterface.MessageBox(done ? "Information" : "Error", result.Message,
-                            done ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok);
+                                          done ? MsgIcon::Information : MsgIcon::Error, MsgButtons::Ok);
     return result.Outcome;
 }
 
@@ -57,7 +57,8 @@ std::int32_t FirstFoundMailProgram() {
 
 bool HoldsOutlookExpressIdentity(Store& store) {
     constexpr const char* kIdentities = "Identities";
-    return store.KeyExists(kIdentities) && store.KindOf(kIdentities, "Default User ID") == ValueKind::String &&
+    return store.KeyExists(kIdentities) &&
+           store.KindOf(kIdentities, "Default User ID") == ValueKind::String &&
            !store.ReadString(kIdentities, "Default User ID").empty();
 }
 

@@ -86,8 +86,8 @@ MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& 
         return MailImportOutcome::Failed;
     }
     if (outcome == MailImportOutcome::Imported)
-        ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..", MsgIcon::Information,
-                                MsgButtons::Ok);
+        ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..",
+                                              MsgIcon::Information, MsgButtons::Ok);
     return outcome;
 }
 

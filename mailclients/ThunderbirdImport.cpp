@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Text.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
-#include "core/Text.h"
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
@@ -135,11 +135,20 @@ std::string EscapeForPrefs(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -148,7 +157,7 @@ std::string EscapeForPrefs(std::string_view text) {
 // The copy holds the user's account settings: it gets the access rights of
 // the profile's own file, not the default ones.
 void WriteCopyLike(const fs::path& copy, const fs::path& original, std::string_view bytes) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(original.c_str(), &st) == 0) {
         const mode_t mode = st.st_mode & 0777;
         if (::chmod(copy.c_str(), mode) != 0) {
@@ -195,8 +204,8 @@ fs::path RelativeProfileFolder(const fs::path& folder, const std::string& path) 
 enum class Step { Go, Stop };
 
 Step ConfirmClosed(Ui& ui) {
-    const MsgAnswer answer = ui.MessageBox("Confirm", std::string(kConfirmText), MsgIcon::Warning,
-                                           MsgButtons::OkCancel);
+    const MsgAnswer answer =
+        ui.MessageBox("Confirm", std::string(kConfirmText), MsgIcon::Warning, MsgButtons::OkCancel);
     return answer == MsgAnswer::Ok ? Step::Go : Step::Stop;
 }
 

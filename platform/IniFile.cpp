@@ -33,7 +33,8 @@ IniFile IniFile::Parse(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || ini.m_sections.empty())
             continue;
-        ini.m_sections.back().Entries.emplace_back(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)));
+        ini.m_sections.back().Entries.emplace_back(Trimmed(line.substr(0, equals)),
+                                                   Trimmed(line.substr(equals + 1)));
     }
     return ini;
 }

@@ -17,7 +17,7 @@ namespace nimbrel {
 // repeats, the first one wins. Values are the file's bytes, not decoded.
 // Finding a section takes the same time however many the file holds.
 class IniFile {
-public:
+  public:
     static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
 
     // Throws std::runtime_error naming the file when it cannot be read, is
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> SectionNames() const;
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     struct Section {
         std::string Name;
         std::vector<std::pair<std::string, std::string>> Entries;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <map>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 

@@ -7,8 +7,8 @@ namespace nimbrel {
 
 // Where Nimbrel keeps its files on this machine.
 struct AppPaths {
-    std::string AppDir;      // program folder with the templates, ends with '/'
-    std::string TempFolder;  // private cache folder, no trailing '/'
+    std::string AppDir;     // program folder with the templates, ends with '/'
+    std::string TempFolder; // private cache folder, no trailing '/'
     std::filesystem::path StoreFile;
     std::filesystem::path AutostartFolder;
 };

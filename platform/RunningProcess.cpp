@@ -38,7 +38,8 @@ ProcessNames NamesOf(const fs::path& folder) {
 bool Matches(const fs::path& folder, const std::vector<std::string>& names) {
     const ProcessNames process = NamesOf(folder);
     for (const std::string& name : names)
-        if (process.Kernel == name.substr(0, 15) || (!process.Executable.empty() && process.Executable == name))
+        if (process.Kernel == name.substr(0, 15) ||
+            (!process.Executable.empty() && process.Executable == name))
             return true;
     return false;
 }

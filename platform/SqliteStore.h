@@ -14,7 +14,7 @@ namespace nimbrel {
 // transaction; writers from several processes wait for each other instead of
 // losing a write.
 class SqliteStore final : public Store {
-public:
+  public:
     // Opens (creating when missing) the database file and its folder.
     // Throws StoreError when the file cannot be opened or migrated.
     explicit SqliteStore(const std::filesystem::path& file);
@@ -31,11 +31,13 @@ public:
 
     std::int32_t ReadDWord(std::string_view keyPath, std::string_view name) override;
     std::string ReadString(std::string_view keyPath, std::string_view name) override;
-    std::size_t ReadBinary(std::string_view keyPath, std::string_view name, std::span<std::byte> buffer) override;
+    std::size_t ReadBinary(std::string_view keyPath, std::string_view name,
+                           std::span<std::byte> buffer) override;
 
     void WriteDWord(std::string_view keyPath, std::string_view name, std::int32_t value) override;
     void WriteString(std::string_view keyPath, std::string_view name, std::string_view value) override;
-    void WriteBinary(std::string_view keyPath, std::string_view name, std::span<const std::byte> value) override;
+    void WriteBinary(std::string_view keyPath, std::string_view name,
+                     std::span<const std::byte> value) override;
     void WriteStrings(std::string_view keyPath,
                       std::span<const std::pair<std::string, std::string>> values) override;
     std::size_t AddStrings(std::string_view keyPath,
@@ -48,7 +50,7 @@ public:
 
     static constexpr int kSchemaVersion = 1;
 
-private:
+  private:
     class Statement;
     class Transaction;
 
@@ -59,7 +61,8 @@ private:
     std::int64_t CreateKeyIn(std::string_view keyPath);
     std::optional<NamedValue> Fetch(std::string_view keyPath, std::string_view name);
     NamedValue FetchKind(std::string_view keyPath, std::string_view name, ValueKind kind);
-    void Put(std::string_view keyPath, std::string_view name, ValueKind kind, const void* data, std::size_t size);
+    void Put(std::string_view keyPath, std::string_view name, ValueKind kind, const void* data,
+             std::size_t size);
 
     struct Closer {
         void operator()(sqlite3* db) const;

@@ -24,7 +24,8 @@ std::string TrimmedOfWhitespace(std::string_view text) {
 }
 
 bool AllDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // A version as a whole part without leading zeros and a fraction without
@@ -39,7 +40,8 @@ std::optional<DecimalNumber> ReadDecimal(std::string_view text) {
     const std::size_t dot = t.find('.');
     std::string whole = t.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : t.substr(dot + 1);
-    if (whole.empty() || !AllDigits(whole) || !AllDigits(fraction) || (dot != std::string::npos && fraction.empty()))
+    if (whole.empty() || !AllDigits(whole) || !AllDigits(fraction) ||
+        (dot != std::string::npos && fraction.empty()))
         return std::nullopt;
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
     while (!fraction.empty() && fraction.back() == '0')
@@ -79,7 +81,8 @@ bool HasHost(std::string_view authority) {
 // "scheme:" as RFC 3986 spells it; what follows is the client's to judge.
 bool HasScheme(std::string_view address) {
     const std::size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0])))
+    if (colon == std::string_view::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(address[0])))
         return false;
     return std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
@@ -191,16 +194,16 @@ void UpdateCheck::Conclude(std::string_view body) {
     if (!order || *order <= 0)
         return Finish(m_events.NoUpdateAvailable);
     if (!IsSecureDownloadUrl(info->DownloadUrl))
-        return Fail("Update check failed: the download page " + info->DownloadUrl + " is not an https address");
+        return Fail("Update check failed: the download page " + info->DownloadUrl +
+                    " is not an https address");
 
     // Still busy while the question is open: the weather timer's daily
     // check must not stack a second question on this one.
-    const MsgAnswer answer = m_ui.MessageBox("Confirm",
-                                             "Nimbrel " + info->Version + " is available; you have " +
-                                                 kProgramVersion +
-                                                 ".\n\nDo you want to open its download page now?\n" +
-                                                 info->DownloadUrl,
-                                             MsgIcon::Question, MsgButtons::YesNo);
+    const MsgAnswer answer =
+        m_ui.MessageBox("Confirm",
+                        "Nimbrel " + info->Version + " is available; you have " + kProgramVersion +
+                            ".\n\nDo you want to open its download page now?\n" + info->DownloadUrl,
+                        MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes)
         return Finish(m_events.LaterUpgrade);
     if (!m_openUrl || !m_openUrl(info->DownloadUrl))

@@ -85,7 +85,8 @@ X11TrayWatch::Change X11TrayWatch::ReadChanges() {
             error = true;
         } else if (type == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
-            if (message->type == m_managerAtom && message->format == 32 && message->data.data32[1] == m_trayAtom) {
+            if (message->type == m_managerAtom && message->format == 32 &&
+                message->data.data32[1] == m_trayAtom) {
                 WatchOwner(message->data.data32[2]);
                 change = Change::Appeared;
             }

@@ -1,8 +1,8 @@
 #include "platform/X11WindowCloser.h"
 
 #include <cstdlib>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -42,7 +42,9 @@ X11WindowCloser::X11WindowCloser() {
         Connect(display);
 }
 
-X11WindowCloser::X11WindowCloser(const std::string& displayName) { Connect(displayName.c_str()); }
+X11WindowCloser::X11WindowCloser(const std::string& displayName) {
+    Connect(displayName.c_str());
+}
 
 X11WindowCloser::~X11WindowCloser() = default;
 
@@ -53,13 +55,15 @@ void X11WindowCloser::Connect(const char* displayName) {
 }
 
 std::uint32_t X11WindowCloser::Atom(const char* name) {
-    const auto cookie = xcb_intern_atom(m_connection.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const auto cookie =
+        xcb_intern_atom(m_connection.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection.get(), cookie, nullptr));
     return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
 }
 
 std::string X11WindowCloser::TextProperty(std::uint32_t window, std::uint32_t property) {
-    const auto reply = GetProperty(m_connection.get(), window, property, XCB_GET_PROPERTY_TYPE_ANY, kMaxTextBytes);
+    const auto reply =
+        GetProperty(m_connection.get(), window, property, XCB_GET_PROPERTY_TYPE_ANY, kMaxTextBytes);
     return std::string(PropertyBytes(reply.get()).substr(0, kMaxTextBytes));
 }
 
@@ -69,7 +73,8 @@ std::string X11WindowCloser::ClassName(std::uint32_t window) {
     const auto reply = GetProperty(m_connection.get(), window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 2 * 256);
     const std::string_view bytes = PropertyBytes(reply.get());
     const std::string_view instance = bytes.substr(0, bytes.find('\0'));
-    std::string_view cls = instance.size() < bytes.size() ? bytes.substr(instance.size() + 1) : std::string_view();
+    std::string_view cls =
+        instance.size() < bytes.size() ? bytes.substr(instance.size() + 1) : std::string_view();
     cls = cls.substr(0, cls.find('\0'));
     return std::string((cls.empty() ? instance : cls).substr(0, kMaxTextBytes));
 }
@@ -111,7 +116,8 @@ void X11WindowCloser::RequestClose(const TopLevelWindow& window) {
     event.type = Atom("WM_PROTOCOLS");
     event.data.data32[0] = Atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection.get(), 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_send_event(m_connection.get(), 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
     xcb_flush(m_connection.get());
 }
 

@@ -15,7 +15,7 @@ namespace nimbrel {
 // manager's close button sends. Without a display (DISPLAY unset or the
 // server unreachable) there are no windows.
 class X11WindowCloser final : public WindowCloser {
-public:
+  public:
     X11WindowCloser(); // the display named by $DISPLAY
     explicit X11WindowCloser(const std::string& displayName);
     ~X11WindowCloser() override;
@@ -27,7 +27,7 @@ public:
     std::vector<TopLevelWindow> TopLevelWindows() override;
     void RequestClose(const TopLevelWindow& window) override;
 
-private:
+  private:
     void Connect(const char* displayName);
     std::uint32_t Atom(const char* name);
     std::string TextProperty(std::uint32_t window, std::uint32_t property);

@@ -49,12 +49,17 @@ void XdgAutostart::Set(std::string_view name, std::string_view command) {
     std::error_code ec;
     fs::create_directories(m_folder, ec);
     if (ec)
-        throw std::runtime_error("Cannot create the autostart folder " + m_folder.string() + ": " + ec.message());
+        throw std::runtime_error("Cannot create the autostart folder " + m_folder.string() + ": " +
+                                 ec.message());
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
-                        "Name=" + std::string(name) + "\n"
+                        "Name=" +
+                        std::string(name) +
+                        "\n"
                         "Comment=Keeps your e-mail signature up to date with the current weather\n"
-                        "Exec=" + DesktopExecArgument(command) + "\n"
+                        "Exec=" +
+                        DesktopExecArgument(command) +
+                        "\n"
                         "Icon=nimbrel\n"
                         "Terminal=false\n"
                         "X-GNOME-Autostart-enabled=true\n";

@@ -10,7 +10,7 @@ namespace nimbrel {
 // The start-at-log-on entry as a desktop entry file in the XDG autostart
 // folder: the entry exists exactly when its file does.
 class XdgAutostart final : public StartupEntry {
-public:
+  public:
     explicit XdgAutostart(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
     bool Exists(std::string_view name) const override;
@@ -19,7 +19,7 @@ public:
 
     std::filesystem::path FileFor(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path m_folder;
 };
 

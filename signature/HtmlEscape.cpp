@@ -27,10 +27,11 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 WeatherReport HtmlEscaped(const WeatherReport& r) {
-    return WeatherReport{HtmlEscape(r.Location),    HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
-                    HtmlEscape(r.Visibility),  HtmlEscape(r.SkyConditions),   HtmlEscape(r.Weather),
-                    HtmlEscape(r.Temperature), HtmlEscape(r.DewPoint),        HtmlEscape(r.RelativeHumidity),
-                    HtmlEscape(r.Pressure)};
+    return WeatherReport{
+        HtmlEscape(r.Location),    HtmlEscape(r.ObservationTime), HtmlEscape(r.Wind),
+        HtmlEscape(r.Visibility),  HtmlEscape(r.SkyConditions),   HtmlEscape(r.Weather),
+        HtmlEscape(r.Temperature), HtmlEscape(r.DewPoint),        HtmlEscape(r.RelativeHumidity),
+        HtmlEscape(r.Pressure)};
 }
 
 } // namespace nimbrel

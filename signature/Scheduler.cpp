@@ -46,7 +46,8 @@ Scheduler::~Scheduler() {
     }
 }
 
-void Scheduler::Tick(Timer& timer, const std::function<void()>& work, const std::function<bool()>& keepRunning) {
+void Scheduler::Tick(Timer& timer, const std::function<void()>& work,
+                     const std::function<bool()>& keepRunning) {
     timer.SetActive(false);
     try {
         work();

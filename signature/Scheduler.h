@@ -22,9 +22,9 @@ inline constexpr std::uint32_t kHiddenClockTimerMs = kStatusRefreshTicks * kCloc
 
 // The main window's three timers; owned by whoever builds the scheduler.
 struct SchedulerTimers {
-    Timer& WeatherTimer;     // minutes; downloads and the daily update check
-    Timer& SigTimer;         // minutes; signatures from the last report
-    Timer& ClockTimer; // seconds; the clock and the status line
+    Timer& WeatherTimer; // minutes; downloads and the daily update check
+    Timer& SigTimer;     // minutes; signatures from the last report
+    Timer& ClockTimer;   // seconds; the clock and the status line
 };
 
 // "Auto Weather:True Interval:10 minute(s) Next update:7 minute(s)", or

@@ -27,7 +27,8 @@ TempDir::~TempDir() {
 }
 
 namespace {
-constexpr const char* kIsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+constexpr const char* kIsolatedVariables[] = {"HOME",           "XDG_CONFIG_HOME",
+                                              "XDG_DATA_HOME",  "XDG_CACHE_HOME",
                                               "NIMBREL_APPDIR", "DBUS_SESSION_BUS_ADDRESS"};
 }
 
@@ -128,6 +129,8 @@ std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-fs::path DataFile(const std::string& name) { return fs::path(NIMBREL_TEST_DATA_DIR) / name; }
+fs::path DataFile(const std::string& name) {
+    return fs::path(NIMBREL_TEST_DATA_DIR) / name;
+}
 
 } // namespace nimbrel::test

@@ -15,7 +15,7 @@ namespace nimbrel::test {
 
 // A fresh folder under the system temp folder, removed again at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
@@ -32,7 +32,7 @@ private:
 // lifetime of the object, and leaves the session bus unset, so no test
 // touches the real user's files or services.
 class IsolatedEnvironment {
-public:
+  public:
     IsolatedEnvironment();
     ~IsolatedEnvironment();
     IsolatedEnvironment(const IsolatedEnvironment&) = delete;
@@ -43,14 +43,14 @@ public:
     std::filesystem::path ConfigHome() const { return m_dir / "config"; }
     std::filesystem::path CacheHome() const { return m_dir / "cache"; }
 
-private:
+  private:
     TempDir m_dir;
     std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
 // A clock a test sets and advances by hand.
 class FakeClock final : public Clock {
-public:
+  public:
     LocalDateTime Now() const override { return m_now; }
     std::string ShortDate(const LocalDateTime& w) const override;
     std::string LongTime(const LocalDateTime& w) const override;
@@ -59,14 +59,14 @@ public:
     void Set(LocalDateTime when) { m_now = when; }
     void AdvanceMs(std::uint64_t ms);
 
-private:
+  private:
     LocalDateTime m_now{2026, 12, 15, 9, 30, 15, 0};
     std::uint64_t m_tick = 1000;
 };
 
 // Records every box and answers from a queue (default: Ok / Yes).
 class FakeUi final : public Ui {
-public:
+  public:
     struct Box {
         std::string caption;
         std::string text;
@@ -86,14 +86,14 @@ public:
     std::vector<Box> notices;
     std::vector<std::string> errors;
 
-private:
+  private:
     std::deque<MsgAnswer> m_answers;
     std::deque<bool> m_noticeTicks;
 };
 
 // Records what the core shows in the main window.
 class RecordingView final : public MainView {
-public:
+  public:
     void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void ShowWeather(const std::string& cityState, const WeatherReport& report) override {
         shownCity = cityState;
@@ -113,7 +113,7 @@ public:
 // fake clock and ui, and a context wired to them. AppDir gets a templates/
 // folder so the default active template exists.
 class CoreHarness {
-public:
+  public:
     CoreHarness();
 
     IsolatedEnvironment env;

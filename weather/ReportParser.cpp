@@ -83,7 +83,7 @@ void ParseLine(std::string_view line, WeatherReport& w) {
 
 WeatherReport AllNotAvailable() {
     return WeatherReport{kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable,
-                    kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable};
+                         kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable, kNotAvailable};
 }
 
 } // namespace

@@ -17,8 +17,12 @@ constexpr std::size_t kStationIdLength = 4;
 constexpr const char* kNoItemStationId = "KEET";
 constexpr const char* kNoItemPlaceName = "Washington DC, Reagan National";
 
-bool IsGroupLine(std::string_view line) { return line.find('*') != std::string_view::npos; }
-bool IsStationLine(std::string_view line) { return line.find('^') != std::string_view::npos; }
+bool IsGroupLine(std::string_view line) {
+    return line.find('*') != std::string_view::npos;
+}
+bool IsStationLine(std::string_view line) {
+    return line.find('^') != std::string_view::npos;
+}
 
 std::string GroupName(std::string_view line) {
     std::string name;
@@ -34,7 +38,9 @@ std::string StationItemText(std::string_view line) {
     return std::string(line.substr(caret + 1)) + " (" + std::string(line.substr(0, caret)) + ")";
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The first `count` characters of UTF-8 text, never cutting one in half.
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {
@@ -70,8 +76,9 @@ bool StationCatalogue::PrepareChosenFile(fs::path& chosen) {
     const fs::path us = fs::path(m_ctx.AppDir) / kUsStationFile;
     const fs::path intl = fs::path(m_ctx.AppDir) / kIntStationFile;
     if (!fs::exists(us) || !fs::exists(intl)) {
-        m_ctx.Platform.UserInterface.MessageBox("Error", std::string("City Files are Missing, re-install ") + kProductTitle,
-                                  MsgIcon::Error, MsgButtons::Ok);
+        m_ctx.Platform.UserInterface.MessageBox(
+            "Error", std::string("City Files are Missing, re-install ") + kProductTitle, MsgIcon::Error,
+            MsgButtons::Ok);
         return false;
     }
     chosen = m_international ? intl : us;
@@ -196,7 +203,8 @@ void StationCatalogue::ShowStationChoice() {
     if (m_groupIndex == saved.StateIdx && m_stationIndex == saved.CityIdx)
         m_cityStateText = saved.CityState;
     else if (InRange(m_groupIndex, m_groups.size()))
-        m_cityStateText = PlaceNameOfItem(m_stationIndex) + ", " + m_groups[static_cast<std::size_t>(m_groupIndex)];
+        m_cityStateText =
+            PlaceNameOfItem(m_stationIndex) + ", " + m_groups[static_cast<std::size_t>(m_groupIndex)];
     else
         m_cityStateText = PlaceNameOfItem(m_stationIndex); // a list without groups: the place alone
 }
@@ -217,15 +225,21 @@ void StationCatalogue::RadioButClick(bool international) {
     ShowStationChoice();
 }
 
-void StationCatalogue::USCountryRadioButClick() { RadioButClick(false); }
-void StationCatalogue::IntRadioButClick() { RadioButClick(true); }
+void StationCatalogue::USCountryRadioButClick() {
+    RadioButClick(false);
+}
+void StationCatalogue::IntRadioButClick() {
+    RadioButClick(true);
+}
 
 void StationCatalogue::GroupChosen() {
     if (FillStationList(m_groupIndex))
         ShowStationChoice();
 }
 
-void StationCatalogue::StationChosen() { ShowStationChoice(); }
+void StationCatalogue::StationChosen() {
+    ShowStationChoice();
+}
 
 void StationCatalogue::ChooseInternational(bool international) {
     if (international == m_international)

@@ -32,7 +32,7 @@ inline constexpr const char* kIntStationFile = "nws_int.txt";
 // a file whose time stamp or size has changed since is read again, so a
 // list replaced while the dialog is open shows at the next fill.
 class StationCatalogue {
-public:
+  public:
     explicit StationCatalogue(AppContext& ctx);
 
     // Fill operations; false when the lists could not be (re)filled, after
@@ -75,7 +75,7 @@ public:
     const std::string& StationIdText() const { return m_stationIdText; }
     const std::string& CityStateText() const { return m_cityStateText; }
 
-private:
+  private:
     // One station list file split into groups, as it was when read.
     struct StationList {
         bool Stamped = false;

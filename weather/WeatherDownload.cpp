@@ -62,7 +62,7 @@ bool WeatherDownload::AcceptDownload(std::string_view contentType, std::size_t s
     StoreReport(body);
     const Clock& clock = m_ctx.Platform.WallClock;
     m_ctx.Platform.View.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
-                                   " bytes at:" + clock.LongTime(clock.Now()));
+                                      " bytes at:" + clock.LongTime(clock.Now()));
     m_ctx.Platform.View.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
     ServeRequests();
     return true;

@@ -12,7 +12,9 @@ namespace {
 // to 5 % early and would show one second twice.
 constexpr std::int64_t kWholeSecondsFromMs = 15000;
 
-bool WholeSeconds(std::uint32_t intervalMs) { return intervalMs >= kWholeSecondsFromMs; }
+bool WholeSeconds(std::uint32_t intervalMs) {
+    return intervalMs >= kWholeSecondsFromMs;
+}
 
 } // namespace
 

@@ -21,7 +21,8 @@ QtHttpLimits FetchLimits(const QtUpdaterLimits& limits) {
 
 QtUpdater::QtUpdater(AppContext& ctx, OpenUrlFn openUrl, QtUpdaterLimits limits)
     : m_ctx(ctx), m_limits(limits), m_http(FetchLimits(limits)),
-      m_check(m_http, ctx.Platform.UserInterface, std::move(openUrl)), m_networkWait(std::make_unique<QObject>()) {
+      m_check(m_http, ctx.Platform.UserInterface, std::move(openUrl)),
+      m_networkWait(std::make_unique<QObject>()) {
     m_autoTimer.setSingleShot(true);
     QObject::connect(&m_autoTimer, &QTimer::timeout, &m_autoTimer, [this] { OnAutoCheckDue(); });
 }

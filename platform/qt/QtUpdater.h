@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/AppContext.h"
-#include "platform/UpdateCheck.h"
 #include "core/Updater.h"
+#include "platform/UpdateCheck.h"
 #include "platform/qt/QtHttpClient.h"
 
 namespace nimbrel {
@@ -25,7 +25,7 @@ struct QtUpdaterLimits {
 // reports a network, and on demand. Outcomes come back as events on the
 // creating thread.
 class QtUpdater final : public Updater {
-public:
+  public:
     using Events = UpdateCheckEvents;
     using OpenUrlFn = UpdateCheck::OpenUrlFn;
 
@@ -43,7 +43,7 @@ public:
     void StartCheck() override;
     bool Busy() const { return m_check.Busy(); }
 
-private:
+  private:
     void OnAutoCheckDue();
 
     AppContext& m_ctx;

@@ -33,8 +33,12 @@ void FakeHttp::FailUnreachable() {
         Listener()->OnHostUnreachable();
 }
 
-ShowWatcher::ShowWatcher() { qApp->installEventFilter(this); }
-ShowWatcher::~ShowWatcher() { qApp->removeEventFilter(this); }
+ShowWatcher::ShowWatcher() {
+    qApp->installEventFilter(this);
+}
+ShowWatcher::~ShowWatcher() {
+    qApp->removeEventFilter(this);
+}
 
 bool ShowWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {

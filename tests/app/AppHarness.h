@@ -19,7 +19,7 @@ namespace nimbrel::test {
 // The download component as a test drives it: starts are counted, and the
 // test decides when and how a transfer ends.
 class FakeHttp final : public HttpClient {
-public:
+  public:
     bool Start() override;
     bool Busy() const override { return m_busy; }
     void Complete(const std::string& body);
@@ -27,12 +27,12 @@ public:
 
     int starts = 0;
 
-private:
+  private:
     bool m_busy = false;
 };
 
 class NoWindows final : public WindowCloser {
-public:
+  public:
     std::vector<TopLevelWindow> TopLevelWindows() override { return {}; }
     void RequestClose(const TopLevelWindow&) override {}
 };
@@ -40,7 +40,7 @@ public:
 // Every window shown, by object name, and whether the busy pointer was on
 // when it appeared.
 class ShowWatcher final : public QObject {
-public:
+  public:
     ShowWatcher();
     ~ShowWatcher() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,15 +53,15 @@ public:
 // Catches what the program asks the desktop to open, by scheme.
 class UrlRecorder final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UrlRecorder(const QStringList& schemes);
     ~UrlRecorder() override;
     std::vector<QUrl> opened;
 
-public slots:
+  public slots:
     void Open(const QUrl& url) { opened.push_back(url); }
 
-private:
+  private:
     QStringList m_schemes;
 };
 
@@ -69,7 +69,7 @@ private:
 // Ui answers from a queue, the download is a FakeHttp, the updater asks
 // UpdateInfoAddress of the store, signatures are only counted.
 class AppHarness {
-public:
+  public:
     AppHarness();
     ~AppHarness();
 

@@ -17,9 +17,9 @@ replaced=(
 texts=(
   "$root/data/readme.txt"
   "$root/data/NimbrelHelp.html"
-  "$root/packaging/nimbrel.1"
-  "$root/packaging/nimbrel-cli.1"
-  "$root/packaging/net.velmaro.nimbrel.metainfo.xml"
+  "$root/packaging/nimbrel.1.in"
+  "$root/packaging/nimbrel-cli.1.in"
+  "$root/packaging/net.velmaro.nimbrel.metainfo.xml.in"
   "$root/README.md"
 )
 

@@ -18,7 +18,8 @@ inline constexpr const char* kLinkCreatedBy =
 inline constexpr const char* kSummary =
     "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm";
 // The same in a rich-text signature: characters beyond ASCII as \uN? escapes.
-inline constexpr const char* kRtfSummary = "Currently in Alabaster, Alabama Clear, 46F\\u176?(7.8C\\u176?) Wind:Calm";
+inline constexpr const char* kRtfSummary =
+    "Currently in Alabaster, Alabama Clear, 46F\\u176?(7.8C\\u176?) Wind:Calm";
 // Rich text takes the plain form: HTML markup would show as text there.
 inline constexpr const char* kRtfPlainCreatedBy = "Created by Nimbrel v1.00 \\u8226? https://home.example/";
 

@@ -12,7 +12,7 @@
 #include "app/QtUi.h"
 #include "core/Settings.h"
 #include "mailclients/MailClientOffer.h"
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 #include "weather/ReportParser.h"
 
 namespace {
@@ -30,8 +30,8 @@ bool ShootPage(const std::filesystem::path& folder, const QString& tab, const ch
     rig.h.store.CreateKey(nimbrel::kSettingsKey);
     rig.h.store.WriteString(nimbrel::kSettingsKey, "CityState", "Portland, Oregon");
     nimbrel::LoadSettings(rig.h.ctx);
-    rig.h.ctx.Report =
-        nimbrel::ParseWeatherReportText(nimbrel::test::ReadFile(nimbrel::test::DataFile("report_pymetar-KEET.TXT")));
+    rig.h.ctx.Report = nimbrel::ParseWeatherReportText(
+        nimbrel::test::ReadFile(nimbrel::test::DataFile("report_pymetar-KEET.TXT")));
     const auto dialog = rig.Open();
     auto* pages = dialog->findChild<QTabWidget*>("PageControl");
     for (int page = 0; pages && page < pages->count(); ++page)
@@ -51,8 +51,8 @@ bool ShootMailClientOffer(const std::filesystem::path& folder) {
         }
     });
     nimbrel::QtUi ui;
-    ui.MessageBox("Confirm", nimbrel::MailClientOfferText({"Thunderbird", "mutt"}), nimbrel::MsgIcon::Question,
-                  nimbrel::MsgButtons::YesNo);
+    ui.MessageBox("Confirm", nimbrel::MailClientOfferText({"Thunderbird", "mutt"}),
+                  nimbrel::MsgIcon::Question, nimbrel::MsgButtons::YesNo);
     return saved;
 }
 

@@ -9,7 +9,7 @@ namespace {
 using test::CoreHarness;
 
 class LoadSettingsTest : public ::testing::Test {
-protected:
+  protected:
     void Text(const char* name, std::string_view value) { h.store.WriteString(kSettingsKey, name, value); }
     void DWord(const char* name, std::int32_t value) { h.store.WriteDWord(kSettingsKey, name, value); }
     const Options& Load() {
@@ -142,11 +142,11 @@ TEST(IsNumberText, AcceptsOnlyPlainDecimalIn32Bits) {
         const char* text;
         bool expected;
     };
-    const Case cases[] = {{"0", true},         {"15", true},          {"2147483647", true},
-                          {"0002147483647", true}, {"2147483648", false}, {"99999999999", false},
-                          {"", false},         {"-5", false},         {"+5", false},
-                          {"10 ", false},      {" 10", false},        {"0x10", false},
-                          {"1.5", false}};
+    const Case cases[] = {
+        {"0", true},           {"15", true},           {"2147483647", true}, {"0002147483647", true},
+        {"2147483648", false}, {"99999999999", false}, {"", false},          {"-5", false},
+        {"+5", false},         {"10 ", false},         {" 10", false},       {"0x10", false},
+        {"1.5", false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsNumberText(c.text), c.expected) << '"' << c.text << '"';
 }

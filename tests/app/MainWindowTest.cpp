@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -220,7 +220,8 @@ class MainWindowTests : public QObject {
                                    "-",
                                    "Exit"};
         QCOMPARE(Captions(*h.Window().Tray().PopupMenu()), expected);
-        QCOMPARE(h.Window().Tray().PopupMenu()->actions().value(0)->menu(), h.Window().Tray().SignatureSubmenu());
+        QCOMPARE(h.Window().Tray().PopupMenu()->actions().value(0)->menu(),
+                 h.Window().Tray().SignatureSubmenu());
 
         // "Create Signature" asks for a signature by a download.
         Item(*h.Window().Tray().PopupMenu(), "Create Signature")->trigger();
@@ -397,17 +398,18 @@ class MainWindowTests : public QObject {
                            ? QStringLiteral("-")
                            : item.Properties.value(QStringLiteral("label")).toString());
         }
-        QCOMPARE(labels, (QStringList{"Change Mail Client Default Sig", "Create & _Sign__ature", "Copy Sig to Clipboard",
-                                      "-", "Show Window", "Minimize Window", "-", "Settings",
-                                      "Check for program updates", "-", "Exit"}));
+        QCOMPARE(labels, (QStringList{"Change Mail Client Default Sig", "Create & _Sign__ature",
+                                      "Copy Sig to Clipboard", "-", "Show Window", "Minimize Window", "-",
+                                      "Settings", "Check for program updates", "-", "Exit"}));
         const DBusMenuLayout submenu = root.Children.first().value<DBusMenuLayout>();
-        QCOMPARE(submenu.Properties.value(QStringLiteral("children-display")).toString(), QStringLiteral("submenu"));
+        QCOMPARE(submenu.Properties.value(QStringLiteral("children-display")).toString(),
+                 QStringLiteral("submenu"));
 
         const DBusMenuLayout again = exporter.Layout(0, -1, {});
         QCOMPARE(again.Children.value(4).value<DBusMenuLayout>().Id, ids.value(4));
         exporter.Event(ids.value(4), QStringLiteral("clicked"));
         exporter.Event(ids.value(3), QStringLiteral("clicked")); // a separator does nothing
-        QVERIFY(ran.isEmpty()); // only after the host's call is answered
+        QVERIFY(ran.isEmpty());                                  // only after the host's call is answered
         QVERIFY(WaitFor([&] { return !ran.isEmpty(); }, 2000));
         QCOMPARE(ran, (QList<QAction*>{menu.actions().value(4)}));
     }
@@ -513,8 +515,8 @@ class MainWindowTests : public QObject {
     }
 
     void aShortBoxIsWideEnoughForItsTitle() {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Settings Saved"),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("Settings Saved"), QMessageBox::Ok);
         const int before = box.sizeHint().width();
         FitTitle(box);
         QFont bold = box.font();
@@ -544,4 +546,4 @@ class MainWindowTests : public QObject {
 };
 
 QTEST_MAIN(MainWindowTests)
-#include "app_mainwindow_tests.moc"
+#include "MainWindowTest.moc"

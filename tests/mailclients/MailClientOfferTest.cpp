@@ -23,13 +23,15 @@ struct OfferTextCase {
 TEST(MailClientOfferText, NamesEveryClientFoundInOneSentence) {
     const OfferTextCase cases[] = {
         {{"Thunderbird", "mutt"},
-         "Nimbrel found Thunderbird and mutt. Use the weather signature in them now? You can undo this on the "
+         "Nimbrel found Thunderbird and mutt. Use the weather signature in them now? You can undo this on "
+         "the "
          "Email Tools page."},
         {{"Evolution"},
          "Nimbrel found Evolution. Use the weather signature in it now? You can undo this on the Email Tools "
          "page."},
         {{"Thunderbird", "Claws Mail", "aerc"},
-         "Nimbrel found Thunderbird, Claws Mail and aerc. Use the weather signature in them now? You can undo "
+         "Nimbrel found Thunderbird, Claws Mail and aerc. Use the weather signature in them now? You can "
+         "undo "
          "this on the Email Tools page."},
     };
     for (const OfferTextCase& c : cases)

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/TestSupport.h"
 #include "core/Data.h"
 #include "core/TemplateCatalogue.h"
+#include "tests/TestSupport.h"
 
 namespace nimbrel {
 namespace {
@@ -24,7 +24,7 @@ Pairs StoredCatalogue(Store& store) {
 }
 
 class Catalogue : public ::testing::Test {
-protected:
+  protected:
     fs::path Templates() const { return h.AppDirPath() / "templates"; }
     void AddTemplate(const std::string& name) { test::WriteFile(Templates() / name, "x\r\n"); }
 
@@ -45,9 +45,12 @@ TEST_F(Catalogue, FirstSeedingGivesShippedTemplatesTheirBuiltInNames) {
 }
 
 TEST_F(Catalogue, BuiltInNamesMatchOnlyTheExactFileName) {
-    const Pairs cases{{"nb_html.htm", "Default Signature"},     {"nb_rtf.rtf", "Rich Text Format"},
-                      {"nb_text.txt", "Text Only"},             {"eyes-animated.htm", "Eyes animated"},
-                      {"nb_centered_html.htm", "Centered Signature"}, {"NB_HTML.HTM", "NB_HTML.HTM"},
+    const Pairs cases{{"nb_html.htm", "Default Signature"},
+                      {"nb_rtf.rtf", "Rich Text Format"},
+                      {"nb_text.txt", "Text Only"},
+                      {"eyes-animated.htm", "Eyes animated"},
+                      {"nb_centered_html.htm", "Centered Signature"},
+                      {"NB_HTML.HTM", "NB_HTML.HTM"},
                       {"nb_html.html", "nb_html.html"}};
     for (const auto& [file, expected] : cases) {
         test::CoreHarness fresh;
@@ -82,7 +85,8 @@ TEST_F(Catalogue, SeedingRemovesNothingAndRepeatsWithoutChange) {
     SeedCatalogue(h.ctx);
     SeedCatalogue(h.ctx);
 
-    EXPECT_EQ(StoredCatalogue(h.store), (Pairs{{"gone.htm", "gone.htm"}, {"nb_html.htm", "Default Signature"}}));
+    EXPECT_EQ(StoredCatalogue(h.store),
+              (Pairs{{"gone.htm", "gone.htm"}, {"nb_html.htm", "Default Signature"}}));
 }
 
 TEST_F(Catalogue, EmptyKeyWaitsForTheFirstTemplatesToGetBuiltInNames) {

@@ -17,7 +17,7 @@
 #include "app/SettingsPageSignature.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 #include "weather/ReportParser.h"
 
 namespace nimbrel::test {
@@ -122,8 +122,8 @@ class SettingsDialogTest : public QObject {
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i)
             captions << pages->tabText(i);
-        QCOMPARE(captions, QStringList({" City Selection ", " Signature Settings ", " Signature Creator", " Miscellaneous",
-                                        "Internet Connection ", " Email Tools "}));
+        QCOMPARE(captions, QStringList({" City Selection ", " Signature Settings ", " Signature Creator",
+                                        " Miscellaneous", "Internet Connection ", " Email Tools "}));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn1")->text(), QString("OK"));
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn2")->text(), QString("Cancel"));
@@ -134,7 +134,8 @@ class SettingsDialogTest : public QObject {
         dialog->ensurePolished();
         password->ensurePolished();
         QCOMPARE(password->echoMode(), QLineEdit::Password);
-        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), int('#'));
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
+                 int('#'));
         QVERIFY(rig.h.ui.boxes.empty());
     }
 
@@ -146,16 +147,23 @@ class SettingsDialogTest : public QObject {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("start minimized") << "StartMinChk" << "text"
+        QTest::newRow("start minimized") << "StartMinChk"
+                                         << "text"
                                          << "Start Nimbrel minimized to the system tray";
-        QTest::newRow("launch at log-in") << "LaunchAtStartChk" << "text" << "Launch Nimbrel when I log in";
-        QTest::newRow("launch at log-in hint")
-            << "LaunchAtStartChk" << "toolTip" << "Start Nimbrel when you log in, recommended.";
-        QTest::newRow("start minimized hint")
-            << "StartMinChk" << "toolTip" << "Start Nimbrel hidden and minimized to the program tray.";
-        QTest::newRow("connection") << "ConnectionCombo" << "first entry"
+        QTest::newRow("launch at log-in") << "LaunchAtStartChk"
+                                          << "text"
+                                          << "Launch Nimbrel when I log in";
+        QTest::newRow("launch at log-in hint") << "LaunchAtStartChk"
+                                               << "toolTip"
+                                               << "Start Nimbrel when you log in, recommended.";
+        QTest::newRow("start minimized hint") << "StartMinChk"
+                                              << "toolTip"
+                                              << "Start Nimbrel hidden and minimized to the program tray.";
+        QTest::newRow("connection") << "ConnectionCombo"
+                                    << "first entry"
                                     << "Retrieve connection automatically using the system proxy settings";
-        QTest::newRow("mail program hint") << "MailProgBox" << "toolTip"
+        QTest::newRow("mail program hint") << "MailProgBox"
+                                           << "toolTip"
                                            << "Selecting your default mail program allows you to switch "
                                               "active signatures from the system tray";
     }
@@ -566,4 +574,4 @@ class SettingsDialogTest : public QObject {
 } // namespace nimbrel::test
 
 QTEST_MAIN(nimbrel::test::SettingsDialogTest)
-#include "settings_dialog_tests.moc"
+#include "SettingsDialogTest.moc"

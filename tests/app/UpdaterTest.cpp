@@ -47,7 +47,7 @@ const char* kSame = "[Nimbrel]\nversion=1.0\nurl=https://velmaro.net/nimbrel/dow
 
 class UpdaterTests : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void manualCheckWithoutUpdateSaysSo() {
         UpdaterRig rig(true);
         rig.server.Answer(200, kSame);
@@ -94,12 +94,15 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("statusText");
-        QTest::newRow("missing file") << 404 << QStringLiteral("") << QStringLiteral("AutoUpdate: Update check failed: HTTP Error #404");
-        QTest::newRow("unreadable") << 200 << QStringLiteral("<html>moved</html>")
-                                    << QStringLiteral("AutoUpdate: Update check failed: the update information could not be read");
+        QTest::newRow("missing file") << 404 << QStringLiteral("")
+                                      << QStringLiteral("AutoUpdate: Update check failed: HTTP Error #404");
+        QTest::newRow("unreadable")
+            << 200 << QStringLiteral("<html>moved</html>")
+            << QStringLiteral("AutoUpdate: Update check failed: the update information could not be read");
         QTest::newRow("plain http page")
             << 200 << QStringLiteral("version=2.00\nurl=http://velmaro.net/nimbrel/\n")
-            << QStringLiteral("AutoUpdate: Update check failed: the download page http://velmaro.net/nimbrel/ is not an https address");
+            << QStringLiteral("AutoUpdate: Update check failed: the download page "
+                              "http://velmaro.net/nimbrel/ is not an https address");
     }
     void failuresGoToTheStatusBarAndLeaveTheDate() {
         QFETCH(int, status);
@@ -122,14 +125,19 @@ private slots:
         QTest::addColumn<QString>("statusText");
         const auto respond = static_cast<int>(Behaviour::Respond);
         QTest::newRow("64 KiB") << respond << 64 * 1024 << QStringLiteral("AutoUpdate: No Update available");
-        QTest::newRow("over 64 KiB") << respond << 64 * 1024 + 1
-                                     << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
-        QTest::newRow("endless") << static_cast<int>(Behaviour::StreamEndlessly) << 0
-                                 << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
+        QTest::newRow("over 64 KiB")
+            << respond << 64 * 1024 + 1
+            << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
+        QTest::newRow("endless")
+            << static_cast<int>(Behaviour::StreamEndlessly) << 0
+            << QStringLiteral("AutoUpdate: Update check failed: the update information is too large");
         QTest::newRow("silent") << static_cast<int>(Behaviour::NoAnswer) << 0
-                                << QStringLiteral("AutoUpdate: Update check failed: no answer from the update server");
-        QTest::newRow("stalling") << static_cast<int>(Behaviour::StallAfterHeaders) << 0
-                                  << QStringLiteral("AutoUpdate: Update check failed: the connection to the update server was lost");
+                                << QStringLiteral(
+                                       "AutoUpdate: Update check failed: no answer from the update server");
+        QTest::newRow("stalling")
+            << static_cast<int>(Behaviour::StallAfterHeaders) << 0
+            << QStringLiteral(
+                   "AutoUpdate: Update check failed: the connection to the update server was lost");
     }
     void fileSizeAndAnswerTimeAreLimited() {
         QFETCH(int, behaviour);
@@ -198,4 +206,4 @@ private slots:
 };
 
 QTEST_MAIN(UpdaterTests)
-#include "app_updater_tests.moc"
+#include "UpdaterTest.moc"

@@ -22,7 +22,7 @@ const Items kUnitedKingdom{"London Heathrow (EGLL)", "Manchester (EGCC)"};
 const std::string kMissing = "City Files are Missing, re-install Nimbrel v1.00";
 
 class StationCatalogueTest : public ::testing::Test {
-protected:
+  protected:
     StationCatalogueTest() {
         fs::copy_file(DataFile("st_us.txt"), UsFile());
         fs::copy_file(DataFile("st_int.txt"), IntFile());
@@ -146,9 +146,12 @@ TEST_F(StationCatalogueTest, ItemsAreReadBackAsTheListShowsThem) {
         std::string place;
     };
     const Case cases[] = {
-        {false, 0, 2, "K12)", "Short Field"},       // identifier shorter than four
-        {false, 1, 1, "Intl", "Fairbanks"},         // "(" inside the place name
-        {true, 2, 0, "\xC3\x91" "and", "Rosario"},  // four characters, not four bytes
+        {false, 0, 2, "K12)", "Short Field"}, // identifier shorter than four
+        {false, 1, 1, "Intl", "Fairbanks"},   // "(" inside the place name
+        {true, 2, 0,
+         "\xC3\x91"
+         "and",
+         "Rosario"},                                             // four characters, not four bytes
         {false, 0, 7, "KEET", "Washington DC, Reagan National"}, // no such item
         {false, 0, -1, "KEET", "Washington DC, Reagan National"},
     };

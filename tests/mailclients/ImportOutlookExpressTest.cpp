@@ -13,11 +13,12 @@ using test::CoreHarness;
 using namespace std::chrono_literals;
 
 constexpr const char* kIdentity = "{A1B2C3D4-0000-0000-0000-000000000001}";
-const std::string kVersionKey = std::string("Identities\\") + kIdentity + "\\Software\\Microsoft\\Outlook Express\\5.0";
+const std::string kVersionKey =
+    std::string("Identities\\") + kIdentity + "\\Software\\Microsoft\\Outlook Express\\5.0";
 const std::string kSignaturesKey = kVersionKey + "\\signatures";
 
 class FakeWindows final : public WindowCloser {
-public:
+  public:
     std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
     void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
 
@@ -26,7 +27,7 @@ public:
 };
 
 class OutlookExpressImportTest : public ::testing::Test {
-protected:
+  protected:
     OutlookExpressImportTest() {
         h.store.CreateKey("Identities");
         h.store.WriteString("Identities", "Default User ID", kIdentity);

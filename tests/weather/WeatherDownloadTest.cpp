@@ -5,7 +5,7 @@
 
 #include "core/Settings.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/dl_FakeHttpClient.h"
+#include "tests/weather/FakeHttpClient.h"
 #include "weather/ReportParser.h"
 #include "weather/WeatherDownload.h"
 

@@ -1,4 +1,4 @@
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -10,8 +10,8 @@
 #include "core/Settings.h"
 #include "signature/Scheduler.h"
 #include "tests/TestSupport.h"
-#include "tests/signature/scheduler_FakeTimer.h"
-#include "tests/weather/dl_FakeHttpClient.h"
+#include "tests/signature/FakeTimer.h"
+#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/Settings.h"
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 #include "weather/StationCatalogue.h"
 
 namespace nimbrel::test {
@@ -228,4 +228,4 @@ class SettingsStationTest : public QObject {
 } // namespace nimbrel::test
 
 QTEST_MAIN(nimbrel::test::SettingsStationTest)
-#include "settings_station_tests.moc"
+#include "SettingsStationTest.moc"

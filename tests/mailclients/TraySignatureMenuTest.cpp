@@ -15,7 +15,7 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 class TrayMenu : public ::testing::Test {
-protected:
+  protected:
     // Catalogue values in the given order: file name, display name.
     void SetCatalogue(const Pairs& values) {
         for (const auto& [file, display] : values)
@@ -53,7 +53,8 @@ protected:
     int starts = 0;
 };
 
-const Pairs kShipped{{"nb_html.htm", "Default Signature"}, {"nb_text.txt", "Text Only"}, {"my.htm", "my.htm"}};
+const Pairs kShipped{
+    {"nb_html.htm", "Default Signature"}, {"nb_text.txt", "Text Only"}, {"my.htm", "my.htm"}};
 
 TEST_F(TrayMenu, ItemsAreSortedTaggedAndTheActiveOneChecked) {
     SetCatalogue(kShipped);
@@ -157,7 +158,8 @@ TEST_F(TrayMenu, ClickOnANameGoneFromTheCatalogueKeepsSigFileButStillRequests) {
 }
 
 TEST_F(TrayMenu, DisplayNameHoldingAnAmpersandCanBeChosen) {
-    SetCatalogue({{"nb_html.htm", "Default Signature"}, {"tj.htm", "Tom & Jerry"}, {"tj2.htm", "Tom  Jerry"}});
+    SetCatalogue(
+        {{"nb_html.htm", "Default Signature"}, {"tj.htm", "Tom & Jerry"}, {"tj2.htm", "Tom  Jerry"}});
     Rebuild();
     Click("Tom & Jerry");
     EXPECT_EQ(h.ctx.AppSettings.Sig_File, "tj.htm");

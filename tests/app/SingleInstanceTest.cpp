@@ -197,4 +197,4 @@ class SingleInstanceTests : public QObject {
 };
 
 QTEST_MAIN(SingleInstanceTests)
-#include "app_single_instance_tests.moc"
+#include "SingleInstanceTest.moc"

@@ -36,9 +36,10 @@ TEST(ReportParser, TwelveLineReportGivesEveryField) {
     EXPECT_EQ(w.DewPoint, "42.1 F (5.6 C)");
     EXPECT_EQ(w.RelativeHumidity, "86%");
     EXPECT_EQ(w.Pressure, "29.87 in. Hg (1011 hPa)");
-    EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", w),
-              "Currently in Alabaster, Alabama Overcast, Light Rain; Mist 46F\u00B0(7.8C\u00B0) Wind:SSW (200') at "
-              "7mph (6KT)");
+    EXPECT_EQ(
+        WeatherSummary("Currently in", "Alabaster, Alabama", w),
+        "Currently in Alabaster, Alabama Overcast, Light Rain; Mist 46F\u00B0(7.8C\u00B0) Wind:SSW (200') at "
+        "7mph (6KT)");
 }
 
 TEST(ReportParser, SingleLinesAreShortenedAsDescribed) {
@@ -57,7 +58,8 @@ TEST(ReportParser, SingleLinesAreShortenedAsDescribed) {
         {"Sky conditions: MOSTLY  CLOUDY", &WeatherReport::SkyConditions, "Mostly  Cloudy"},
         {"Temperature:", &WeatherReport::Temperature, ""},
         {"Weather: ", &WeatherReport::Weather, ""},
-        {"  note: Relative Humidity: 50%", &WeatherReport::RelativeHumidity, "50%"}, // label anywhere in the line
+        {"  note: Relative Humidity: 50%", &WeatherReport::RelativeHumidity,
+         "50%"}, // label anywhere in the line
     };
     for (const Case& c : cases) {
         const WeatherReport w = ParseWeatherReport({kLine1, kLine2, "x", "y", c.line});
@@ -79,7 +81,8 @@ TEST(ReportParser, ShortFilesGiveNotAvailableEverywhere) {
         EXPECT_EQ(w.Location, "N/A") << n;
         EXPECT_EQ(w.Temperature, "N/A") << n;
     }
-    const WeatherReport four = ParseWeatherReport({kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"});
+    const WeatherReport four =
+        ParseWeatherReport({kLine1, kLine2, "Wind: Calm:0", "Temperature: 46 F (8 C)"});
     EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", four),
               "Currently in Alabaster, Alabama N/A, N/A Wind:N/A");
 }
@@ -90,7 +93,8 @@ TEST(ReportParser, SummaryWithoutWeatherOrSkyLine) {
     EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", noWeather),
               "Currently in Alabaster, Alabama Clear, 46F\u00B0(7.8C\u00B0) Wind:Calm");
 
-    const WeatherReport noSky = ParseWeatherReport({kLine1, kLine2, "Temperature: 46 F (8 C)", "Wind: Calm:0", "z"});
+    const WeatherReport noSky =
+        ParseWeatherReport({kLine1, kLine2, "Temperature: 46 F (8 C)", "Wind: Calm:0", "z"});
     EXPECT_EQ(WeatherSummary("In", "Here", noSky), "In Here N/A, 46F\u00B0(8C\u00B0) Wind:Calm");
 
     EXPECT_EQ(WeatherSummary("Currently in", "Alabaster, Alabama", WeatherReport{}),
@@ -125,7 +129,8 @@ TEST(ReportParser, OddRealReports) {
     const WeatherReport cr = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWKM.TXT")));
     EXPECT_EQ(cr.ObservationTime, "M");
     // A download cut short mid-line still gives the lines that arrived.
-    const WeatherReport cut = ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWLM.TXT")));
+    const WeatherReport cut =
+        ParseWeatherReportText(ReadFileBytes(test::DataFile("report_pymetar-CWLM.TXT")));
     EXPECT_NE(cut.Temperature, "N/A");
     EXPECT_EQ(cut.Weather, "N/A");
 }

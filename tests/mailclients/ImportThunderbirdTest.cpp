@@ -26,19 +26,23 @@ using test::ReadFile;
 using test::WriteFile;
 
 constexpr const char* kAttachTrue = R"(user_pref("mail.identity.id1.attach_signature", true);)";
-constexpr const char* kSigFileHtm = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)";
-constexpr const char* kSigFileTxt = R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
+constexpr const char* kSigFileHtm =
+    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.htm");)";
+constexpr const char* kSigFileTxt =
+    R"(user_pref("mail.identity.id1.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)";
 constexpr const char* kFullName = R"(user_pref("mail.identity.id1.fullName", "Ann Example");)";
 constexpr const char* kHeader = "// Mozilla User Preferences";
 constexpr const char* kIdentities = R"(user_pref("mail.account.account1.identities", "id1");)";
 constexpr const char* kAccounts = R"(user_pref("mail.accountmanager.accounts", "account1");)";
 
-std::string CrLf(const std::vector<std::string>& lines) { return JoinLinesCrLf(lines); }
+std::string CrLf(const std::vector<std::string>& lines) {
+    return JoinLinesCrLf(lines);
+}
 
 // A profile in the isolated home, found through the fixture profiles.ini,
 // whose [Install...] section names abcd.default-release.
 class ThunderbirdImportTest : public ::testing::Test {
-protected:
+  protected:
     ThunderbirdImportTest() {
         fs::create_directories(ProfileDir());
         fs::copy_file(DataFile("tb_profiles.ini"), TbFolder() / "profiles.ini");
@@ -51,7 +55,9 @@ protected:
     fs::path Copy() const { return h.AppDirPath() / "prefs.js"; }
 
     void UsePrefs(const std::string& fixture) { fs::copy_file(DataFile(fixture), Prefs()); }
-    MailImportOutcome Import(bool html = true) { return ImportToThunderbird(h.ctx, {"/home/ann/sigs/", html}); }
+    MailImportOutcome Import(bool html = true) {
+        return ImportToThunderbird(h.ctx, {"/home/ann/sigs/", html});
+    }
 
     CoreHarness h;
 };
@@ -102,7 +108,8 @@ TEST_F(ThunderbirdImportTest, CopyKeepsTheProfileFilesAccessRights) {
     UsePrefs("tb_prefs_neither.js");
     fs::permissions(Prefs(), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
-    struct stat copy{}, prefs{};
+    struct stat copy {
+    }, prefs{};
     ASSERT_EQ(::stat(Copy().c_str(), &copy), 0);
     ASSERT_EQ(::stat(Prefs().c_str(), &prefs), 0);
     EXPECT_EQ(copy.st_mode & 0777, 0600u);
@@ -269,7 +276,7 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
 
 // A copy of sleep named thunderbird stands in for a running Thunderbird.
 class RunningProgram {
-public:
+  public:
     RunningProgram(const fs::path& folder, const std::string& name) {
         const fs::path program = folder / name;
         fs::copy_file("/bin/sleep", program);
@@ -294,7 +301,7 @@ public:
         m_pid = -1;
     }
 
-private:
+  private:
     void WaitUntilExecuted(const std::string& name) {
         const fs::path comm = fs::path("/proc") / std::to_string(m_pid) / "comm";
         for (int i = 0; i < 500; ++i) {
@@ -584,7 +591,8 @@ TEST(ThunderbirdProfiles, ProfileThunderbirdStartsWith) {
     };
     const Case cases[] = {
         // The install section wins over Default=1; IsRelative comes from the profile it names.
-        {"[Profile0]\nPath=/abs/p\nIsRelative=0\n[Profile1]\nPath=q\nDefault=1\n[InstallAB]\nDefault=/abs/p\n",
+        {"[Profile0]\nPath=/abs/p\nIsRelative=0\n[Profile1]\nPath=q\nDefault=1\n[InstallAB]\nDefault=/abs/"
+         "p\n",
          "/abs/p", false},
         {"[InstallAB]\nDefault=/not/listed\n[Profile0]\nPath=r\n", "/not/listed", false},
         {"[Profile0]\nPath=a\n[Profile1]\nPath=b\nDefault=1\n", "b", true},

@@ -16,7 +16,7 @@ TEST(Paths, HonourNimbrelAppDirAndXdgVariables) {
     EXPECT_EQ(p.TempFolder, (env.CacheHome() / "nimbrel").string());
     EXPECT_EQ(p.StoreFile, env.ConfigHome() / "nimbrel" / "registry.sqlite3");
     EXPECT_EQ(p.AutostartFolder, env.ConfigHome() / "autostart");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(p.TempFolder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -32,7 +32,7 @@ TEST(Paths, ExecutableFolderWithTemplatesIsTheProgramFolder) {
 // An installation under a temporary prefix: prefix/bin holds the program,
 // prefix/share/nimbrel its data.
 class InstalledLayout : public ::testing::Test {
-protected:
+  protected:
     InstalledLayout() {
         unsetenv("NIMBREL_APPDIR");
         std::filesystem::create_directories(prefix / "bin");

@@ -2,7 +2,7 @@
 
 #include "platform/UpdateCheck.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/dl_FakeHttpClient.h"
+#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel {
 namespace {
@@ -17,11 +17,21 @@ struct VersionCase {
 
 TEST(UpdateVersions, CompareAsDecimalNumbers) {
     const VersionCase cases[] = {
-        {"1.10", "1.00", 1},       {"1.1", "1.10", 0},         {"1.2", "1.10", 1},
-        {"1.10", "1.2", -1},       {"0.99", "1.00", -1},       {"2", "1.99", 1},
-        {"10.0", "9.99", 1},       {"001.00", "1", 0},         {" 1.00 ", "1.00", 0},
-        {"1.1b", "1.00", kNotANumber}, {"1.0.1", "1.00", kNotANumber}, {"", "1.00", kNotANumber},
-        {"1.", "1.00", kNotANumber},   {".5", "1.00", kNotANumber},    {"-1", "1.00", kNotANumber},
+        {"1.10", "1.00", 1},
+        {"1.1", "1.10", 0},
+        {"1.2", "1.10", 1},
+        {"1.10", "1.2", -1},
+        {"0.99", "1.00", -1},
+        {"2", "1.99", 1},
+        {"10.0", "9.99", 1},
+        {"001.00", "1", 0},
+        {" 1.00 ", "1.00", 0},
+        {"1.1b", "1.00", kNotANumber},
+        {"1.0.1", "1.00", kNotANumber},
+        {"", "1.00", kNotANumber},
+        {"1.", "1.00", kNotANumber},
+        {".5", "1.00", kNotANumber},
+        {"-1", "1.00", kNotANumber},
         {"1.00", "v1.00", kNotANumber},
     };
     for (const VersionCase& c : cases) {
@@ -55,8 +65,8 @@ TEST(UpdateInfoFile, ReadsVersionAndUrl) {
          "https://x.example/d"},
         {"section wins over keys before it", "version=1.0\nurl=https://x.example/a\n[Nimbrel]\nversion=2.0\n",
          "2.0", "https://x.example/a"},
-        {"section name in any case, BOM", "\xEF\xBB\xBF[NIMBREL]\nVersion=1.10\nURL=https://x.example/d\n", "1.10",
-         "https://x.example/d"},
+        {"section name in any case, BOM", "\xEF\xBB\xBF[NIMBREL]\nVersion=1.10\nURL=https://x.example/d\n",
+         "1.10", "https://x.example/d"},
         {"other section ignored", "[Other]\nversion=9\nurl=https://x.example/o\n", "", ""},
         {"no url", "version=1.10\n", "", ""},
         {"empty url", "version=1.10\nurl=\n", "", ""},
@@ -105,8 +115,7 @@ TEST(UpdateDownloadPage, OnlyHttpsWithAHostIsOffered) {
 class UpdateCheckTest : public ::testing::Test {
   protected:
     UpdateCheckTest() {
-        check.SetEvents({[this] { outcomes.push_back("no update"); },
-                         [this] { outcomes.push_back("later"); },
+        check.SetEvents({[this] { outcomes.push_back("no update"); }, [this] { outcomes.push_back("later"); },
                          [this] { outcomes.push_back("upgrade"); },
                          [this](const std::string& reason) { outcomes.push_back("failed: " + reason); }});
     }
@@ -132,7 +141,8 @@ class UpdateCheckTest : public ::testing::Test {
     std::vector<std::string> outcomes;
 };
 
-constexpr std::string_view kNewer = "[Nimbrel]\nversion=1.10\nurl=https://velmaro.net/nimbrel/download.html\n";
+constexpr std::string_view kNewer =
+    "[Nimbrel]\nversion=1.10\nurl=https://velmaro.net/nimbrel/download.html\n";
 
 TEST_F(UpdateCheckTest, FetchesTheAddressThroughTheConnectionAsNimbrel) {
     connection.Mode = ConnectionMode::Proxy;
@@ -154,8 +164,9 @@ TEST_F(UpdateCheckTest, NewerVersionAsksThenOpensThePage) {
 
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Confirm");
-    EXPECT_EQ(ui.boxes[0].text, "Nimbrel 1.10 is available; you have 1.00.\n\nDo you want to open its download page "
-                                "now?\nhttps://velmaro.net/nimbrel/download.html");
+    EXPECT_EQ(ui.boxes[0].text,
+              "Nimbrel 1.10 is available; you have 1.00.\n\nDo you want to open its download page "
+              "now?\nhttps://velmaro.net/nimbrel/download.html");
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Question);
     EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(opened, std::vector<std::string>{"https://velmaro.net/nimbrel/download.html"});
@@ -227,7 +238,8 @@ TEST_F(UpdateCheckTest, PageTheBrowserCannotOpenIsAFailure) {
     browserOpens = false;
     Answer(kNewer);
     EXPECT_EQ(outcomes,
-              std::vector<std::string>{"failed: Cannot open the download page https://velmaro.net/nimbrel/download.html"});
+              std::vector<std::string>{
+                  "failed: Cannot open the download page https://velmaro.net/nimbrel/download.html"});
 }
 
 TEST_F(UpdateCheckTest, AddressWithoutSchemeFailsWithoutFetching) {
@@ -235,7 +247,8 @@ TEST_F(UpdateCheckTest, AddressWithoutSchemeFailsWithoutFetching) {
         SCOPED_TRACE(address);
         outcomes.clear();
         Start(address);
-        EXPECT_EQ(outcomes, std::vector<std::string>{"failed: Update check failed: no valid update address is set"});
+        EXPECT_EQ(outcomes,
+                  std::vector<std::string>{"failed: Update check failed: no valid update address is set"});
     }
     EXPECT_TRUE(http.started.empty());
 }

@@ -69,7 +69,7 @@ class FakePickers final : public SettingsPickers {
     std::deque<std::optional<std::string>> pictureAnswers;
     std::vector<std::string> pictureFolders;
     std::deque<std::optional<QColor>> colorAnswers;
-    std::vector<QColor> colorPresets; // the colour each colour dialog opened at
+    std::vector<QColor> colorPresets;                    // the colour each colour dialog opened at
     std::deque<std::optional<std::string>> inputAnswers; // nothing: Cancel
     std::vector<Call> inputCalls;                        // caption, prompt, preset
 };

@@ -21,7 +21,7 @@
 #include "app/SettingsPageDesigner.h"
 #include "core/ActiveTemplate.h"
 #include "core/TemplateCatalogue.h"
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 
 namespace nimbrel::test {
 namespace fs = std::filesystem;
@@ -651,4 +651,4 @@ class SettingsDesignerTest : public QObject {
 } // namespace nimbrel::test
 
 QTEST_MAIN(nimbrel::test::SettingsDesignerTest)
-#include "settings_designer_tests.moc"
+#include "SettingsDesignerTest.moc"

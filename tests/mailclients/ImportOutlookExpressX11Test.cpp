@@ -27,7 +27,7 @@ struct Disconnect {
 
 // A client that owns windows, as Outlook Express would.
 class Client {
-public:
+  public:
     explicit Client(const std::string& display) : m_c(xcb_connect(display.c_str(), nullptr)) {
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_c.get())).data;
     }
@@ -54,7 +54,8 @@ public:
         const xcb_atom_t deleteWindow = Atom("WM_DELETE_WINDOW");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (got.size() < expected && std::chrono::steady_clock::now() < until) {
-            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(m_c.get()), &std::free);
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> e(xcb_poll_for_event(m_c.get()),
+                                                                         &std::free);
             if (!e) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
@@ -68,7 +69,7 @@ public:
         return got;
     }
 
-private:
+  private:
     // A flush only sends the requests; another connection may still be served first. A round trip
     // makes sure the server has applied them before the code under test looks.
     void Sync() { std::free(xcb_get_input_focus_reply(m_c.get(), xcb_get_input_focus(m_c.get()), nullptr)); }
@@ -79,7 +80,8 @@ private:
     }
     xcb_atom_t Atom(const char* name) {
         auto* reply = xcb_intern_atom_reply(
-            m_c.get(), xcb_intern_atom(m_c.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+            m_c.get(), xcb_intern_atom(m_c.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
         const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
@@ -96,7 +98,8 @@ TEST(X11WindowCloser, ClosesOutlookExpressWindowsOfARealDisplay) {
     if (!display.Name())
         GTEST_SKIP() << "Xvfb is not available";
     Client client(*display.Name());
-    const xcb_window_t byClass = client.Window("Inbox - Outlook Express", "msimn\0Outlook Express Browser Class\0"sv);
+    const xcb_window_t byClass =
+        client.Window("Inbox - Outlook Express", "msimn\0Outlook Express Browser Class\0"sv);
     const xcb_window_t other = client.Window("Editor", "xterm\0XTerm\0"sv);
     const xcb_window_t byTitle = client.Window("outlook express browser class", "x\0y\0"sv);
 

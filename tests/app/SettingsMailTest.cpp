@@ -9,7 +9,7 @@
 #include "app/SettingsPageEmail.h"
 #include "core/Settings.h"
 #include "mailclients/ThunderbirdImport.h"
-#include "tests/app/settings_rig.h"
+#include "tests/app/SettingsRig.h"
 
 namespace nimbrel::test {
 namespace fs = std::filesystem;
@@ -66,8 +66,8 @@ QStringList MailProgramEntries(const SettingsDialog& dialog) {
 }
 
 // Runs `act` with PATH pointing at a folder that holds only the programs named.
-template <typename Act> void WithInstalled(const SettingsRig& rig, const std::vector<std::string>& programs,
-                                           Act act) {
+template <typename Act>
+void WithInstalled(const SettingsRig& rig, const std::vector<std::string>& programs, Act act) {
     const fs::path bin = rig.h.env.Root() / "bin";
     fs::create_directories(bin);
     for (const std::string& program : programs) {
@@ -278,9 +278,8 @@ class SettingsMailTest : public QObject {
             WriteFile(conf, "[Work]\nsource = imaps://x\n");
         }
         QString current;
-        WithInstalled(rig, {"evolution", "mutt"}, [&] {
-            current = Control<QComboBox>(*rig.Open(), "MailProgBox")->currentText();
-        });
+        WithInstalled(rig, {"evolution", "mutt"},
+                      [&] { current = Control<QComboBox>(*rig.Open(), "MailProgBox")->currentText(); });
         QCOMPARE(current, shown);
         QVERIFY(rig.h.ui.boxes.empty());
     }
@@ -296,4 +295,4 @@ class SettingsMailTest : public QObject {
 } // namespace nimbrel::test
 
 QTEST_MAIN(nimbrel::test::SettingsMailTest)
-#include "settings_mail_tests.moc"
+#include "SettingsMailTest.moc"

@@ -44,9 +44,9 @@ class WrappingClock final : public Clock {
     QElapsedTimer m_timer;
 };
 
-constexpr const char* kOfferToThunderbirdAndMutt =
-    "Nimbrel found Thunderbird and mutt. Use the weather signature in them now? You can undo this on the Email "
-    "Tools page.";
+constexpr const char* kOfferToThunderbirdAndMutt = "Nimbrel found Thunderbird and mutt. Use the weather "
+                                                   "signature in them now? You can undo this on the Email "
+                                                   "Tools page.";
 
 // A Thunderbird profile as Thunderbird leaves it; answers its prefs.js.
 std::filesystem::path MakeThunderbirdProfile(const IsolatedEnvironment& env) {
@@ -186,9 +186,10 @@ class StartupTests : public QObject {
         FirstRunUpToTheFirstSignatures(h);
         // The offer, Thunderbird's own question to close it first, and each outcome.
         QVERIFY(WaitFor([&] { return h.ui.boxes.size() >= 5; }));
-        QCOMPARE(h.ui.boxes[1].text,
-                 std::string("Nimbrel found Thunderbird and aerc. Use the weather signature in them now? You can "
-                             "undo this on the Email Tools page."));
+        QCOMPARE(
+            h.ui.boxes[1].text,
+            std::string("Nimbrel found Thunderbird and aerc. Use the weather signature in them now? You can "
+                        "undo this on the Email Tools page."));
         QCOMPARE(h.ui.boxes[2].text, std::string("ThunderBird should be shutdown before \n\rproceeding!"));
         QCOMPARE(h.ui.boxes[3].text, std::string("Signature imported to Thunderbird.."));
         QCOMPARE(h.ui.boxes[4].caption, std::string("Information"));
@@ -358,4 +359,4 @@ class StartupTests : public QObject {
 };
 
 QTEST_MAIN(StartupTests)
-#include "app_startup_tests.moc"
+#include "StartupTest.moc"

@@ -9,7 +9,7 @@ namespace {
 using test::CoreHarness;
 
 class SaveSettingsTest : public ::testing::Test {
-protected:
+  protected:
     SaveSettingsTest() {
         LoadSettings(h.ctx);
         form = FormFromSettings(h.ctx);
@@ -142,15 +142,23 @@ TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
 
 // A store that refuses writes after a number of them.
 class RefusingStore final : public Store {
-public:
+  public:
     RefusingStore(Store& inner, int allowedWrites) : m_inner(inner), m_left(allowedWrites) {}
     bool KeyExists(std::string_view k) override { return m_inner.KeyExists(k); }
     void CreateKey(std::string_view k) override { m_inner.CreateKey(k); }
     std::vector<std::string> SubKeyNames(std::string_view k) override { return m_inner.SubKeyNames(k); }
-    bool ValueExists(std::string_view k, std::string_view n) noexcept override { return m_inner.ValueExists(k, n); }
-    std::optional<ValueKind> KindOf(std::string_view k, std::string_view n) override { return m_inner.KindOf(k, n); }
-    std::int32_t ReadDWord(std::string_view k, std::string_view n) override { return m_inner.ReadDWord(k, n); }
-    std::string ReadString(std::string_view k, std::string_view n) override { return m_inner.ReadString(k, n); }
+    bool ValueExists(std::string_view k, std::string_view n) noexcept override {
+        return m_inner.ValueExists(k, n);
+    }
+    std::optional<ValueKind> KindOf(std::string_view k, std::string_view n) override {
+        return m_inner.KindOf(k, n);
+    }
+    std::int32_t ReadDWord(std::string_view k, std::string_view n) override {
+        return m_inner.ReadDWord(k, n);
+    }
+    std::string ReadString(std::string_view k, std::string_view n) override {
+        return m_inner.ReadString(k, n);
+    }
     std::size_t ReadBinary(std::string_view k, std::string_view n, std::span<std::byte> b) override {
         return m_inner.ReadBinary(k, n, b);
     }
@@ -179,7 +187,7 @@ public:
     std::vector<std::string> ValueNames(std::string_view k) override { return m_inner.ValueNames(k); }
     std::vector<NamedValue> ReadValues(std::string_view k) override { return m_inner.ReadValues(k); }
 
-private:
+  private:
     void Allow() {
         if (m_left-- <= 0)
             throw StoreError("Access to the settings is denied");
