@@ -319,7 +319,10 @@ class StartupTests : public QObject {
         QFETCH(int, wait);
         WrappingClock clock(start);
         bool eventsRan = false;
-        QTimer::singleShot(0, [&] { eventsRan = true; });
+        // Bound to this test: when no wait ran the events, the call is dropped
+        // with the context instead of running later on a finished frame.
+        QObject context;
+        QTimer::singleShot(0, &context, [&] { eventsRan = true; });
         QElapsedTimer elapsed;
         elapsed.start();
         DelayWithMessages(clock, wait);
