@@ -141,7 +141,7 @@ class SettingsDialogTest : public QObject {
 
     // Every control shows its setting, and the form read back from the
     // controls is what was saved: no control is wired to the wrong value.
-    // Where the described texts name Windows, the controls show the Linux
+    // Where the original wording named Windows, the controls show the Linux
     // words; the rest of each text stays as described.
     void linuxWordsReplaceTheWindowsOnes_data() {
         QTest::addColumn<QString>("control");
