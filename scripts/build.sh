@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Nimbrel into build/ (or $NIMBREL_BUILD_DIR). Extra
 # arguments go to the configure step; $NIMBREL_TARGETS, when set, names the
-# targets to build instead of all of them.
+# targets to build instead of all of them; $NIMBREL_JOBS the number of
+# parallel jobs (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NIMBREL_BUILD_DIR:-$root/build}"
@@ -18,4 +19,4 @@ targets=()
 for target in ${NIMBREL_TARGETS:-}; do
   targets+=(--target "$target")
 done
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+cmake --build "$build" -j"${NIMBREL_JOBS:-$(nproc)}" "${targets[@]}"

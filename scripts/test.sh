@@ -35,4 +35,4 @@ done
 export NIMBREL_BUILD_DIR="${NIMBREL_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DNIMBREL_WITH_TESTS=ON "$@"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$NIMBREL_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
+ctest --test-dir "$NIMBREL_BUILD_DIR" --output-on-failure -j"${NIMBREL_JOBS:-$(nproc)}" --timeout 300
