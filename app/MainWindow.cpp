@@ -14,10 +14,12 @@
 #include <exception>
 
 #include "app/Art.h"
+#include "app/ClipboardWriter.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
 #include "app/UiGuard.h"
+#include "app/WindowActivation.h"
 #include "core/AppFolders.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
@@ -93,6 +95,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
     BuildControls();
     m_relay.Attach(this);
 
+    m_clipboard = std::make_unique<ClipboardWriter>();
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
     ConnectTray();
     BuildContextMenu();
@@ -234,7 +237,9 @@ void MainWindow::BuildControls() {
     bar->addWidget(m_clockPanel);
     bar->addWidget(m_statusPanel, 1);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places windows itself.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !WindowActivation::NeedsToken()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
