@@ -314,7 +314,7 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bo
     if (folder->Sandboxed) {
         rewritten =
             PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
-        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+        KeepProfileCopy(form.SigFolder, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
@@ -376,7 +376,7 @@ bool ProfileInUse(const fs::path& profileFolder) {
 
 std::string SigFileLine(const MailImportForm& form, std::string_view identity) {
     return IdentityPref(identity, "sig_file") + " \"" +
-           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
+           EscapeForPrefs(form.SigFolder + DefaultSignatureFile(form)) + "\");";
 }
 
 std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all) {
