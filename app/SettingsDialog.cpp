@@ -11,8 +11,8 @@
 #include "app/SettingsPageSignature.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
 #include "core/ActiveTemplate.h"
+#include "core/ErrorBoundary.h"
 #include "core/TemplateCatalogue.h"
 
 namespace nimbrel {

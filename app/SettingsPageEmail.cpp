@@ -14,7 +14,7 @@
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
+#include "core/ErrorBoundary.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/ErrorBoundary.h"
 #include "core/Text.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
@@ -412,12 +413,8 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
 }
 
 MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
-    try {
-        return RewriteProfile(ctx, form, all);
-    } catch (const std::exception& error) {
-        ctx.Platform.UserInterface.ReportError(error.what());
-        return MailImportOutcome::Failed;
-    }
+    return GuardedValue(ctx.Platform.UserInterface, [&] { return RewriteProfile(ctx, form, all); })
+        .value_or(MailImportOutcome::Failed);
 }
 
 } // namespace nimbrel
