@@ -71,7 +71,7 @@ MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     });
     parts.Windows = std::make_unique<X11WindowCloser>();
-    parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    parts.MakeSignatures = GenerateSignaturesReporting;
     // Qt's first look decides for good between its D-Bus icon and XEmbed;
     // it comes before the tray icon's own look on the bus.
     parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
@@ -320,11 +320,12 @@ SignatureMaker MainWindow::ThenOfferMailClients(SignatureMaker make) {
     if (!make)
         return make;
     return [this, make = std::move(make)](AppContext& ctx) {
-        make(ctx);
+        const bool made = make(ctx);
         if (!m_mailClientOfferPending || m_ctx.FirstRun)
-            return;
+            return made;
         m_mailClientOfferPending = false;
         QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+        return made;
     };
 }
 

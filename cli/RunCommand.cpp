@@ -81,7 +81,7 @@ int RunRunCommand(const Args& args) {
     CreateSigsFolder(ctx);
     StartLikeTheTray(app);
 
-    const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    const SignatureMaker makeSignatures = GenerateSignaturesReporting;
     QtHttpClient http(HttpLimitsFor(ctx.Service));
     QtTimer weatherTimer;
     QtTimer sigTimer;

@@ -10,6 +10,7 @@
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
 
 namespace nimbrel::test {
 
@@ -100,7 +101,10 @@ void AppHarness::Start(bool minimizedSwitch) {
         updater = realUpdater.get();
         parts.Updater = std::move(realUpdater);
         parts.Windows = std::make_unique<NoWindows>();
-        parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
+        parts.MakeSignatures = [this](AppContext& c) {
+            ++signatureRuns;
+            return realSignatures ? GenerateSignaturesReporting(c) : true;
+        };
         parts.TrayAvailable = trayAvailable;
         return parts;
     });

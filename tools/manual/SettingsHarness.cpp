@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
 
     LoadSettings(ctx);
     SeedCatalogue(ctx);
-    const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    const SignatureMaker makeSignatures = GenerateSignaturesReporting;
     QtHttpClient http;
     QtTimer weatherTimer;
     QtTimer sigTimer;
