@@ -101,6 +101,23 @@ TEST_F(CliDownloadTest, FetchSignThatCannotWriteNamesTheFilesAndExitsOne) {
     EXPECT_EQ(ReadFile(root / "readonly" / "SIG_nb_default.txt"), "old weather\n");
 }
 
+// What the download printed could not be written: a failure, whatever the
+// download did.
+TEST_F(CliDownloadTest, FetchAndRunIntoAFullOutputAreWriteErrors) {
+    server.Answer(200, keet);
+    cli.setStandardOutputFile("/dev/full");
+    StartCli({"fetch"});
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "write error: No space left on device\n");
+
+    err.clear();
+    StartCli({"run"});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"); }));
+    cli.terminate();
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "write error: No space left on device\n");
+}
+
 TEST_F(CliDownloadTest, FetchFailureGoesToStderrWithExitOne) {
     server.Answer(404, "");
     StartCli({"fetch"});
