@@ -1,8 +1,8 @@
 #include "weather/WeatherDownload.h"
 
-#include <exception>
 #include <filesystem>
 
+#include "core/ErrorBoundary.h"
 #include "core/InfoBox.h"
 #include "platform/TextFile.h"
 #include "weather/ReportParser.h"
@@ -107,14 +107,9 @@ void WeatherDownload::ShowTimedOut() {
 }
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
-    try {
-        return handler();
-    } catch (const std::exception& error) {
-        m_ctx.Platform.UserInterface.ReportError(error.what());
-    } catch (...) {
-        m_ctx.Platform.UserInterface.ReportError("Unknown error while handling the weather download");
-    }
-    return false;
+    return GuardedValue(m_ctx.Platform.UserInterface, handler,
+                        "Unknown error while handling the weather download")
+        .value_or(false);
 }
 
 void WeatherDownload::Finish(bool completed) {
