@@ -26,7 +26,7 @@ ServiceParts QtServiceParts(const AppContext& ctx, std::unique_ptr<Updater> upda
     parts.SigTimer = std::make_unique<QtTimer>();
     parts.ClockTimer = std::make_unique<QtTimer>();
     parts.UpdateCheck = std::move(updateCheck);
-    parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
+    parts.MakeSignatures = GenerateSignaturesReporting;
     return parts;
 }
 
@@ -52,9 +52,10 @@ SignatureMaker ProgramServices::ThenAfterSignatures(SignatureMaker make) {
     if (!make)
         return make;
     return [this, make = std::move(make)](AppContext& ctx) {
-        make(ctx);
+        const bool made = make(ctx);
         if (m_afterSignatures)
             m_afterSignatures();
+        return made;
     };
 }
 

@@ -20,7 +20,7 @@ struct ServiceParts {
     std::unique_ptr<Timer> SigTimer;
     std::unique_ptr<Timer> ClockTimer;
     std::unique_ptr<Updater> UpdateCheck;
-    SignatureMaker MakeSignatures; // GenerateSignatures, or a test's stand-in
+    SignatureMaker MakeSignatures; // GenerateSignaturesReporting, or a test's stand-in
 };
 
 // Qt network with the limits of ctx.Service, Qt timers and the signature

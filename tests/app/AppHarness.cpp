@@ -10,6 +10,7 @@
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
 
 namespace nimbrel::test {
 
@@ -101,7 +102,10 @@ void AppHarness::Start(bool minimizedSwitch) {
         parts.Window.Updater = updater;
         parts.Services.UpdateCheck = std::move(realUpdater);
         parts.Window.Windows = std::make_unique<NoWindows>();
-        parts.Services.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
+        parts.Services.MakeSignatures = [this](AppContext& c) {
+            ++signatureRuns;
+            return realSignatures ? GenerateSignaturesReporting(c) : true;
+        };
         parts.Window.TrayAvailable = trayAvailable;
         return parts;
     });

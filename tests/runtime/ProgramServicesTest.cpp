@@ -31,7 +31,10 @@ struct PartsRig {
         parts.SigTimer = Keep(std::make_unique<FakeTimer>(), sigTimer);
         parts.ClockTimer = std::make_unique<FakeTimer>();
         parts.UpdateCheck = std::make_unique<NoUpdateCheck>();
-        parts.MakeSignatures = [this](AppContext&) { calls.push_back("signatures"); };
+        parts.MakeSignatures = [this](AppContext&) {
+            calls.push_back("signatures");
+            return true;
+        };
         return parts;
     }
 
