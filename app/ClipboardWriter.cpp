@@ -20,10 +20,11 @@ namespace nimbrel {
 
 namespace {
 
-// How long the focus window waits for the focus, and how long a compositor
-// is given to refuse the selection (mutter and KWin cancel it at once).
+// How long the focus window waits for the focus, and how long the
+// compositor is given to announce the new selection.
 constexpr int kFocusWaitMs = 2000;
-constexpr int kRefusalWaitMs = 300;
+constexpr int kAnnouncementWaitMs = 1000;
+constexpr int kSettleMs = 100;
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -96,14 +97,23 @@ bool ClipboardWriter::PutThroughToolkit(const QString& text) {
             return false;
     }
     clipboard->setText(text);
-    if (ToolkitOnWayland()) {
-        // A compositor that refuses cancels the selection: it is no longer ours.
-        WaitUntil([] { return false; }, kRefusalWaitMs);
+    if (!ToolkitOnWayland()) {
+        // On X11 the toolkit asks the server at once who owns the selection;
+        // a platform of the program alone has no owner to ask.
+        const bool shared = QGuiApplication::platformName() == QLatin1String("xcb");
+        return (!shared || clipboard->ownsClipboard()) && clipboard->text() == text;
     }
-    // On a display shared with other programs the clipboard is ours only
-    // while we own it; a platform of the program alone has no owner.
-    const bool shared = ToolkitOnWayland() || QGuiApplication::platformName() == QLatin1String("xcb");
-    return (!shared || clipboard->ownsClipboard()) && clipboard->text() == text;
+    // A compositor that takes the selection announces it to the client with
+    // the focus, this one; one that refuses cancels it or says nothing.
+    int announced = 0;
+    const QMetaObject::Connection counting =
+        connect(clipboard, &QClipboard::dataChanged, this, [&announced] { ++announced; });
+    if (WaitUntil([&announced] { return announced > 0; }, kAnnouncementWaitMs)) {
+        // KWin has been seen to cancel a few milliseconds after taking it.
+        WaitUntil([] { return false; }, kSettleMs);
+    }
+    disconnect(counting);
+    return announced > 0 && clipboard->ownsClipboard() && clipboard->text() == text;
 }
 
 } // namespace nimbrel

@@ -102,10 +102,16 @@ void WindowActivation::Activate(QWidget& widget) {
 }
 
 void WindowActivation::RequestActivate(QWindow& window) {
-    const QString token = TakeToken();
-    // The toolkit's Wayland plugin spends this variable on the next request.
-    if (OnWayland() && !token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+    QString token = TakeToken();
+    if (OnWayland()) {
+        // A host that hands over no token (waybar, for one) leaves the
+        // decision to the compositor: it is asked for a token of its own.
+        if (token.isEmpty())
+            token = ActivationTokenFromCompositor();
+        // The toolkit's Wayland plugin spends this variable on the next request.
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+    }
     window.requestActivate();
 }
 

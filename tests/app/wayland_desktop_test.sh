@@ -32,18 +32,26 @@ if [ -z "${NIMBREL_WAYLAND_TEST_INNER:-}" ]; then
   cp "$(dirname "$2")/nimbrel-cli-qt" "$tmp/bin/nimbrel-cli-qt"
   cp "$3" "$tmp/bin/serve_report"
   cp "$4" "$tmp/report.txt"
+  # Under the sanitizers: what Qt keeps to the end is no leak of ours.
+  cp "$(dirname "$0")/wayland_desktop_test.lsan.supp" "$tmp/lsan.supp"
+  lsan="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  # Whole stacks, so the suppressions see the library a leak comes from.
+  asan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
   chmod 755 "$tmp" "$tmp/bin" "$tmp/bin/"*
-  chmod 644 "$tmp/report.txt"
-  inner=(env -i PATH=/usr/local/bin:/usr/bin:/bin NIMBREL_WAYLAND_TEST_INNER="$tmp"
-         ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
+  chmod 644 "$tmp/report.txt" "$tmp/lsan.supp"
+  # The session bus and its services start in the test's own home; GTK's
+  # accessibility bus is of no use here.
+  inner=(env -i PATH=/usr/local/bin:/usr/bin:/bin NIMBREL_WAYLAND_TEST_INNER="$tmp" HOME="$tmp/work/home"
+         NO_AT_BRIDGE=1 GTK_A11Y=none
+         ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
          NIMBREL_WAYLAND_TEST_KEEP="${NIMBREL_WAYLAND_TEST_KEEP:-}"
          dbus-run-session -- bash "$0")
   if [ "$(id -u)" -eq 0 ]; then
-    mkdir -p "$tmp/work"
+    mkdir -p "$tmp/work/home"
     chown -R nobody:nogroup "$tmp/work"
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "${inner[@]}"
   else
-    mkdir -p "$tmp/work"
+    mkdir -p "$tmp/work/home"
     "${inner[@]}"
   fi
   status=$?
@@ -176,15 +184,18 @@ second=$?
 wait_for 10 focused nimbrel || fail "the second start did not bring the window forward"
 grep -q "come forward with an activation token" "$tmp/app.log" || fail "the second start passed no token"
 
+# A click on the icon brings the covered window forward as well.
+swaymsg '[app_id="org.freedesktop.weston.wayland-terminal"] focus' >/dev/null 2>&1
+wait_for 5 focused org.freedesktop.weston.wayland-terminal || fail "the terminal did not take the focus back"
+gdbus call --session -d "$item" -o /StatusNotifierItem -m org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+wait_for 10 focused nimbrel || fail "a click on the icon did not bring the window forward"
+
 # The close box hides the window; the program stays in the tray.
 swaymsg '[app_id="nimbrel"] kill' >/dev/null
 wait_for 10 window_gone || fail "the close box did not hide the window"
+sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
-
-# A click on the icon shows it again, in front of the terminal.
-swaymsg '[app_id="org.freedesktop.weston.wayland-terminal"] focus' >/dev/null 2>&1
-gdbus call --session -d "$item" -o /StatusNotifierItem -m org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
-wait_for 10 focused nimbrel || fail "a click on the icon did not bring the window forward"
+item_listed || fail "after the close box the icon is not in the tray"
 
 # Exit from the tray ends with 0.
 click_item "Exit"
