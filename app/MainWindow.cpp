@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "app/Art.h"
+#include "app/BuildOptions.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
@@ -67,9 +68,10 @@ MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
     parts.WeatherTimer = std::make_unique<QtTimer>();
     parts.SigTimer = std::make_unique<QtTimer>();
     parts.ClockTimer = std::make_unique<QtTimer>();
-    parts.Updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-    });
+    if (kBuiltWithUpdateCheck)
+        parts.Updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
+            return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        });
     parts.Windows = std::make_unique<X11WindowCloser>();
     parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
     // Qt's first look decides for good between its D-Bus icon and XEmbed;
@@ -86,7 +88,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
     if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer ||
-        !m_parts.Updater || !m_parts.Windows)
+        !m_parts.Windows)
         throw std::invalid_argument("the main window needs every one of its parts");
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -94,6 +96,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
     m_relay.Attach(this);
 
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
+    m_tray->OfferUpdateCheck(HasUpdateCheck());
     ConnectTray();
     BuildContextMenu();
     if (m_parts.TrayWatch) {
@@ -103,21 +106,24 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
 
     m_parts.MakeSignatures = ThenOfferMailClients(std::move(m_parts.MakeSignatures));
     m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
+    Updater& updater = m_parts.Updater ? static_cast<Updater&>(*m_parts.Updater) : m_noUpdateCheck;
     m_scheduler = std::make_unique<Scheduler>(
         m_ctx, SchedulerTimers{*m_parts.WeatherTimer, *m_parts.SigTimer, *m_parts.ClockTimer}, *m_download,
-        *m_parts.Updater, m_parts.MakeSignatures);
-    m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
-                                [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
-                                [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
-                                [this](const std::string& reason) {
-                                    Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
-                                }});
+        updater, m_parts.MakeSignatures);
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
+                                    [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
+                                    [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
+                                    [this](const std::string& reason) {
+                                        Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
+                                    }});
 }
 
 // The scheduler and the download go before the parts they use.
 MainWindow::~MainWindow() {
     m_relay.Detach(this);
-    m_parts.Updater->SetEvents({});
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents({});
     m_scheduler.reset();
     m_download.reset();
 }

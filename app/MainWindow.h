@@ -41,7 +41,9 @@ struct MainWindowParts {
     std::unique_ptr<Timer> WeatherTimer;
     std::unique_ptr<Timer> SigTimer;
     std::unique_ptr<Timer> ClockTimer;
-    std::unique_ptr<QtUpdater> Updater;    // AutoUpgrader
+    // AutoUpgrader; null in a build without the program's own update
+    // check: no check runs, and neither the tray nor the settings offer one.
+    std::unique_ptr<QtUpdater> Updater;
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
     SignatureMaker MakeSignatures;         // GenerateSignatures
     bool TrayAvailable = false;            // an XEmbed tray at the start
@@ -53,7 +55,8 @@ struct MainWindowParts {
 };
 
 // The adapters a running program uses: Qt network, Qt timers, the updater
-// opening pages in the browser, X11 windows, the real signature generator.
+// opening pages in the browser (when the build has one), X11 windows, the
+// real signature generator.
 MainWindowParts DefaultMainWindowParts(AppContext& ctx);
 
 // The main window: labels, the text signature, the status bar, the buttons,
@@ -84,6 +87,7 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     WindowCloser& Windows() override { return *m_parts.Windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override;
     SigDesign& Design() override { return m_sigDesign; }
+    bool HasUpdateCheck() const override { return m_parts.Updater != nullptr; }
     // Sets SignatureRequested and starts a download.
     void RequestSignature();
     // Runs the settings dialog (settings button, tray item, first run).
@@ -155,6 +159,7 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     AppContext& m_ctx;
     MainViewRelay& m_relay;
     MainWindowParts m_parts;
+    NoUpdateCheck m_noUpdateCheck; // the scheduler's updater when the build has none
     std::unique_ptr<WeatherDownload> m_download;
     std::unique_ptr<Scheduler> m_scheduler;
     SignatureMenu m_signatureMenu;

@@ -66,6 +66,8 @@ AppHarness::AppHarness() {
     std::filesystem::create_directories(env.AppDir() / "templates");
     WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
+    for (const char* document : {"NimbrelHelp.html", "readme.txt", "history.txt"})
+        WriteFile(env.AppDir() / document, "Nimbrel\n");
     app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
@@ -90,15 +92,17 @@ void AppHarness::Start(bool minimizedSwitch) {
         parts.WeatherTimer = std::make_unique<QtTimer>();
         parts.SigTimer = std::make_unique<QtTimer>();
         parts.ClockTimer = std::make_unique<QtTimer>();
-        auto realUpdater = std::make_unique<QtUpdater>(
-            ctx,
-            [this](const std::string& url) {
-                browserPages.push_back(url);
-                return true;
-            },
-            updaterLimits);
-        updater = realUpdater.get();
-        parts.Updater = std::move(realUpdater);
+        if (updateCheck) {
+            auto realUpdater = std::make_unique<QtUpdater>(
+                ctx,
+                [this](const std::string& url) {
+                    browserPages.push_back(url);
+                    return true;
+                },
+                updaterLimits);
+            updater = realUpdater.get();
+            parts.Updater = std::move(realUpdater);
+        }
         parts.Windows = std::make_unique<NoWindows>();
         parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
         parts.TrayAvailable = trayAvailable;

@@ -89,6 +89,7 @@ class AppHarness {
     // Chosen before Start.
     bool trayAvailable = true;
     QtUpdaterLimits updaterLimits;
+    bool updateCheck = true; // false: a build without the program's own update check
 
     // Filled by Start.
     FakeHttp* http = nullptr;
