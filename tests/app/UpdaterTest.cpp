@@ -234,7 +234,7 @@ class UpdaterTests : public QObject {
         SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
         auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("AutoUpdateChk"));
         QVERIFY(option && option->isHidden());
-        QVERIFY(dialog.Form().AutoUpdateChk);
+        QVERIFY(dialog.Form().AutoUpdate);
     }
 
     void buildWithUpdateCheckOffersIt() {
