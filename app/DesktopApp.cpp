@@ -28,6 +28,8 @@ constexpr const char* kHintStyle =
     "QToolTip { background-color: #87CEEB; color: black; border: 1px solid black;"
     " border-radius: 9px; padding: 4px; font-family: Arial; max-width: 200px; }";
 
+} // namespace
+
 bool HasMinimizedSwitch(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -37,6 +39,8 @@ bool HasMinimizedSwitch(const QStringList& arguments) {
     }
     return false;
 }
+
+namespace {
 
 // A build without the program's own update check (a distribution's
 // package) gets the services' no-op one, and the window no updater.
