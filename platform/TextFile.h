@@ -40,6 +40,10 @@ class FolderReader {
 };
 
 inline constexpr std::uintmax_t kMiB = 1024 * 1024;
+// The largest file of the program folder that is read (station lists,
+// templates, cookies, documents): far above any real one, low enough that
+// a huge file or a device cannot take the memory.
+inline constexpr std::uintmax_t kMaxProgramFileBytes = 64 * kMiB;
 
 // Reads a file that must be a regular file of at most maxBytes bytes, for
 // files that someone else may have put in place: a FIFO, device or folder, or
