@@ -24,7 +24,8 @@ std::string ReadTextEndingLinesWith(const std::filesystem::path& path, std::stri
 // open, without a walk along the folder's path. Only a regular file of the
 // folder is read, or a link to a regular file that lies inside the folder:
 // a link cannot make it read a file from elsewhere, and a FIFO, device or
-// folder is refused without waiting on it. Safe to share between threads.
+// folder is refused without waiting on it, and so is a file larger than
+// kMaxProgramFileBytes. Safe to share between threads.
 class FolderReader {
   public:
     explicit FolderReader(std::filesystem::path folder);
@@ -50,6 +51,8 @@ inline constexpr std::uintmax_t kMaxProgramFileBytes = 64 * kMiB;
 // a link to one, is refused without waiting on it, and a larger file without
 // reading it all. Throws std::runtime_error naming the file and the reason.
 std::string ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+// ReadTextLines of a file read as ReadRegularFile reads it.
+std::vector<std::string> ReadRegularTextLines(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 void CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to);
 
