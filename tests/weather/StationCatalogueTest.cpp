@@ -234,7 +234,8 @@ TEST_F(StationCatalogueTest, FifoDeviceOrHugeListIsRefusedWithAMessage) {
     };
     const Case cases[] = {
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
-        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
         {"sparse file past the limit",
          [](const fs::path& p) {
              test::WriteFile(p, "*Alabama\nKEET^Alabaster\n");
