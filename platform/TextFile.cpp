@@ -105,6 +105,23 @@ std::string ReadRegularOpenFile(int fd, const fs::path& path, std::uintmax_t max
 
 } // namespace
 
+std::string ReadFileWithin(const fs::path& path, std::uintmax_t maxBytes) {
+    const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    if (file.Get() < 0)
+        throw FileError("Cannot open", path, errno);
+    struct stat st {};
+    const bool regular = ::fstat(file.Get(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string tooLarge = "it is larger than " + SizeText(maxBytes);
+    if (regular && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        throw Refused(path, tooLarge);
+    const auto named = [&path] { return path; };
+    if (std::optional<std::string> bytes =
+            ReadToEnd(file.Get(), named, regular ? static_cast<std::size_t>(st.st_size) : 0,
+                      static_cast<std::size_t>(maxBytes)))
+        return std::move(*bytes);
+    throw Refused(path, tooLarge);
+}
+
 std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
     // Non-blocking, so opening a FIFO without a writer returns at once.
     const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};

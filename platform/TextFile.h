@@ -51,6 +51,10 @@ inline constexpr std::uintmax_t kMaxProgramFileBytes = 64 * kMiB;
 // a link to one, is refused without waiting on it, and a larger file without
 // reading it all. Throws std::runtime_error naming the file and the reason.
 std::string ReadRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+// Reads any file that can be opened, a pipe or /dev/stdin too, but refuses
+// one of more than maxBytes bytes without reading past them: for files the
+// user names on the command line. Throws std::runtime_error naming the file.
+std::string ReadFileWithin(const std::filesystem::path& path, std::uintmax_t maxBytes);
 // ReadTextLines of a file read as ReadRegularFile reads it.
 std::vector<std::string> ReadRegularTextLines(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
