@@ -52,6 +52,7 @@ std::unique_ptr<QWidget> FocusWindow() {
     window->setObjectName(QStringLiteral("ClipboardFocusWindow"));
     window->setWindowTitle(QStringLiteral("Nimbrel"));
     auto* layout = new QVBoxLayout(window.get());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new QLabel(QStringLiteral("Copying the signature to the clipboard ..."), window.get()));
     return window;
 }

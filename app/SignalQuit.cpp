@@ -24,7 +24,8 @@ extern "C" void WriteSignalByte(int signalNumber) {
 
 } // namespace
 
-SignalQuit::SignalQuit(std::function<void()> quit, QObject* parent) : QObject(parent), m_quit(std::move(quit)) {
+SignalQuit::SignalQuit(std::function<void()> quit, QObject* parent)
+    : QObject(parent), m_quit(std::move(quit)) {
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("nimbrel: no pipe for SIGTERM and SIGINT");
         return;

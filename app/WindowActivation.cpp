@@ -31,7 +31,8 @@ bool OnWayland() {
 bool IsActivationToken(const QString& token) {
     if (token.isEmpty() || token.size() > kMaxTokenLength)
         return false;
-    return std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+    return std::all_of(token.begin(), token.end(),
+                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
 }
 
 QString ActivationTokenOfThisStart() {

@@ -137,8 +137,8 @@ void WaylandSession::OnGlobal(wl_registry* registry, unsigned name, std::string_
         m_manager = static_cast<zwlr_data_control_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
     } else if (interface == xdg_activation_v1_interface.name && !m_activation) {
-        m_activation =
-            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+        m_activation = static_cast<xdg_activation_v1*>(
+            wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
     }
 }
 
@@ -249,7 +249,8 @@ bool WaylandSession::SetClipboardText(std::string_view text) {
 
 std::string WaylandSession::ReadBack(zwlr_data_control_offer_v1* offer) {
     const Offer* known = FindOffer(offer);
-    if (!known || std::find(known->MimeTypes.begin(), known->MimeTypes.end(), kUtf8Text) == known->MimeTypes.end())
+    if (!known ||
+        std::find(known->MimeTypes.begin(), known->MimeTypes.end(), kUtf8Text) == known->MimeTypes.end())
         return {};
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)

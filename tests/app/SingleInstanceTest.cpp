@@ -7,8 +7,8 @@
 #include <QTest>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
