@@ -36,9 +36,9 @@ bool HasMinimizedSwitch(const QStringList& arguments) {
     return false;
 }
 
-DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock)
+DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system)
     : m_paths(paths), m_store(paths.StoreFile), m_autostart(paths.AutostartFolder),
-      m_ctx(Ports{m_store, clock, ui, m_autostart, m_relay}) {
+      m_ctx(Ports{m_store, clock, ui, m_autostart, m_relay, system}) {
     m_ctx.AppDir = m_paths.AppDir;
     m_ctx.TempFolder = m_paths.TempFolder;
     m_ctx.ProgramFile = QCoreApplication::applicationFilePath().toStdString();

@@ -23,10 +23,11 @@ bool HasMinimizedSwitch(const QStringList& arguments);
 using MainWindowPartsFactory = std::function<MainWindowParts(AppContext&)>;
 
 // One running tray application: the store, the context and the windows.
-// The Ui and Clock ports come from outside, so a test answers the boxes.
+// The Ui, Clock and SystemState ports come from outside, so a test answers
+// the boxes and decides which mail clients run.
 class DesktopApp {
   public:
-    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock);
+    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;

@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "core/Data.h"
 #include "core/InfoBox.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
@@ -57,7 +58,8 @@ int Run(QApplication& application) {
 
     QtUi ui;
     QtClock clock;
-    DesktopApp desktop(paths, ui, clock);
+    LinuxSystemState system;
+    DesktopApp desktop(paths, ui, clock, system);
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, &application, [&desktop] {
         std::fprintf(stderr, "nimbrel: another start asked this one to come forward\n");
         desktop.BringForward();

@@ -22,7 +22,8 @@ void ChooseCliClock(ClockMaker makeClock) {
 
 CliApp::CliApp(bool assumeYes)
     : m_paths(ResolveAppPaths()), m_store(m_paths.StoreFile), m_clock(MakeCliClock()), m_ui(assumeYes),
-      m_autostart(m_paths.AutostartFolder), m_context(Ports{m_store, *m_clock, m_ui, m_autostart, m_view}) {
+      m_autostart(m_paths.AutostartFolder),
+      m_context(Ports{m_store, *m_clock, m_ui, m_autostart, m_view, m_system}) {
     m_context.AppDir = m_paths.AppDir;
     m_context.TempFolder = m_paths.TempFolder;
     m_context.ProgramFile = (ExecutableFolder() / "nimbrel").string();

@@ -6,6 +6,7 @@
 #include "cli/ConsoleView.h"
 #include "core/AppContext.h"
 #include "core/AppFolders.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
@@ -35,6 +36,7 @@ class CliApp {
     ConsoleUi m_ui;
     XdgAutostart m_autostart;
     ConsoleView m_view;
+    LinuxSystemState m_system;
     AppContext m_context;
 };
 

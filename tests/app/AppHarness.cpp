@@ -66,7 +66,7 @@ AppHarness::AppHarness() {
     std::filesystem::create_directories(env.AppDir() / "templates");
     WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
-    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
+    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock, system);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
 

@@ -20,6 +20,7 @@
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/SqliteStore.h"
 #include "platform/X11WindowCloser.h"
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
     HarnessUi ui;
     XdgAutostart autostart(paths.AutostartFolder);
     HarnessView view;
-    AppContext ctx(Ports{store, clock, ui, autostart, view});
+    LinuxSystemState system;
+    AppContext ctx(Ports{store, clock, ui, autostart, view, system});
     ctx.AppDir = paths.AppDir;
     ctx.TempFolder = paths.TempFolder;
     ctx.ProgramFile = (ExecutableFolder() / "nimbrel").string();
