@@ -1,7 +1,10 @@
 #include "app/DesktopApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QSystemTrayIcon>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/ApplicationEvents.h"
@@ -10,7 +13,7 @@
 #include "app/TrayIcon.h"
 #include "core/InfoBox.h"
 #include "core/Settings.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/X11WindowCloser.h"
 
 namespace nimbrel {
 
@@ -36,24 +39,36 @@ bool HasMinimizedSwitch(const QStringList& arguments) {
     return false;
 }
 
-DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system)
-    : m_paths(paths), m_store(paths.StoreFile), m_autostart(paths.AutostartFolder),
-      m_ctx(Ports{m_store, clock, ui, m_autostart, m_relay, system}) {
-    m_ctx.AppDir = m_paths.AppDir;
-    m_ctx.TempFolder = m_paths.TempFolder;
-    m_ctx.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
-    // Sandboxed mail clients read their own copy of the default signature.
-    m_ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
+DesktopParts DefaultDesktopParts(AppContext& ctx) {
+    auto updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    });
+    DesktopParts parts;
+    parts.Window.Updater = updater.get();
+    parts.Services = QtServiceParts(ctx, std::move(updater));
+    parts.Window.Windows = std::make_unique<X11WindowCloser>();
+    // Qt's first look decides for good between its D-Bus icon and XEmbed;
+    // it comes before the tray icon's own look on the bus.
+    parts.Window.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    parts.Window.TrayWatch = std::make_unique<TrayWatcher>();
+    parts.Window.StatusNotifier = true;
+    return parts;
 }
+
+DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system)
+    : m_program(paths, ShellPorts{ui, clock, m_relay, system},
+                QCoreApplication::applicationFilePath().toStdString()),
+      m_ctx(m_program.Context()) {}
 
 DesktopApp::~DesktopApp() {
     if (m_events)
         qApp->removeEventFilter(m_events.get());
     CloseSplash();
     m_mainWindow.reset();
+    m_services.reset();
 }
 
-void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeParts) {
+void DesktopApp::Start(bool minimizedSwitch, const DesktopPartsFactory& makeParts) {
     LoadSettings(m_ctx);
 
     m_events = std::make_unique<ApplicationEvents>([this] {
@@ -79,7 +94,9 @@ void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeP
 
     // The window is built, still hidden, while the splash shows: its second
     // is then spent on work the start needs anyway, not added to it.
-    m_mainWindow = std::make_unique<MainWindow>(m_ctx, m_relay, makeParts(m_ctx));
+    DesktopParts parts = makeParts(m_ctx);
+    m_services = std::make_unique<ProgramServices>(m_ctx, std::move(parts.Services));
+    m_mainWindow = std::make_unique<MainWindow>(m_ctx, m_relay, *m_services, std::move(parts.Window));
     m_mainWindow->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
     if (m_splash) {
         // Styling every widget and making the native window would otherwise

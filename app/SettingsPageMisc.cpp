@@ -62,15 +62,15 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(p
 }
 
 void SettingsPageMisc::Fill(const SettingsForm& form) {
-    m_autoUpdate->setChecked(form.AutoUpdateChk);
-    m_launchAtStart->setChecked(form.LaunchAtStartChk);
-    m_startMin->setChecked(form.StartMinChk);
+    m_autoUpdate->setChecked(form.AutoUpdate);
+    m_launchAtStart->setChecked(form.LaunchStartUp);
+    m_startMin->setChecked(form.StartMin);
 }
 
 void SettingsPageMisc::CopyTo(SettingsForm& form) const {
-    form.StartMinChk = m_startMin->isChecked();
-    form.LaunchAtStartChk = m_launchAtStart->isChecked();
-    form.AutoUpdateChk = m_autoUpdate->isChecked();
+    form.StartMin = m_startMin->isChecked();
+    form.LaunchStartUp = m_launchAtStart->isChecked();
+    form.AutoUpdate = m_autoUpdate->isChecked();
     form.PreText = FromQt(m_preText->text());
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -43,6 +44,15 @@ bool AnswerInformationSwitch(int argc, char** argv) {
     return false;
 }
 
+// What --help and --version printed must have arrived: a write error is a
+// failure, never a silent success.
+int FinishInformation() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
 int Run(QApplication& application) {
     using namespace nimbrel;
     const AppPaths paths = ResolveAppPaths();
@@ -78,7 +88,7 @@ int Run(QApplication& application) {
 
 int main(int argc, char** argv) {
     if (AnswerInformationSwitch(argc, argv))
-        return 0;
+        return FinishInformation();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(nimbrel::kApplicationTitle));
     QApplication::setOrganizationName(QStringLiteral("Velmaro"));

@@ -45,8 +45,7 @@ std::optional<std::string> FolderProblem(const std::string& folder) {
 }
 
 SignatureTarget TargetOf(const MailImportForm& form) {
-    return {form.SigFolderEdit + kDefaultTextSignature, form.SigFolderEdit + DefaultSignatureFile(form),
-            form.HtmlCheckbox};
+    return {form.SigFolder + kDefaultTextSignature, form.SigFolder + DefaultSignatureFile(form), form.Html};
 }
 
 std::vector<std::string> Warnings(const MailClient& client, const fs::path& config) {
@@ -75,7 +74,7 @@ std::string RunningMessage(const MailClient& client, const char* again) {
 
 SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const MailImportForm& form,
                             bool all) {
-    if (auto problem = FolderProblem(form.SigFolderEdit))
+    if (auto problem = FolderProblem(form.SigFolder))
         return {MailImportOutcome::Failed, "Nothing set up: " + *problem};
     const SystemState& system = ports.Ctx.Platform.System;
     const auto config = ConfigToChange(client, system);

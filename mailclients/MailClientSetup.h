@@ -8,7 +8,7 @@ namespace nimbrel {
 // files (client.Files), for its row in MailClients().
 
 // Points the client's default identity (every one with `all`) at the default
-// signature in form.SigFolderEdit. Refuses while the client runs, keeps a
+// signature in form.SigFolder. Refuses while the client runs, keeps a
 // copy of every file before its first change and replaces files atomically.
 SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const MailImportForm& form,
                             bool all);

@@ -45,7 +45,7 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
     store.CreateKey(slotKey);
     store.WriteString(slotKey, "name", kProductTitle);
     // The folder text as typed: the dialog's hint asks for a trailing separator.
-    store.WriteString(slotKey, "file", form.SigFolderEdit + DefaultSignatureFile(form));
+    store.WriteString(slotKey, "file", form.SigFolder + DefaultSignatureFile(form));
     store.WriteDWord(slotKey, "type", kSignatureTypeFile);
 }
 

@@ -30,7 +30,7 @@ bool HoldsOutlookExpressIdentity(Store& store);
 void CloseOutlookExpressWindows(WindowCloser& windows);
 
 // Points the default signature of the default Outlook Express identity in the
-// store at the default signature file in form.SigFolderEdit, after asking
+// store at the default signature file in form.SigFolder, after asking
 // Outlook Express to close and waiting one second (without `ports`, where
 // there are no windows to ask, neither). Imported when the signature's
 // values were written (the dialog then sets MailClientConfigured); NotFound

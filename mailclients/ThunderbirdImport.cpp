@@ -313,7 +313,7 @@ SetupResult RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all
     if (folder->Sandboxed) {
         rewritten =
             PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
-        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+        KeepProfileCopy(form.SigFolder, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
@@ -374,7 +374,7 @@ bool ProfileInUse(const fs::path& profileFolder, const SystemState& system) {
 
 std::string SigFileLine(const MailImportForm& form, std::string_view identity) {
     return IdentityPref(identity, "sig_file") + " \"" +
-           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
+           EscapeForPrefs(form.SigFolder + DefaultSignatureFile(form)) + "\");";
 }
 
 std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all) {

@@ -68,7 +68,7 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
 
 // Makes the identity the profile Thunderbird uses signs with (every one with
 // `all`, see ChooseIdentities) read the default signature file in
-// form.SigFolderEdit, after the user confirmed through the Ui port that
+// form.SigFolder, after the user confirmed through the Ui port that
 // Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
 // replaces the profile's prefs.js atomically. Imported: the dialog sets
 // MailClientConfigured. Cancelled: nothing more to show. NotFound: no

@@ -269,7 +269,7 @@ void StationCatalogue::FillFromSettings() {
 }
 
 void StationCatalogue::CopyToForm(SettingsForm& form) const {
-    form.IntRadioBut = m_international;
+    form.International = m_international;
     form.GroupIndex = m_groupIndex;
     form.StationIndex = m_stationIndex;
     form.CityState = m_cityStateText;

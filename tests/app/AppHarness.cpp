@@ -10,6 +10,7 @@
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
 
 namespace nimbrel::test {
 
@@ -83,13 +84,13 @@ void AppHarness::Configure() {
 
 void AppHarness::Start(bool minimizedSwitch) {
     app->Start(minimizedSwitch, [this](AppContext& ctx) {
-        MainWindowParts parts;
+        DesktopParts parts;
         auto fakeHttp = std::make_unique<FakeHttp>();
         http = fakeHttp.get();
-        parts.Http = std::move(fakeHttp);
-        parts.WeatherTimer = std::make_unique<QtTimer>();
-        parts.SigTimer = std::make_unique<QtTimer>();
-        parts.ClockTimer = std::make_unique<QtTimer>();
+        parts.Services.Http = std::move(fakeHttp);
+        parts.Services.WeatherTimer = std::make_unique<QtTimer>();
+        parts.Services.SigTimer = std::make_unique<QtTimer>();
+        parts.Services.ClockTimer = std::make_unique<QtTimer>();
         auto realUpdater = std::make_unique<QtUpdater>(
             ctx,
             [this](const std::string& url) {
@@ -98,10 +99,14 @@ void AppHarness::Start(bool minimizedSwitch) {
             },
             updaterLimits);
         updater = realUpdater.get();
-        parts.Updater = std::move(realUpdater);
-        parts.Windows = std::make_unique<NoWindows>();
-        parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
-        parts.TrayAvailable = trayAvailable;
+        parts.Window.Updater = updater;
+        parts.Services.UpdateCheck = std::move(realUpdater);
+        parts.Window.Windows = std::make_unique<NoWindows>();
+        parts.Services.MakeSignatures = [this](AppContext& c) {
+            ++signatureRuns;
+            return realSignatures ? GenerateSignaturesReporting(c) : true;
+        };
+        parts.Window.TrayAvailable = trayAvailable;
         return parts;
     });
 }

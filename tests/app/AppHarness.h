@@ -89,6 +89,8 @@ class AppHarness {
 
     // Chosen before Start.
     bool trayAvailable = true;
+    // The real generator instead of only counting the runs.
+    bool realSignatures = false;
     QtUpdaterLimits updaterLimits;
 
     // Filled by Start.

@@ -262,6 +262,34 @@ class MainWindowTests : public QObject {
         QCOMPARE(h.ui.notices[0].text, std::string("New Sig Created!"));
     }
 
+    // Signatures the folder cannot take: the files are named, and "New Sig
+    // Created!" comes only with a run that wrote them all.
+    void createSigThatCannotWriteShowsTheErrorAndNoNotice() {
+        AppHarness h;
+        WriteFile(h.env.AppDir() / "templates" / "nb_rtf.rtf", "{\\rtf1 %WEATHER%}\r\n");
+        WriteFile(h.env.Root() / "plainfile", "not a folder");
+        h.realSignatures = true;
+        StartConfigured(h);
+        h.Ctx().AppSettings.SigFolder = (h.env.Root() / "plainfile").string() + "/";
+
+        h.Window().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QVERIFY(h.ui.notices.empty());
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        const std::string notWritten =
+            "Not written: " + (h.env.Root() / "plainfile" / "SIG_nb_default.txt").string();
+        QVERIFY2(h.ui.errors[0].find(notWritten) != std::string::npos, h.ui.errors[0].c_str());
+
+        std::filesystem::create_directories(h.env.Root() / "sigs");
+        h.Ctx().AppSettings.SigFolder = (h.env.Root() / "sigs").string() + "/";
+        h.Window().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices[0].text, std::string("New Sig Created!"));
+        QVERIFY(std::filesystem::exists(h.env.Root() / "sigs" / "SIG_nb_default.txt"));
+    }
+
     void ampersandInADisplayNameIsShownNotAShortcut() {
         AppHarness h;
         h.Configure();

@@ -39,7 +39,7 @@ void MakeOutlookExpressIdentity(SettingsRig& rig) {
 
 void SaveMailProgram(SettingsRig& rig, int position) {
     SettingsForm form = FormFromSettings(rig.h.ctx);
-    form.MailProgBoxIndex = position;
+    form.MailProgram = position;
     rig.Save(form);
 }
 
@@ -113,7 +113,7 @@ class SettingsMailTest : public QObject {
                 std::string::npos);
         QVERIFY(dialog->MailClientConfigured());
         QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 2); // only OK or Apply save it
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
+        QCOMPARE(dialog->Form().MailProgram, 1);
     }
 
     void cancellingTheThunderbirdQuestionChangesNothing() {
@@ -184,12 +184,12 @@ class SettingsMailTest : public QObject {
         auto dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Mozilla Thunderbird"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
         MakeOutlookExpressIdentity(rig);
         dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Outlook Express"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
     }
 
     // A first run whose mail client was imported closes at the first OK.
@@ -235,12 +235,12 @@ class SettingsMailTest : public QObject {
         const fs::path rc = rig.h.env.Root() / "home" / ".claws-mail" / "accountrc";
         fs::create_directories(rc.parent_path());
         WriteFile(rc, "[Account: 1]\n");
-        const int shown = rig.Open()->Form().MailProgBoxIndex;
+        const int shown = rig.Open()->Form().MailProgram;
         QCOMPARE(shown, 5); // Claws Mail
         QVERIFY(rig.h.ui.boxes.empty());
         SaveMailProgram(rig, 2);
         const auto dialog = rig.Open();
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 2);
+        QCOMPARE(dialog->Form().MailProgram, 2);
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
     }
 
@@ -277,7 +277,7 @@ class SettingsMailTest : public QObject {
     void noClientFoundPreselectsOther() {
         SettingsRig rig;
         int program = -1;
-        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgBoxIndex; });
+        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgram; });
         QCOMPARE(program, 2);
     }
 };

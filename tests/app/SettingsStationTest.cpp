@@ -147,7 +147,7 @@ class SettingsStationTest : public QObject {
     void switchingListsAndBack() {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
-        form.IntRadioBut = true;
+        form.International = true;
         form.GroupIndex = 1;
         form.StationIndex = 1;
         form.StationID = "EGCC";

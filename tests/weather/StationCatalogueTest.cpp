@@ -252,7 +252,7 @@ TEST_F(StationCatalogueTest, CopyToFormCarriesTheChoice) {
     ChooseStation(1);
     SettingsForm form;
     page.CopyToForm(form);
-    EXPECT_FALSE(form.IntRadioBut);
+    EXPECT_FALSE(form.International);
     EXPECT_EQ(form.GroupIndex, 1);
     EXPECT_EQ(form.StationIndex, 1);
     EXPECT_EQ(form.StationID, "Intl");
