@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/ApplicationEvents.h"
+#include "app/BuildOptions.h"
 #include "app/DelayWithMessages.h"
 #include "app/SplashScreen.h"
 #include "app/TrayIcon.h"
@@ -39,13 +40,25 @@ bool HasMinimizedSwitch(const QStringList& arguments) {
     return false;
 }
 
-DesktopParts DefaultDesktopParts(AppContext& ctx) {
+namespace {
+
+// A build without the program's own update check (a distribution's
+// package) gets the services' no-op one, and the window no updater.
+std::unique_ptr<Updater> DefaultUpdateCheck(AppContext& ctx, DesktopParts& parts) {
+    if (!kBuiltWithUpdateCheck)
+        return std::make_unique<NoUpdateCheck>();
     auto updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     });
-    DesktopParts parts;
     parts.Window.Updater = updater.get();
-    parts.Services = QtServiceParts(ctx, std::move(updater));
+    return updater;
+}
+
+} // namespace
+
+DesktopParts DefaultDesktopParts(AppContext& ctx) {
+    DesktopParts parts;
+    parts.Services = QtServiceParts(ctx, DefaultUpdateCheck(ctx, parts));
     parts.Window.Windows = std::make_unique<X11WindowCloser>();
     // Qt's first look decides for good between its D-Bus icon and XEmbed;
     // it comes before the tray icon's own look on the bus.

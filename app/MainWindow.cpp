@@ -61,7 +61,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_services(services), m_parts(std::move(parts)),
       m_scheduler(&services.Schedule()) {
-    if (!m_parts.Updater || !m_parts.Windows)
+    if (!m_parts.Windows)
         throw std::invalid_argument("the main window needs every one of its parts");
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -69,6 +69,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
     m_relay.Attach(this);
 
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
+    m_tray->OfferUpdateCheck(HasUpdateCheck());
     ConnectTray();
     BuildContextMenu();
     if (m_parts.TrayWatch) {
@@ -77,18 +78,20 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
     }
 
     m_services.SetAfterSignatures([this] { OfferMailClientsOnce(); });
-    m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
-                                [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
-                                [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
-                                [this](const std::string& reason) {
-                                    Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
-                                }});
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
+                                    [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
+                                    [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
+                                    [this](const std::string& reason) {
+                                        Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
+                                    }});
 }
 
 // The services outlive the window: nothing of theirs may call it any more.
 MainWindow::~MainWindow() {
     m_relay.Detach(this);
-    m_parts.Updater->SetEvents({});
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents({});
     m_services.SetAfterSignatures({});
     m_scheduler = nullptr;
 }

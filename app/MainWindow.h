@@ -35,7 +35,9 @@ inline constexpr const char* kNoUpdateStatus = "AutoUpdate: No Update available"
 // What the main window uses besides the program's services. A test hands
 // in fakes.
 struct MainWindowParts {
-    // The services' update check, whose outcomes the window shows. Not owned.
+    // The services' update check, whose outcomes the window shows. Not
+    // owned. Null in a build without the program's own update check: then
+    // neither the tray nor the settings offer one.
     QtUpdater* Updater = nullptr;
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
     bool TrayAvailable = false;            // an XEmbed tray at the start
@@ -76,6 +78,7 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     WindowCloser& Windows() override { return *m_parts.Windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override;
     SigDesign& Design() override { return m_sigDesign; }
+    bool HasUpdateCheck() const override { return m_parts.Updater != nullptr; }
     // Sets SignatureRequested and starts a download.
     void RequestSignature();
     // Runs the settings dialog (settings button, tray item, first run).

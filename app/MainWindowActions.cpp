@@ -41,13 +41,13 @@ void MainWindow::CopyBtnClick() {
 }
 
 void MainWindow::HelpClicked() {
-    OpenAppDocument(m_ctx.AppDir, kHelpFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHelpFile);
 }
 void MainWindow::OpenReadme() {
-    OpenAppDocument(m_ctx.AppDir, kReadmeFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kReadmeFile);
 }
 void MainWindow::OpenHistory() {
-    OpenAppDocument(m_ctx.AppDir, kHistoryFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHistoryFile);
 }
 
 void MainWindow::ShowWindowClicked() {
@@ -85,6 +85,8 @@ void MainWindow::ExitClicked() {
 }
 
 void MainWindow::CheckForUpdatesClicked() {
+    if (!m_parts.Updater)
+        return;
     m_manualUpdateCheck = true;
     m_parts.Updater->StartCheck();
 }

@@ -70,7 +70,7 @@ void SettingsDialog::BuildFrame() {
         return DialogTexts{form.PreText, {form.PersonSig1, form.PersonSig2, form.PersonSig3}};
     };
     m_designerPage = new SettingsPageDesigner(m_ctx, m_host.Design(), m_pickers, texts, m_pages);
-    m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
+    m_miscPage = new SettingsPageMisc(m_ctx, m_host.HasUpdateCheck(), m_pages);
     m_connectionPage = new SettingsPageConnection(m_pages);
     m_emailPage = new SettingsPageEmail(
         m_ctx, m_host, [this] { return m_signaturePage->ImportForm(); },

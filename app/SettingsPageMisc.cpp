@@ -22,7 +22,8 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* hint,
 
 } // namespace
 
-SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+SettingsPageMisc::SettingsPageMisc(AppContext& ctx, bool updateCheck, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx) {
     auto* box = MakeGroupBox("Miscellaneous", this);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
@@ -35,6 +36,7 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(p
                                 "Nimbrel periodically checks for program updates, select this option to stay "
                                 "updated with the latest fixes and added features.",
                                 box);
+    m_autoUpdate->setVisible(updateCheck);
     m_preText = new QLineEdit(box);
     m_preText->setObjectName("PreText");
     m_preText->setToolTip("The text displayed before the forecast in signature");

@@ -89,6 +89,11 @@ TrayIcon::TrayIcon(bool xembedPresent, bool statusNotifier, QObject* parent)
     m_wasAvailable = Available();
 }
 
+void TrayIcon::OfferUpdateCheck(bool offered) {
+    if (auto* item = m_menu->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1")))
+        item->setVisible(offered);
+}
+
 // The program's windows already carry its icon: sharing it saves decoding
 // every size of it a second time at the start.
 QIcon TrayIcon::SharedIcon() {

@@ -167,11 +167,11 @@ void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
 // The entry follows the box on every save: a ticked box whose entry is
 // missing (a fresh install, or one removed by other means) would otherwise
 // claim a start at log-on that never happens. An entry already present is
-// left as it is.
+// left as it is, unless an older version wrote it.
 void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
     StartupEntry& startup = ctx.Platform.Autostart;
     const bool present = startup.Exists(kRunEntryName);
-    if (form.LaunchStartUp && !present)
+    if (form.LaunchStartUp && (!present || startup.Outdated(kRunEntryName)))
         startup.Set(kRunEntryName, ctx.ProgramFile);
     else if (!form.LaunchStartUp && present)
         startup.Remove(kRunEntryName);

@@ -4,7 +4,7 @@
 # NIMBREL_BUILD_DIR=build-asan for the sanitizer build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 
 # The core stays free of Qt: no Qt header below the shell but in platform/qt.
 if grep -rnE --exclude-dir=qt '#include *<Q[A-Za-z]' "$root"/core "$root"/platform "$root"/weather \

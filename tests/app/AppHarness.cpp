@@ -67,6 +67,8 @@ AppHarness::AppHarness() {
     std::filesystem::create_directories(env.AppDir() / "templates");
     WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
+    for (const char* document : {"NimbrelHelp.html", "readme.txt", "history.txt"})
+        WriteFile(env.AppDir() / document, "Nimbrel\n");
     app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock, system);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
@@ -91,16 +93,20 @@ void AppHarness::Start(bool minimizedSwitch) {
         parts.Services.WeatherTimer = std::make_unique<QtTimer>();
         parts.Services.SigTimer = std::make_unique<QtTimer>();
         parts.Services.ClockTimer = std::make_unique<QtTimer>();
-        auto realUpdater = std::make_unique<QtUpdater>(
-            ctx,
-            [this](const std::string& url) {
-                browserPages.push_back(url);
-                return true;
-            },
-            updaterLimits);
-        updater = realUpdater.get();
-        parts.Window.Updater = updater;
-        parts.Services.UpdateCheck = std::move(realUpdater);
+        if (updateCheck) {
+            auto realUpdater = std::make_unique<QtUpdater>(
+                ctx,
+                [this](const std::string& url) {
+                    browserPages.push_back(url);
+                    return true;
+                },
+                updaterLimits);
+            updater = realUpdater.get();
+            parts.Window.Updater = updater;
+            parts.Services.UpdateCheck = std::move(realUpdater);
+        } else {
+            parts.Services.UpdateCheck = std::make_unique<NoUpdateCheck>();
+        }
         parts.Window.Windows = std::make_unique<NoWindows>();
         parts.Services.MakeSignatures = [this](AppContext& c) {
             ++signatureRuns;

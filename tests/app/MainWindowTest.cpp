@@ -479,6 +479,30 @@ class MainWindowTests : public QObject {
         QCOMPARE(recorder.opened[2].toLocalFile(), appDir + "history.txt");
     }
 
+    // Without a program to open a document (no xdg-open), or without the
+    // file, a box names it; the offscreen platform has no opener of its own.
+    void documentThatCannotBeOpenedIsNamedInABox() {
+        AppHarness h;
+        StartConfigured(h);
+        const std::string appDir = h.Ctx().AppDir;
+        h.ui.boxes.clear();
+        h.Window().HelpClicked();
+        QCOMPARE(h.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(h.ui.boxes[0].caption, std::string("Error"));
+        QCOMPARE(h.ui.boxes[0].text, CannotOpenText(appDir + "NimbrelHelp.html", false));
+        QVERIFY(h.ui.boxes[0].text.find("xdg-open") != std::string::npos);
+
+        std::filesystem::remove(appDir + "history.txt");
+        UrlRecorder recorder({QStringLiteral("file")});
+        h.Window().OpenHistory();
+        QVERIFY(recorder.opened.empty());
+        QCOMPARE(h.ui.boxes.size(), std::size_t{2});
+        QCOMPARE(h.ui.boxes[1].text, CannotOpenText(appDir + "history.txt", true));
+        h.Window().OpenReadme();
+        QCOMPARE(recorder.opened.size(), std::size_t{1});
+        QCOMPARE(h.ui.boxes.size(), std::size_t{2});
+    }
+
     // F1 is known by its key alone, whatever modifier is held with it.
     void helpKeyWorksInsideTheSettingsDialog_data() {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");

@@ -107,22 +107,25 @@ TEST_F(SaveSettingsTest, PasswordWithZeroByteComesBackWhole) {
 
 TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
     const auto entry = h.env.ConfigHome() / "autostart" / "nimbrel.desktop";
-    constexpr const char* kForeign = "[Desktop Entry]\nExec=other\n";
+    constexpr const char* kForeign = "[Desktop Entry]\nExec=other\nTryExec=other\n";
+    constexpr const char* kWithoutTryExec = "[Desktop Entry]\nExec=/usr/bin/nimbrel\n";
     struct Case {
         bool loaded; // LaunchStartUp as the last load found it
         bool ticked;
         bool entryBefore;
         bool entryAfter;
+        bool old = false; // the entry before has no TryExec: it is written anew
     };
     // A fresh install loads the option ticked with no entry: the first save makes it.
     const Case cases[] = {
-        {true, true, false, true},  {true, true, true, true},    {false, true, false, true},
-        {true, false, true, false}, {false, false, true, false}, {false, false, false, false},
+        {true, true, false, true},      {true, true, true, true},         {false, true, false, true},
+        {true, false, true, false},     {false, false, true, false},      {false, false, false, false},
+        {true, true, true, true, true}, {true, false, true, false, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(entry);
         if (c.entryBefore)
-            test::WriteFile(entry, kForeign);
+            test::WriteFile(entry, c.old ? kWithoutTryExec : kForeign);
         h.ctx.AppSettings.LaunchStartUp = c.loaded;
         form.LaunchStartUp = c.ticked;
         SaveSettings(h.ctx, form);
@@ -132,10 +135,12 @@ TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
         ASSERT_EQ(std::filesystem::exists(entry), c.entryAfter) << where;
         if (!c.entryAfter)
             continue;
-        if (c.entryBefore) {
+        if (c.entryBefore && !c.old) {
             EXPECT_EQ(test::ReadFile(entry), kForeign) << where << ": a present entry is not rewritten";
         } else {
-            EXPECT_NE(test::ReadFile(entry).find("Exec=" + h.ctx.ProgramFile), std::string::npos) << where;
+            EXPECT_NE(test::ReadFile(entry).find("\nExec=" + h.ctx.ProgramFile), std::string::npos) << where;
+            EXPECT_NE(test::ReadFile(entry).find("\nTryExec=" + h.ctx.ProgramFile), std::string::npos)
+                << where;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/TextFile.h"
 #include "tests/signature/GeneratorFixture.h"
 
 namespace nimbrel::test {
@@ -232,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         EntryCase{"LinkToAFolder", [](auto& dir, auto&) { LinkTo(dir, "images"); }, false},
         EntryCase{"DanglingLink", [](auto& dir, auto& away) { LinkTo(dir, away / "gone.htm"); }, false},
-        EntryCase{"LinkToItself", [](auto& dir, auto&) { LinkTo(dir, "ab.htm"); }, false}),
+        EntryCase{"LinkToItself", [](auto& dir, auto&) { LinkTo(dir, "ab.htm"); }, false},
+        EntryCase{"LargerThanTheLimit",
+                  [](auto& dir, auto&) {
+                      WriteFile(dir / "ab.htm", "%WEATHER%\r\n");
+                      fs::resize_file(dir / "ab.htm", kMaxProgramFileBytes + 1); // sparse: costs no disk
+                  },
+                  false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FolderIsEmpty, OnlyAnExistingFolderWithoutEntries) {

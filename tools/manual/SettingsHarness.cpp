@@ -97,6 +97,7 @@ class HarnessHost final : public SettingsHost {
         loop.exec();
     }
     SigDesign& Design() override { return m_design; }
+    bool HasUpdateCheck() const override { return true; }
 
   private:
     AppContext& m_ctx;
