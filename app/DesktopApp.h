@@ -34,10 +34,11 @@ using DesktopPartsFactory = std::function<DesktopParts(AppContext&)>;
 
 // One running tray application: the program's context and services, and
 // the windows.
-// The Ui and Clock ports come from outside, so a test answers the boxes.
+// The Ui, Clock and SystemState ports come from outside, so a test answers
+// the boxes and decides which mail clients run.
 class DesktopApp {
   public:
-    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock);
+    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -51,8 +52,9 @@ class DesktopApp {
     AppContext& Context() { return m_program.Context(); }
     // Null before Start.
     MainWindow* Window() const { return m_mainWindow.get(); }
-    // Another start asked for the running program.
-    void BringForward();
+    // Another start asked for the running program; token: its activation
+    // token, empty when it had none.
+    void BringForward(const QString& token = {});
     // The desktop session ends: the main window may now close.
     void EndSession();
 
