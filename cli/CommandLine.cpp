@@ -27,7 +27,9 @@ const char* const kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
                              --yes confirms that Thunderbird is closed; --all every identity;
                              --undo restores what the set-up changed. CLIENT: outlook-express,
                              thunderbird, evolution, kmail, claws-mail, mutt, neomutt, aerc, geary
-  clients                    list the mail clients: found or not, their configuration, set up or not
+  clients [--undo-all]       list the mail clients: found or not, their configuration, set up or not;
+                             --undo-all undoes the set-up of every client Nimbrel set up (do it
+                             before removing Nimbrel)
   fetch [--sign]             download the configured station's report once and print the outcome;
                              --sign also makes the signatures, as "Create Signature" does
   run                        keep downloading and signing on the configured schedule until

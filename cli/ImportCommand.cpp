@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "mailclients/MailClientSetup.h"
 #include "mailclients/OutlookExpressImport.h"
+#include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "platform/X11WindowCloser.h"
 
@@ -126,9 +127,39 @@ int RunImportCommand(const Args& args) {
                                              : ImportOutlookExpress(ctx, form);
 }
 
+namespace {
+
+// Every client Nimbrel set up, undone one after the other; one that refuses
+// (it runs) or fails stops no other. Before removing the program.
+int UndoAllClients() {
+    CliApp app(false);
+    std::vector<const MailClientKind*> clients{&ThunderbirdClient()};
+    for (const MailClientKind& client : ConfigFileClients())
+        clients.push_back(&client);
+    int exit = kExitOk;
+    bool any = false;
+    for (const MailClientKind* client : clients) {
+        if (!SetupJournal::ForClient(client->Id).Exists())
+            continue;
+        any = true;
+        const SetupResult result = UndoMailClient(*client);
+        const bool done = result.Outcome == MailImportOutcome::Imported;
+        (done ? std::cout : std::cerr) << client->Id << ": " << result.Message << '\n';
+        if (!done)
+            exit = kExitFailure;
+    }
+    if (!any)
+        std::cout << "Nothing to undo: Nimbrel has set up no mail client.\n";
+    return exit;
+}
+
+} // namespace
+
 int RunClientsCommand(const Args& args) {
+    if (args.size() == 1 && args[0] == "--undo-all")
+        return UndoAllClients();
     if (!args.empty())
-        return UsageError("usage: nimbrel-cli clients");
+        return UsageError("usage: nimbrel-cli clients [--undo-all]");
     for (const MailClientStatus& s : AllClientStatuses()) {
         std::cout << s.Id << ": " << (s.Found ? "found" : "not found") << ", "
                   << (s.Configured ? "configuration " : "no configuration, looked in ") << s.Where << ", "
