@@ -12,6 +12,7 @@
 #include "app/DelayWithMessages.h"
 #include "app/SplashScreen.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/InfoBox.h"
 #include "core/Settings.h"
 #include "platform/X11WindowCloser.h"
@@ -135,9 +136,19 @@ void DesktopApp::CloseSplash() {
     m_splash.release()->deleteLater();
 }
 
-void DesktopApp::BringForward() {
-    if (m_mainWindow)
+// With a modal window open the program waits for it: that one comes to the
+// front, above the main window it belongs to.
+void DesktopApp::BringForward(const QString& token) {
+    if (!m_mainWindow)
+        return;
+    WindowActivation::Instance().Offer(token);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
         m_mainWindow->BringForward();
+        return;
+    }
+    m_mainWindow->show();
+    WindowActivation::Instance().Activate(*modal);
 }
 
 void DesktopApp::EndSession() {

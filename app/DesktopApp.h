@@ -51,8 +51,9 @@ class DesktopApp {
     AppContext& Context() { return m_program.Context(); }
     // Null before Start.
     MainWindow* Window() const { return m_mainWindow.get(); }
-    // Another start asked for the running program.
-    void BringForward();
+    // Another start asked for the running program; token: its activation
+    // token, empty when it had none.
+    void BringForward(const QString& token = {});
     // The desktop session ends: the main window may now close.
     void EndSession();
 

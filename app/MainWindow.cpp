@@ -11,9 +11,11 @@
 #include <exception>
 
 #include "app/Art.h"
+#include "app/ClipboardWriter.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/AppFolders.h"
 #include "core/ErrorBoundary.h"
 #include "core/InfoBox.h"
@@ -69,6 +71,7 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
     BuildControls();
     m_relay.Attach(this);
 
+    m_clipboard = std::make_unique<ClipboardWriter>();
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
     m_tray->OfferUpdateCheck(HasUpdateCheck());
     ConnectTray();
@@ -209,7 +212,9 @@ void MainWindow::BuildControls() {
     bar->addWidget(m_clockPanel);
     bar->addWidget(m_statusPanel, 1);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places windows itself.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !WindowActivation::NeedsToken()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }

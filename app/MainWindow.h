@@ -21,12 +21,16 @@ class QPlainTextEdit;
 
 namespace nimbrel {
 
+class ClipboardWriter;
 class ImageButton;
 class MainWindow;
 class TrayIcon;
 
 inline constexpr const char* kSigCopiedText = "Sig Copied to Clipboard ..";
 inline constexpr const char* kSigCopiedValue = "ShowSigCopied";
+inline constexpr const char* kSigNotCopiedText =
+    "The desktop did not let Nimbrel put the signature on the clipboard.\n\n"
+    "Show the Nimbrel window and press its copy button there.";
 inline constexpr const char* kFirstRunQuestion =
     "New Nimbrel installation detected ..\n\r\n\rIt's strongly recommended you configure Nimbrel now?";
 inline constexpr const char* kLatestVersionText = "You have the latest version ..";
@@ -158,6 +162,7 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     TrayIcon* m_tray = nullptr;
     bool m_inTray = false; // hidden into the tray, not shown since
     std::unique_ptr<QMenu> m_contextMenu;
+    std::unique_ptr<ClipboardWriter> m_clipboard;
     std::function<void()> m_beforeQuestion;
 
     QLabel* m_mainScreenImage = nullptr;

@@ -1,5 +1,4 @@
 // The main window's handlers: buttons, tray menu, updater events, closing.
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -9,8 +8,10 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
+#include "app/ClipboardWriter.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/InfoBox.h"
 
 namespace nimbrel {
@@ -35,8 +36,13 @@ void MainWindow::MainCreateSigBtnClick() {
     RequestSignature();
 }
 
+// Only a copy that reached the clipboard is reported as done.
 void MainWindow::CopyBtnClick() {
-    QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
+    if (!m_clipboard->PutText(m_windowMemo->toPlainText())) {
+        m_ctx.Platform.UserInterface.MessageBox(kApplicationTitle, kSigNotCopiedText, MsgIcon::Warning,
+                                                MsgButtons::Ok);
+        return;
+    }
     ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
 }
 
@@ -146,11 +152,7 @@ void MainWindow::SendToTray() {
 }
 
 void MainWindow::BringForward() {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowActivation::Instance().Activate(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

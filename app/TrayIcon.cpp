@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/StatusNotifierItem.h"
+#include "app/WindowActivation.h"
 
 namespace nimbrel {
 
@@ -27,9 +28,7 @@ bool ModalWindowBroughtForward() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
         return false;
-    modal->show();
-    modal->raise();
-    modal->activateWindow();
+    WindowActivation::Instance().Activate(*modal);
     return true;
 }
 

@@ -21,6 +21,8 @@ PACKAGES=(
   qt6-base-dev
   libsqlite3-dev
   libxcb1-dev
+  # The program's own Wayland connection: clipboard and activation tokens.
+  libwayland-dev wayland-protocols
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,6 +34,9 @@ TEST_PACKAGES=(
   # and imagemagick take the screenshots of the icon in them.
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils trayer xfce4-panel
   x11-apps x11-utils imagemagick
+  # A real Wayland desktop: a headless sway with waybar's tray, wl-clipboard,
+  # grim for screenshots, weston for weston-terminal, Qt's Wayland plugin.
+  sway waybar grim wl-clipboard weston qt6-wayland
 )
 for group in "$@"; do
   case "$group" in
