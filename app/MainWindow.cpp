@@ -83,12 +83,11 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
 
     m_services.SetAfterSignatures([this] { OfferMailClientsOnce(); });
     if (m_parts.Updater)
-        m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
-                                    [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
-                                    [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
-                                    [this](const std::string& reason) {
-                                        Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
-                                    }});
+        m_parts.Updater->SetEvents(
+            {[this] { Guarded([this] { UpdaterNoUpdateAvailable(); }); },
+             [this] { Guarded([this] { UpdaterLaterUpgrade(); }); },
+             [this] { Guarded([this] { UpdaterUpgradeStarted(); }); },
+             [this](const std::string& reason) { Guarded([this, reason] { UpdaterCheckFailed(reason); }); }});
 }
 
 // The services outlive the window: nothing of theirs may call it any more.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -8,9 +9,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppContext.h"
+#include "core/HttpClient.h"
+#include "core/WindowCloser.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
 
@@ -102,6 +106,54 @@ class FakeUi final : public Ui {
     int m_open = 0;
     std::deque<MsgAnswer> m_answers;
     std::deque<bool> m_noticeTicks;
+};
+
+// A download component whose transfers a test ends by hand. Busy from a
+// start until the listener has handled the outcome, as the real one is.
+class FakeHttpClient final : public HttpClient {
+  public:
+    bool Start() override {
+        ++starts;
+        if (m_busy) {
+            ++dropped;
+            return false;
+        }
+        m_busy = true;
+        started.push_back(Request());
+        return true;
+    }
+    bool Busy() const override { return m_busy; }
+
+    void Complete(std::string_view body) {
+        End([&](HttpListener& l) { l.OnDone("text/plain", body.size(), body); });
+    }
+    void FailUnreachable() {
+        End([](HttpListener& l) { l.OnHostUnreachable(); });
+    }
+    // Ends the transfer with any sequence of events.
+    void End(const std::function<void(HttpListener&)>& events) {
+        if (HttpListener* listener = Listener())
+            events(*listener);
+        m_busy = false;
+    }
+
+    std::vector<HttpRequestSettings> started; // the requests of the starts taken
+    int starts = 0;                           // every start asked for, dropped ones too
+    int dropped = 0;
+
+  private:
+    bool m_busy = false;
+};
+
+// The desktop's top-level windows as a test lays them out; records the
+// close requests.
+class FakeWindows final : public WindowCloser {
+  public:
+    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
+    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
+
+    std::vector<TopLevelWindow> windows;
+    std::vector<std::uint64_t> closed;
 };
 
 // The machine as a test wants it: nothing runs and nothing is installed
