@@ -18,6 +18,7 @@
 #include "app/WindowActivation.h"
 #include "core/AppFolders.h"
 #include "core/ErrorBoundary.h"
+#include "core/InfoBox.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "mailclients/MailClientOffer.h"
@@ -298,7 +299,14 @@ void MainWindow::OfferMailClientsOnce() {
     if (!m_mailClientOfferPending || m_ctx.FirstRun)
         return;
     m_mailClientOfferPending = false;
-    QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+    // From the event loop, not from inside the download; and only once
+    // "New Sig Created!", which follows the signatures, is closed: the
+    // offer's box would otherwise open on top of it.
+    QTimer::singleShot(0, this, [this] {
+        AfterInfoBoxCloses([this] {
+            QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+        });
+    });
 }
 
 void MainWindow::ApplySettings() {

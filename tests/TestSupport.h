@@ -71,7 +71,9 @@ class FakeClock final : public Clock {
     std::uint64_t m_tick = 1000;
 };
 
-// Records every box and answers from a queue (default: Ok / Yes).
+// Records every box and answers from a queue (default: Ok / Yes). A box
+// stays "open" while whileOpen runs, which may run the event loop as a
+// modal box does; each box records how many were open when it opened.
 class FakeUi final : public Ui {
   public:
     struct Box {
@@ -79,6 +81,7 @@ class FakeUi final : public Ui {
         std::string text;
         MsgIcon icon;
         MsgButtons buttons;
+        int openBefore = 0; // boxes and notices open when this one opened
     };
 
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
@@ -92,8 +95,15 @@ class FakeUi final : public Ui {
     std::vector<Box> boxes;
     std::vector<Box> notices;
     std::vector<std::string> errors;
+    // The texts of boxes and notices in the order they opened.
+    std::vector<std::string> opened;
+    std::function<void()> whileOpen;
 
   private:
+    // Counts the box open around whileOpen.
+    void Open(std::vector<Box>& into, Box box);
+
+    int m_open = 0;
     std::deque<MsgAnswer> m_answers;
     std::deque<bool> m_noticeTicks;
 };
