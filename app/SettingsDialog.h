@@ -79,10 +79,14 @@ class SettingsDialog final : public QDialog {
     // QDialog: every way of closing passes the close check.
     void done(int result) override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void FormCreate();
     void FillSettingsDialog();
     void BuildFrame();
+    void LayOutFrame();
 
     AppContext& m_ctx;
     SettingsHost& m_host;

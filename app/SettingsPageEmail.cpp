@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +36,11 @@ QPushButton* MakeClickHere(const char* name, QWidget* parent) {
     return button;
 }
 
+void TieToExplanation(QPushButton* button, const char* name, const QLabel* explanation) {
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(explanation->text());
+}
+
 QLabel* MakeExplanation(const char* text, QWidget* parent) {
     QLabel* label = MakeLabel(text, parent);
     label->setWordWrap(true);
@@ -64,6 +70,9 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
          ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
         m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
     m_mailProgram->setToolTip(kMailProgramHint);
+    // As wide as its longest entry, and so is its list.
+    m_mailProgram->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_mailProgram->view()->setTextElideMode(Qt::ElideNone);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
     m_allIdentities = new QCheckBox("Set up every identity and account, not only the default one", tools);
@@ -74,25 +83,32 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_undoSetup->setToolTip("Put back the mail program's settings as they were before Nimbrel set it up");
 
     auto* grid = new QGridLayout(tools);
-    grid->addWidget(MakeLabel("My mail program:", tools), 0, 0);
+    QLabel* mailProgram = MakeLabel("&My mail program:", tools);
+    mailProgram->setBuddy(m_mailProgram);
+    grid->addWidget(mailProgram, 0, 0);
     grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
     grid->addWidget(m_allIdentities, 3, 1);
     grid->addWidget(m_undoSetup, 4, 1, Qt::AlignLeft);
     grid->addWidget(m_outlookExpress, 1, 0);
-    grid->addWidget(MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature of "
-                                    "your default identity. Outlook Express is closed first.",
-                                    tools),
-                    1, 1);
+    QLabel* outlookExpress = MakeExplanation("Outlook Express: use the Nimbrel signature as the default "
+                                             "signature of your default identity. Outlook Express is closed "
+                                             "first.",
+                                             tools);
+    grid->addWidget(outlookExpress, 1, 1);
     grid->addWidget(m_thunderbird, 2, 0);
-    grid->addWidget(
+    QLabel* thunderbird =
         MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
                         "your Thunderbird or Betterbird profile. Please close Thunderbird first.",
-                        tools),
-        2, 1);
+                        tools);
+    grid->addWidget(thunderbird, 2, 1);
+    // The two "CLICK HERE" buttons are told apart by the row they stand in.
+    TieToExplanation(m_outlookExpress, "CLICK HERE: Outlook Express", outlookExpress);
+    TieToExplanation(m_thunderbird, "CLICK HERE: Mozilla Thunderbird", thunderbird);
     grid->setColumnStretch(1, 1);
 
     m_sigFileName = new QLineEdit(other);
     m_sigFileName->setObjectName("SigFileName");
+    m_sigFileName->setAccessibleName("Signature filename");
     m_copySigFileName = new QPushButton("Copy Sig Filename to Clipboard", other);
     m_copySigFileName->setObjectName("HIGButton5");
     m_copySigFileName->setAutoDefault(false);
