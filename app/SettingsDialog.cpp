@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 #include <QTabWidget>
 
 #include "app/AccessibleNames.h"
@@ -57,7 +59,14 @@ SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* own
     setStyleSheet(SettingsStyleSheet());
     BuildFrame();
     FormCreate();
+}
+
+// The tab captions have their style sheet's size only once the dialog is
+// about to show.
+void SettingsDialog::showEvent(QShowEvent* event) {
+    FitPagesToContents();
     layout()->activate();
+    QDialog::showEvent(event);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -128,6 +137,27 @@ void SettingsDialog::LayOutFrame() {
     frame->addWidget(m_pages);
     frame->addLayout(buttons);
     frame->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Every page polished now, in the style sheet's fonts: the page control takes
+// room for all tab captions unshortened and for the largest page once, so
+// the dialog keeps one size whichever page shows.
+void SettingsDialog::FitPagesToContents() {
+    ensurePolished();
+    constexpr int frame = 4; // the pane's border, both sides
+    const QSize tabs = m_pages->tabBar()->sizeHint();
+    int width = std::max(tabs.width(), kPagesWidth - frame);
+    for (int i = 0; i < m_pages->count(); ++i)
+        width = std::max(width, m_pages->widget(i)->minimumSizeHint().width());
+    // Wrapped texts take the height they need at that width.
+    int height = kPagesHeight - frame - tabs.height();
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const QWidget* page = m_pages->widget(i);
+        height = std::max(height, page->minimumSizeHint().height());
+        if (page->hasHeightForWidth())
+            height = std::max(height, page->heightForWidth(width));
+    }
+    m_pages->setFixedSize(width + frame, tabs.height() + height + frame);
 }
 
 void SettingsDialog::FormCreate() {

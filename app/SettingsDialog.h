@@ -81,12 +81,14 @@ class SettingsDialog final : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void FormCreate();
     void FillSettingsDialog();
     void BuildFrame();
     void LayOutFrame();
+    void FitPagesToContents();
 
     AppContext& m_ctx;
     SettingsHost& m_host;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsStyle.h"
@@ -70,8 +71,12 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
          ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
         m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
     m_mailProgram->setToolTip(kMailProgramHint);
-    // As wide as its longest entry, and so is its list.
-    m_mailProgram->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Room for the longest entry in the field and in its list, in the
+    // style sheet's font and frame.
+    int longest = 0;
+    for (int row = 0; row < m_mailProgram->count(); ++row)
+        longest = std::max(longest, static_cast<int>(m_mailProgram->itemText(row).size()));
+    m_mailProgram->setMinimumContentsLength(longest);
     m_mailProgram->view()->setTextElideMode(Qt::ElideNone);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
