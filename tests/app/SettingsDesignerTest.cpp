@@ -638,6 +638,32 @@ class SettingsDesignerTest : public QObject {
         rig.dialog->hide();
     }
 
+    // In edit mode the template's text box takes typing, but Tab moves the
+    // focus on (to the name and the buttons after it) and Shift+Tab back, as
+    // in every other field; Ctrl+Tab still switches the page.
+    void tabLeavesTheTemplateTextBox() {
+        DesignerRig rig;
+        rig.dialog->show();
+        rig.dialog->Pages()->setCurrentIndex(2);
+        QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+        rig.Pick("Text Only");
+        rig.Click("EditSig");
+        auto* memo = rig.C<QPlainTextEdit>("SigMemo");
+        QVERIFY(memo->isVisible() && !memo->isReadOnly());
+        const QString before = memo->toPlainText();
+
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.C("SigName"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QCOMPARE(memo->toPlainText(), before);
+
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(rig.dialog->Pages()->currentIndex(), 3);
+        rig.dialog->hide();
+    }
+
     void shiftF10OpensTheFieldMenu() {
         DesignerRig rig;
         rig.CreateNew("Shift F10");
