@@ -148,6 +148,8 @@ void SettingsPageDesigner::BuildControls() {
     m_createSig = MakeButton("CreateSigBtn", "Create Ne&w", this);
     m_saveSig = MakeButton("SaveSigBtn", "&SAVE", this);
     m_cancel = MakeButton("HIGButton4", "Cancel", this);
+    // Not the dialog's "Cancel": this one drops the template at work.
+    m_cancel->setAccessibleName("Cancel template editing");
     m_deleteSig = MakeButton("DeleteSigBtn", "&Delete", this);
     m_picture = MakeButton("PicButton", "&Picture", this);
     m_style = MakeButton("StyleBtn", "St&yle", this);

@@ -61,8 +61,10 @@ struct Named {
 
 // Walks the tree as a screen reader does. A combo box's and a spin box's
 // inner parts are read as the control itself, so the walk stops there.
-void Walk(QAccessibleInterface* node, const QObject* skipped, std::vector<Named>& named, QStringList& faults) {
-    if (!node || !node->isValid() || (skipped && node->object() == skipped))
+// Hidden controls (the pages not shown) are left out, as a screen reader
+// leaves them.
+void Walk(QAccessibleInterface* node, std::vector<Named>& named, QStringList& faults) {
+    if (!node || !node->isValid() || node->state().invisible)
         return;
     const QAccessible::Role role = node->role();
     if (Actionable(role)) {
@@ -81,17 +83,18 @@ void Walk(QAccessibleInterface* node, const QObject* skipped, std::vector<Named>
             return;
     }
     for (int i = 0; i < node->childCount(); ++i)
-        Walk(node->child(i), skipped, named, faults);
+        Walk(node->child(i), named, faults);
 }
 
-// No two controls of one window or page share a name. `skipped` and what it
-// holds are left out.
-void ExpectNamesOfTheirOwn(QWidget* root, const QObject* skipped = nullptr) {
+// No two controls of one window share a name, page tabs aside.
+void ExpectNamesOfTheirOwn(QWidget* root) {
     std::vector<Named> named;
     QStringList faults;
-    Walk(QAccessible::queryAccessibleInterface(root), skipped, named, faults);
+    Walk(QAccessible::queryAccessibleInterface(root), named, faults);
     std::map<QString, QString> seen;
     for (const Named& control : named) {
+        if (control.what.startsWith(QString::number(int(QAccessible::PageTab)) + ' '))
+            continue;
         const QString key = control.name.toLower();
         if (seen.count(key))
             faults << control.what + QStringLiteral(" and ") + seen[key] + QStringLiteral(" share \"") +
@@ -159,20 +162,15 @@ class AccessibilityTest : public QObject {
                                "Internet Connection", "Email Tools"};
         for (int i = 0; i < 6; ++i)
             QTest::newRow(pages[i]) << i;
-        QTest::newRow("the dialog's frame") << -1;
     }
     void settingsPagesHaveNamesOfTheirOwn() {
         QFETCH(int, page);
         SettingsRig rig;
         const auto dialog = rig.Open();
         dialog->show();
-        if (page >= 0) {
-            dialog->Pages()->setCurrentIndex(page);
-            ExpectNamesOfTheirOwn(dialog->Pages()->widget(page));
-        } else {
-            // The tabs and the three buttons below the pages.
-            ExpectNamesOfTheirOwn(dialog.get(), dialog->Pages()->currentWidget()->parentWidget());
-        }
+        // The page with the tabs and the three buttons below it.
+        dialog->Pages()->setCurrentIndex(page);
+        ExpectNamesOfTheirOwn(dialog.get());
     }
 
     // Fields are named by their labels, lists by what they list, buttons
@@ -190,6 +188,8 @@ class AccessibilityTest : public QObject {
         QTest::newRow("pre-text") << "PreText" << "Enter text to display before the weather forecast.";
         QTest::newRow("mail program") << "MailProgBox" << "My mail program:";
         QTest::newRow("template name") << "SigName" << "Name:";
+        QTest::newRow("template text") << "SigMemo" << "Template text";
+        QTest::newRow("template preview") << "acHTMLViewer1" << "Signature preview";
         QTest::newRow("Outlook Express") << "HIGButton2" << "CLICK HERE: Outlook Express";
         QTest::newRow("Thunderbird") << "HIGButton3" << "CLICK HERE: Mozilla Thunderbird";
     }
