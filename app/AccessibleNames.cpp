@@ -54,9 +54,7 @@ class AccessibleComboBox final : public QAccessibleWidget {
         return state;
     }
 
-    QStringList actionNames() const override {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
 
     void doAction(const QString& action) override {
         if (action != showMenuAction() && action != pressAction())

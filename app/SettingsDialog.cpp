@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
-#include <QTabWidget>
 
 #include "app/AccessibleNames.h"
 #include "app/SettingsPageCity.h"
@@ -132,7 +132,8 @@ void SettingsDialog::LayOutFrame() {
     }
     const int below = kClientHeight - kPagesTop - kPagesHeight - kButtonHeight;
     auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(kPagesLeft, kPagesTop, kClientWidth - kPagesLeft - kPagesWidth, below - below / 2);
+    frame->setContentsMargins(kPagesLeft, kPagesTop, kClientWidth - kPagesLeft - kPagesWidth,
+                              below - below / 2);
     frame->setSpacing(below / 2);
     frame->addWidget(m_pages);
     frame->addLayout(buttons);

@@ -127,7 +127,8 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
     displayName->setBuddy(m_cityState);
     fields->addWidget(displayName, 0, 0);
     fields->addWidget(m_cityState, 0, 1);
-    QLabel* station = MakeLabel("&Station:", box, "National Weather Service  Meteorological Station Location");
+    QLabel* station =
+        MakeLabel("&Station:", box, "National Weather Service  Meteorological Station Location");
     station->setBuddy(m_stationId);
     fields->addWidget(station, 0, 2);
     fields->addWidget(m_stationId, 0, 3);

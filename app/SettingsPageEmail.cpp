@@ -1,8 +1,8 @@
 #include "app/SettingsPageEmail.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -135,7 +135,8 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     m_cookieFile = MakeEdit("CookieFileEdit", kCookieFileHint, box);
     m_cookieFile->setAccessibleName("Cookie file location");
     m_cookieFileButton = MakeBrowseButton("CookieFileEditButton", "Select Cookie File", box);
-    m_html = new ConfirmedUntickBox("&Html Signatures", [this] { return HtmlCheckboxEnter(); }, box);
+    m_html = new ConfirmedUntickBox(
+        "&Html Signatures", [this] { return HtmlCheckboxEnter(); }, box);
     m_html->setObjectName("HtmlCheckbox");
     m_html->setToolTip("This option checked will use the HTML signature, otherwise the TEXT style signature "
                        "will be used.");

@@ -116,8 +116,11 @@ QString AccessibleName(QWidget* widget) {
 }
 
 double Luminance(const QColor& colour) {
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
 }
 
 double Contrast(const QColor& a, const QColor& b) {
@@ -145,8 +148,10 @@ class AccessibilityTest : public QObject {
         AppHarness h;
         StartConfigured(h);
         ExpectNamesOfTheirOwn(&h.Window());
-        const std::pair<const char*, const char*> buttons[] = {
-            {"MainCreateSigBtn", "Create Sig"}, {"IBtn1", "Settings"}, {"IBtn3", "Help"}, {"CopyBtn", "Copy Sig"}};
+        const std::pair<const char*, const char*> buttons[] = {{"MainCreateSigBtn", "Create Sig"},
+                                                               {"IBtn1", "Settings"},
+                                                               {"IBtn3", "Help"},
+                                                               {"CopyBtn", "Copy Sig"}};
         for (const auto& [object, caption] : buttons) {
             auto* button = h.Window().findChild<ImageButton*>(object);
             QCOMPARE(AccessibleName(button), QString(caption));
@@ -158,8 +163,8 @@ class AccessibilityTest : public QObject {
 
     void settingsPagesHaveNamesOfTheirOwn_data() {
         QTest::addColumn<int>("page");
-        const char* pages[] = {"City Selection", "Signature Settings", "Signature Creator", "Miscellaneous",
-                               "Internet Connection", "Email Tools"};
+        const char* pages[] = {"City Selection", "Signature Settings",  "Signature Creator",
+                               "Miscellaneous",  "Internet Connection", "Email Tools"};
         for (int i = 0; i < 6; ++i)
             QTest::newRow(pages[i]) << i;
     }
@@ -178,20 +183,34 @@ class AccessibilityTest : public QObject {
     void namesSayWhatTheControlIs_data() {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("name");
-        QTest::newRow("display name") << "CityState" << "Display Name";
-        QTest::newRow("station") << "StationID" << "Station:";
-        QTest::newRow("state list") << "CityBox1" << "State";
-        QTest::newRow("city list") << "CityBox2" << "City";
-        QTest::newRow("signature folder") << "SigFolderEdit" << "Location:";
-        QTest::newRow("proxy address") << "ProxyServerEdit" << "Proxy Address";
-        QTest::newRow("proxy password") << "ProxyPass" << "Proxy Password";
-        QTest::newRow("pre-text") << "PreText" << "Enter text to display before the weather forecast.";
-        QTest::newRow("mail program") << "MailProgBox" << "My mail program:";
-        QTest::newRow("template name") << "SigName" << "Name:";
-        QTest::newRow("template text") << "SigMemo" << "Template text";
-        QTest::newRow("template preview") << "acHTMLViewer1" << "Signature preview";
-        QTest::newRow("Outlook Express") << "HIGButton2" << "CLICK HERE: Outlook Express";
-        QTest::newRow("Thunderbird") << "HIGButton3" << "CLICK HERE: Mozilla Thunderbird";
+        QTest::newRow("display name") << "CityState"
+                                      << "Display Name";
+        QTest::newRow("station") << "StationID"
+                                 << "Station:";
+        QTest::newRow("state list") << "CityBox1"
+                                    << "State";
+        QTest::newRow("city list") << "CityBox2"
+                                   << "City";
+        QTest::newRow("signature folder") << "SigFolderEdit"
+                                          << "Location:";
+        QTest::newRow("proxy address") << "ProxyServerEdit"
+                                       << "Proxy Address";
+        QTest::newRow("proxy password") << "ProxyPass"
+                                        << "Proxy Password";
+        QTest::newRow("pre-text") << "PreText"
+                                  << "Enter text to display before the weather forecast.";
+        QTest::newRow("mail program") << "MailProgBox"
+                                      << "My mail program:";
+        QTest::newRow("template name") << "SigName"
+                                       << "Name:";
+        QTest::newRow("template text") << "SigMemo"
+                                       << "Template text";
+        QTest::newRow("template preview") << "acHTMLViewer1"
+                                          << "Signature preview";
+        QTest::newRow("Outlook Express") << "HIGButton2"
+                                         << "CLICK HERE: Outlook Express";
+        QTest::newRow("Thunderbird") << "HIGButton3"
+                                     << "CLICK HERE: Mozilla Thunderbird";
     }
     void namesSayWhatTheControlIs() {
         QFETCH(QString, object);
@@ -204,8 +223,9 @@ class AccessibilityTest : public QObject {
     void clickHereButtonsAreDescribedByTheirRow() {
         SettingsRig rig;
         const auto dialog = rig.Open();
-        const QString thunderbird = QAccessible::queryAccessibleInterface(Control<QWidget>(*dialog, "HIGButton3"))
-                                        ->text(QAccessible::Description);
+        const QString thunderbird =
+            QAccessible::queryAccessibleInterface(Control<QWidget>(*dialog, "HIGButton3"))
+                ->text(QAccessible::Description);
         QVERIFY2(thunderbird.startsWith("Mozilla Thunderbird: "), qPrintable(thunderbird));
     }
 
@@ -360,7 +380,8 @@ class AccessibilityTest : public QObject {
             dialog->Pages()->setCurrentIndex(page);
             QWidget* current = dialog->Pages()->currentWidget();
             QApplication::processEvents();
-            const QColor sheet = dialog->grab().toImage().pixelColor(current->mapTo(dialog.get(), QPoint(2, 2)));
+            const QColor sheet =
+                dialog->grab().toImage().pixelColor(current->mapTo(dialog.get(), QPoint(2, 2)));
             for (QWidget* text : current->findChildren<QWidget*>()) {
                 const bool plain = qobject_cast<QCheckBox*>(text) || qobject_cast<QRadioButton*>(text) ||
                                    qobject_cast<QLabel*>(text);

@@ -518,8 +518,8 @@ class MainWindowTests : public QObject {
         QVERIFY(menu);
         const QStringList captions = Captions(*menu);
         QCOMPARE(captions.mid(0, 2), (QStringList{"Readme", "History"}));
-        for (const char* item : {"Change Mail Client Default Sig", "Create Signature", "Copy Sig to Clipboard",
-                                 "Settings", "Check for program updates", "Exit"})
+        for (const char* item : {"Change Mail Client Default Sig", "Create Signature",
+                                 "Copy Sig to Clipboard", "Settings", "Check for program updates", "Exit"})
             QVERIFY2(captions.contains(QLatin1String(item)), item);
     }
 

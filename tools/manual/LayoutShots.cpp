@@ -19,8 +19,9 @@
 
 namespace {
 
-constexpr const char* kPageFiles[] = {"settings-city", "settings-signature",          "settings-creator",
-                                      "settings-misc", "settings-internet-connection", "settings-email-tools"};
+constexpr const char* kPageFiles[] = {
+    "settings-city", "settings-signature",           "settings-creator",
+    "settings-misc", "settings-internet-connection", "settings-email-tools"};
 
 bool Save(QWidget& widget, const std::filesystem::path& file) {
     const bool saved = widget.grab().save(QString::fromStdString(file.string()));
