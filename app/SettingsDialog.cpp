@@ -65,6 +65,7 @@ SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* own
 // about to show.
 void SettingsDialog::showEvent(QShowEvent* event) {
     FitPagesToContents();
+    layout()->invalidate();
     layout()->activate();
     QDialog::showEvent(event);
 }

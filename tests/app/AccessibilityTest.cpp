@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,34 @@ int PixelsOf(QWidget* widget, const QColor& colour) {
         for (int x = 0; x < image.width(); ++x)
             count += image.pixelColor(x, y) == colour;
     return count;
+}
+
+// The controls under `root` whose text does not fit: narrower (or, wrapped,
+// lower) than their text needs.
+QStringList CutTexts(QWidget* root) {
+    QStringList cut;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool texted =
+            label || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget);
+        if (!texted || qobject_cast<ImageButton*>(widget) || (label && label->text().isEmpty()))
+            continue;
+        const QSize wanted = widget->sizeHint();
+        const bool wraps = label && label->wordWrap();
+        const bool fits = wraps ? widget->height() >= widget->heightForWidth(widget->width())
+                                : widget->width() >= wanted.width() && widget->height() >= wanted.height();
+        if (!fits)
+            cut << QStringLiteral("%1 %2x%3 < %4x%5")
+                       .arg(widget->objectName().isEmpty() ? label ? label->text() : QString("?")
+                                                           : widget->objectName())
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(wanted.width())
+                       .arg(wraps ? widget->heightForWidth(widget->width()) : wanted.height());
+    }
+    return cut;
 }
 
 } // namespace
@@ -361,6 +390,50 @@ class AccessibilityTest : public QObject {
         if (page == 4)
             QCOMPARE(walked, QStringList({"AutoDownload", "UpdateBox", "ConnectionCombo", "ProxyServerEdit",
                                           "ProxyPortEdit", "ProxyUserEdit", "ProxyPass"}));
+    }
+
+    // From 9 to 12 points no caption, label or entry is cut: each control is
+    // as large as its text asks, wrapped labels as tall, and all six tab
+    // captions fit unshortened.
+    void nothingIsCutAtTheDesktopFont_data() {
+        QTest::addColumn<int>("points");
+        for (int points : {9, 10, 11, 12})
+            QTest::newRow(qPrintable(QString::number(points) + " pt")) << points;
+    }
+    void nothingIsCutAtTheDesktopFont() {
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        QStringList cut;
+        {
+            AppHarness h;
+            StartConfigured(h);
+            h.Window().ShowWeather("Portland, Oregon", WeatherReport{});
+            h.Window().SetStatusText("Weather Updated ...");
+            h.Window().show();
+            QApplication::processEvents();
+            cut << CutTexts(&h.Window());
+        }
+        SettingsRig rig;
+        rig.h.store.WriteDWord(kSettingsKey, "MailProgram", 1); // the longest entry
+        LoadSettings(rig.h.ctx);
+        const auto dialog = rig.Open();
+        dialog->show();
+        QTabBar* tabs = dialog->Pages()->tabBar();
+        if (tabs->width() < tabs->sizeHint().width())
+            cut << QStringLiteral("the tab captions %1 < %2")
+                       .arg(tabs->width())
+                       .arg(tabs->sizeHint().width());
+        for (int page = 0; page < dialog->Pages()->count(); ++page) {
+            dialog->Pages()->setCurrentIndex(page);
+            QApplication::processEvents();
+            cut << CutTexts(dialog->Pages()->currentWidget());
+        }
+        dialog->hide();
+        QApplication::setFont(before);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     // A dark desktop palette does not reach the pages: their texts keep the

@@ -119,6 +119,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(dialog->windowTitle(), QString("Nimbrel Settings"));
         // The described size at the least, larger as the desktop font needs;
         // never resizable.
+        dialog->show();
         QVERIFY(dialog->width() >= 624 && dialog->height() >= 399);
         QCOMPARE(dialog->minimumSize(), dialog->size());
         QCOMPARE(dialog->maximumSize(), dialog->size());

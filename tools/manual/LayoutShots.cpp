@@ -1,5 +1,5 @@
-// Not a test: writes pictures of the main window and of every settings page
-// as the program draws them, to look at for clipped or overlapping text at a
+// Not a test: writes pictures of the main window, of every settings page and
+// of a message box as the program draws them, to look at for clipped or overlapping text at a
 // given scale and desktop font (run it under Xvfb for the desktop's fonts).
 //   layout_shots FOLDER SUFFIX
 // QT_SCALE_FACTOR sets the scale; NIMBREL_SHOT_FONT_PT, when set, the
@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <iostream>
 
 #include "app/MainWindow.h"
+#include "app/QtUi.h"
+#include "app/SettingsPageSignature.h"
 #include "core/Settings.h"
 #include "tests/app/AppHarness.h"
 #include "tests/app/SettingsRig.h"
@@ -69,6 +72,21 @@ bool ShootPages(const std::filesystem::path& folder, const std::string& suffix) 
     return saved;
 }
 
+// The Html question, for its icon at the screen's pixel ratio.
+bool ShootBox(const std::filesystem::path& folder, const std::string& suffix) {
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            saved = Save(*box, folder / ("box-warning" + suffix + ".png"));
+            box->close();
+        }
+    });
+    nimbrel::QtUi ui;
+    ui.MessageBox("Warning", nimbrel::kHtmlWarningText, nimbrel::MsgIcon::Warning,
+                  nimbrel::MsgButtons::YesNo);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,5 +100,6 @@ int main(int argc, char** argv) {
     const std::string suffix = argc > 2 ? argv[2] : "";
     bool saved = ShootMainWindow(folder, suffix);
     saved = ShootPages(folder, suffix) && saved;
+    saved = ShootBox(folder, suffix) && saved;
     return saved ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the main window and every settings page at scale 1, 1.5 and 2
+# Pictures of the main window, every settings page and a message box at
+# scale 1, 1.5 and 2
 # and with a 12-point desktop font, each on its own X server, written to
-# docs/screenshots (optimised with optipng when it is installed).
+# docs/screenshots as 256-colour PNGs.
 #   tools/screenshots/layout_screenshots.sh <layout_shots> [folder]
 set -euo pipefail
 shots="$1"
@@ -23,7 +24,11 @@ for variant in "${variants[@]}"; do
   rm -rf "$tmp"
   [ "${status:-0}" = 0 ] || exit "$status"
 done
-if command -v optipng >/dev/null; then
-  optipng -quiet -o2 -strip all "$out"/main-window@*.png "$out"/main-window-12pt.png \
-    "$out"/settings-*@*.png "$out"/settings-*-12pt.png
-fi
+# Small files: 256 colours are plenty for these pictures; optipng, when
+# installed, packs them further.
+for suffix in @1x @1.5x @2x -12pt; do
+  for picture in "$out"/main-window"$suffix".png "$out"/settings-*"$suffix".png "$out"/box-warning"$suffix".png; do
+    convert "$picture" -dither None -colors 256 "PNG8:$picture"
+    if command -v optipng >/dev/null; then optipng -quiet -o2 -strip all "$picture"; fi
+  done
+done
