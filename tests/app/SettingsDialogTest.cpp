@@ -441,7 +441,7 @@ class SettingsDialogTest : public QObject {
             QCOMPARE(box.buttons, MsgButtons::YesNo);
         }
         QCOMPARE(html->isChecked(), tickedAfter);
-        QCOMPARE(dialog->Form().HtmlCheckbox, tickedAfter);
+        QCOMPARE(dialog->Form().Html, tickedAfter);
     }
 
     // Tab walks over the box both ways, as a keyboard user passing by does.
