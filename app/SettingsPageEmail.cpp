@@ -84,6 +84,8 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_undoSetup->setObjectName("UndoSetupBtn");
     m_undoSetup->setAutoDefault(false);
     m_undoSetup->setToolTip("Put back the mail program's settings as they were before Nimbrel set it up");
+    m_setUpState = MakeExplanation("", tools);
+    m_setUpState->setObjectName("SetUpStateLbl");
 
     auto* grid = new QGridLayout(tools);
     QLabel* mailProgram = MakeLabel("&My mail program:", tools);
@@ -92,12 +94,18 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
     grid->addWidget(m_allIdentities, 3, 1);
     grid->addWidget(m_undoSetup, 4, 1, Qt::AlignLeft);
+    grid->addWidget(m_setUpState, 5, 1);
+    m_outlookExpressText =
+        MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature "
+                        "of your default identity. Outlook Express is closed first.",
+                        tools);
     grid->addWidget(m_outlookExpress, 1, 0);
-    QLabel* outlookExpress = MakeExplanation("Outlook Express: use the Nimbrel signature as the default "
-                                             "signature of your default identity. Outlook Express is closed "
-                                             "first.",
-                                             tools);
-    grid->addWidget(outlookExpress, 1, 1);
+    grid->addWidget(m_outlookExpressText, 1, 1);
+    // Like its entry in the list: only while the store holds an identity.
+    const MailClient* outlookExpress = FindMailClient("outlook-express");
+    const bool outlookExpressListed = outlookExpress && m_mailProgram->findData(outlookExpress->Number) >= 0;
+    m_outlookExpress->setVisible(outlookExpressListed);
+    m_outlookExpressText->setVisible(outlookExpressListed);
     grid->addWidget(m_thunderbird, 2, 0);
     QLabel* thunderbird =
         MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
@@ -105,7 +113,7 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
                         tools);
     grid->addWidget(thunderbird, 2, 1);
     // The two "CLICK HERE" buttons are told apart by the row they stand in.
-    TieToExplanation(m_outlookExpress, "CLICK HERE: Outlook Express", outlookExpress);
+    TieToExplanation(m_outlookExpress, "CLICK HERE: Outlook Express", m_outlookExpressText);
     TieToExplanation(m_thunderbird, "CLICK HERE: Mozilla Thunderbird", thunderbird);
     grid->setColumnStretch(1, 1);
 
@@ -143,6 +151,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
         row = m_mailProgram->findData(FirstFoundMailProgram(m_ctx.Platform.System));
     m_mailProgram->setCurrentIndex(row);
     ShowUndoFor(SelectedMailProgram());
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
@@ -160,6 +169,7 @@ void SettingsPageEmail::MailProgBoxChange(int row) {
         SetupPorts ports = Ports();
         Shown(nimbrel::MailProgBoxChange(ports, program, m_importForm(), m_allIdentities->isChecked()));
     });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
@@ -167,8 +177,17 @@ void SettingsPageEmail::UndoSetupBtnClick() {
     if (client && client->Undo)
         Guarded(m_ctx.Platform.UserInterface, [&] {
             SetupPorts ports = Ports();
-            ShowSetupResult(m_ctx.Platform.UserInterface, UndoClient(*client, ports));
+            ShowSetupResult(m_ctx.Platform.UserInterface, UndoClientAsking(*client, ports));
         });
+    ShowSetUpState();
+}
+
+void SettingsPageEmail::ShowSetUpState() {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
+        const std::string state = SetUpStateText(SelectedMailProgram(), m_ctx.Platform.System);
+        m_setUpState->setText(ToQt(state));
+        m_setUpState->setVisible(!state.empty());
+    });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change, the
@@ -189,11 +208,13 @@ void SettingsPageEmail::ImportOutlookExpressClicked() {
             m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity,
                                                     MsgIcon::Information, MsgButtons::Ok);
     });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
     Guarded(m_ctx.Platform.UserInterface,
             [&] { Shown(ImportToThunderbird(m_ctx, m_importForm(), m_allIdentities->isChecked())); });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {
