@@ -21,6 +21,25 @@ std::optional<std::string> Get(const std::map<std::string, std::string>& entries
     return it == entries.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
+// The file names Nimbrel points a client at: the default signatures and a
+// sandboxed Thunderbird's copy of them.
+bool IsOurSignatureName(std::string_view name) {
+    for (std::string_view ours : {"SIG_nb_default.txt", "SIG_nb_default.htm", "nimbrel-signature.txt",
+                                  "nimbrel-signature.htm"})
+        if (name == ours)
+            return true;
+    return false;
+}
+
+// A value naming one of those files: its last part after a '/' or "]"
+// ("[ProfD]"), any quotes around it dropped.
+bool NamesOurSignature(std::string_view value) {
+    while (!value.empty() && (value.back() == '"' || value.back() == '\''))
+        value.remove_suffix(1);
+    const std::size_t cut = value.find_last_of("/]");
+    return cut != std::string_view::npos && IsOurSignatureName(value.substr(cut + 1));
+}
+
 // ---- "[Section]" key files -------------------------------------------------
 
 // Section name, its occurrence among sections of that name, key.
@@ -47,6 +66,9 @@ IniLocator ParseIniLocator(const std::string& text) {
 // A section named by the value of its identifying key rather than by its
 // header, which the client may renumber.
 constexpr char kById = '\x02';
+
+// The signature source Evolution's set-up makes (kEvolutionSignatureUid).
+constexpr std::string_view kOurEvolutionSignature = "nimbrel-weather";
 
 class Ini : public ConfigFormat {
   public:
@@ -96,6 +118,12 @@ class Ini : public ConfigFormat {
     std::string ValueOf(std::string_view line) const override {
         const std::size_t eq = line.find('=');
         return std::string(Trimmed(eq == std::string_view::npos ? line : line.substr(eq + 1)));
+    }
+
+    bool IsOurs(const std::string& locator, std::string_view line) const override {
+        const std::string value = ValueOf(line);
+        return NamesOurSignature(value) ||
+               (ParseIniLocator(locator).Key == "SignatureUid" && value == kOurEvolutionSignature);
     }
 
   private:
@@ -159,6 +187,8 @@ class Muttrc : public ConfigFormat {
     }
 
     std::string Describe(const std::string&) const override { return "Nimbrel's marked block"; }
+
+    bool IsOurs(const std::string&, std::string_view) const override { return true; }
 
     // The marker lines name the client; the lines between them are the setting.
     std::string ValueOf(std::string_view block) const override {
@@ -234,6 +264,11 @@ class Prefs : public ConfigFormat {
     }
 
     std::string Describe(const std::string& locator) const override { return locator; }
+
+    bool IsOurs(const std::string& locator, std::string_view line) const override {
+        return (locator.ends_with(".sig_file") || locator.ends_with(".sig_file-rel")) &&
+               NamesOurSignature(ValueOf(line));
+    }
 
     // A preference put back goes among those of its identity, in name order
     // where they are sorted, rather than at the end.
@@ -359,6 +394,12 @@ std::map<std::string, std::optional<std::string>> AllSet(const std::vector<Setti
     return all;
 }
 
+// What a setting goes back to: a value from before that is Nimbrel's own
+// (recorded after a set-up cut short) is no value of the user's.
+std::optional<std::string> UsersBefore(const ConfigFormat& format, const SettingEdit& e) {
+    return e.Before && format.IsOurs(e.Locator, *e.Before) ? std::nullopt : e.Before;
+}
+
 } // namespace
 
 bool ConfigFormat::StillOurs(const std::string&, const std::optional<std::string>& current,
@@ -421,6 +462,15 @@ void RecordEdits(const ConfigFormat& format, std::string_view before, std::strin
     }
 }
 
+std::string WithoutOurs(const ConfigFormat& format, std::string_view text) {
+    std::string out(text);
+    for (const auto& [locator, lines] : format.Entries(text))
+        if (format.IsOurs(locator, lines))
+            if (auto put = format.Put(out, locator, std::nullopt))
+                out = std::move(*put);
+    return out;
+}
+
 Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
                      const std::vector<SettingEdit>& edits) {
     Reverted out{std::string(current), {}};
@@ -428,13 +478,14 @@ Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
     const auto allSet = AllSet(edits);
     for (const SettingEdit& e : edits) {
         const auto value = Get(now, e.Locator);
-        if (SameSetting(format, value, e.Before))
+        const auto before = UsersBefore(format, e);
+        if (SameSetting(format, value, before))
             continue;
         if (!format.StillOurs(e.Locator, value, e.Set, allSet)) {
             out.Left.push_back(format.Describe(e.Locator));
             continue;
         }
-        if (auto text = format.Put(out.Text, e.Locator, e.Before))
+        if (auto text = format.Put(out.Text, e.Locator, before))
             out.Text = std::move(*text);
         else
             out.Left.push_back(format.Describe(e.Locator));
@@ -445,7 +496,8 @@ Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
 bool HoldsEdits(const ConfigFormat& format, std::string_view current, const std::vector<SettingEdit>& edits) {
     const auto now = format.Entries(current);
     for (const SettingEdit& e : edits)
-        if (e.Set && !SameSetting(format, e.Set, e.Before) && SameSetting(format, Get(now, e.Locator), e.Set))
+        if (e.Set && !SameSetting(format, e.Set, UsersBefore(format, e)) &&
+            SameSetting(format, Get(now, e.Locator), e.Set))
             return true;
     return false;
 }

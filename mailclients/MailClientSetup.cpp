@@ -9,6 +9,7 @@
 #include "mailclients/GearySetup.h"
 #include "mailclients/KMailSetup.h"
 #include "mailclients/MuttSetup.h"
+#include "mailclients/SetupLock.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
@@ -92,6 +93,40 @@ std::vector<std::string> Warnings(const MailClientKind& client, const fs::path& 
     return client.Warnings ? client.Warnings(config) : std::vector<std::string>{};
 }
 
+// mutt and NeoMutt can read one file: the record that holds it is the one
+// both set up, report and undo, as one.
+std::string RecordIdOf(const MailClientKind& client, const std::optional<fs::path>& config) {
+    if (!config || SetupJournal::ForClient(client.Id).Records(*config))
+        return client.Id;
+    for (const MailClientKind& other : ConfigFileClients())
+        if (other.Id != client.Id && SetupJournal::ForClient(other.Id).Records(*config))
+            return other.Id;
+    return client.Id;
+}
+
+// The record a set-up or undo works on, with its lock and the lock of the
+// configuration file, so that neither another set-up of the client nor one
+// of another client reading the same file runs meanwhile.
+struct LockedRecord {
+    SetupJournal Journal;
+    SetupLock Record;
+    std::optional<SetupLock> File;
+};
+
+LockedRecord LockRecord(const MailClientKind& client, const std::optional<fs::path>& config) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string id = RecordIdOf(client, config);
+        SetupLock record = SetupLock::ForRecord(id, client.Name);
+        std::optional<SetupLock> file;
+        if (config)
+            file.emplace(SetupLock::ForFile(*config, client.Name));
+        // Another process may have recorded the file under another client
+        // while this one waited: then that record is the one to lock.
+        if (attempt == 3 || RecordIdOf(client, config) == id)
+            return {SetupJournal::ForClient(id), std::move(record), std::move(file)};
+    }
+}
+
 MailClientStatus ThunderbirdStatus() {
     MailClientStatus status{"thunderbird", "Thunderbird", false, false, "", false, {}};
     const auto folder = FindThunderbirdFolder(HomeFolder());
@@ -157,13 +192,15 @@ SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& 
                 "Nothing set up: " + client.Name + " was not found. Looked in: " + LookedIn(client) + "."};
     if (UserProcessRunning(client.ProcessNames))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
-    SetupJournal journal = SetupJournal::ForClient(client.Id);
     try {
-        const std::string done = client.Apply(journal, *config, TargetOf(form), all);
+        LockedRecord record = LockRecord(client, config);
+        const std::string done = client.Apply(record.Journal, *config, TargetOf(form), all);
         return {MailImportOutcome::Imported,
                 "Signature set up in " + client.Name + ": " + done + "." + WarningsText(client, *config)};
     } catch (const ClientRunningError&) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
+    } catch (const SetupBusyError& e) {
+        return {MailImportOutcome::Failed, e.what()};
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
@@ -174,18 +211,28 @@ SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& 
 }
 
 SetupResult UndoMailClient(const MailClientKind& client) {
-    SetupJournal journal = SetupJournal::ForClient(client.Id);
-    if (!journal.Exists())
-        return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
+    const auto config = client.Candidates ? FirstExisting(client.Candidates()) : std::nullopt;
+    const auto nothing = [&] {
+        return SetupResult{MailImportOutcome::NotFound,
+                           "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
+    };
+    if (!SetupJournal::ForClient(RecordIdOf(client, config)).Exists())
+        return nothing();
     if (UserProcessRunning(client.ProcessNames))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
     try {
+        LockedRecord record = LockRecord(client, config);
+        // Undone meanwhile by another process.
+        if (!record.Journal.Exists())
+            return nothing();
         std::string text;
-        for (const std::string& line : client.Undo ? client.Undo(journal) : journal.Undo())
+        for (const std::string& line : client.Undo ? client.Undo(record.Journal) : record.Journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
         return {MailImportOutcome::Imported, text};
     } catch (const ClientRunningError&) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
+    } catch (const SetupBusyError& e) {
+        return {MailImportOutcome::Failed, e.what()};
     } catch (const std::exception& e) {
         return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
     }
@@ -199,7 +246,7 @@ MailClientStatus StatusOf(const MailClientKind& client) {
             found,
             config.has_value(),
             config ? config->string() : LookedIn(client),
-            SetupJournal::ForClient(client.Id).HoldsOurSettings(),
+            SetupJournal::ForClient(RecordIdOf(client, config)).HoldsOurSettings(),
             config ? Warnings(client, *config) : std::vector<std::string>{}};
 }
 

@@ -16,6 +16,7 @@
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/SetupJournal.h"
+#include "mailclients/SetupLock.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/RunningProcess.h"
@@ -302,6 +303,9 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bo
         ui.MessageBox("Error", std::string(kInUseText), MsgIcon::Error, MsgButtons::Ok);
         return MailImportOutcome::ProfileInUse;
     }
+    // From the read to the write, no other import or undo may change the file.
+    const SetupLock record = SetupLock::ForRecord("thunderbird", "Thunderbird");
+    const SetupLock file = SetupLock::ForFile(prefs, "Thunderbird");
     const std::vector<std::string> lines = SplitLines(ReadRegularFile(prefs, kMaxPrefsBytes));
     if (lines.empty())
         return ReportNotFound(ui, EmptyPrefsText(prefs));
