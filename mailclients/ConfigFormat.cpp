@@ -24,8 +24,8 @@ std::optional<std::string> Get(const std::map<std::string, std::string>& entries
 // The file names Nimbrel points a client at: the default signatures and a
 // sandboxed Thunderbird's copy of them.
 bool IsOurSignatureName(std::string_view name) {
-    for (std::string_view ours : {"SIG_nb_default.txt", "SIG_nb_default.htm", "nimbrel-signature.txt",
-                                  "nimbrel-signature.htm"})
+    for (std::string_view ours :
+         {"SIG_nb_default.txt", "SIG_nb_default.htm", "nimbrel-signature.txt", "nimbrel-signature.htm"})
         if (name == ours)
             return true;
     return false;

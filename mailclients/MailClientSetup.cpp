@@ -228,6 +228,9 @@ SetupResult UndoMailClient(const MailClientKind& client) {
         std::string text;
         for (const std::string& line : client.Undo ? client.Undo(record.Journal) : record.Journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
+        // Only a set-up cut short before it changed anything was recorded.
+        if (text.empty())
+            return nothing();
         return {MailImportOutcome::Imported, text};
     } catch (const ClientRunningError&) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};

@@ -139,7 +139,8 @@ std::vector<std::string> SetupJournal::Undo(FileKeeper* keeper) {
 bool SetupJournal::StillHoldsAs(const Entry& e, const std::string& current, const char* written,
                                 const char* edits) const {
     if (!IsThere(Copy(e, edits)))
-        return e.Kind == "absent" || (IsThere(Copy(e, written)) && current == ReadFileBytes(Copy(e, written)));
+        return e.Kind == "absent" ||
+               (IsThere(Copy(e, written)) && current == ReadFileBytes(Copy(e, written)));
     const auto [formatName, recorded] = ParseEditsText(ReadFileBytes(Copy(e, edits)));
     const ConfigFormat* format = FindConfigFormat(formatName);
     return format && HoldsEdits(*format, current, recorded);

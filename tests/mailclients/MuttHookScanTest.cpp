@@ -23,12 +23,14 @@ struct LongLineCase {
 
 std::vector<LongLineCase> LongLines() {
     return {
-        {"a send-hook of 26,000 characters", "send-hook '~t " + std::string(26'000, 'a') + "' 'set signature=~/x'", 1},
+        {"a send-hook of 26,000 characters",
+         "send-hook '~t " + std::string(26'000, 'a') + "' 'set signature=~/x'", 1},
         {"a send-hook of 1 MB", "send-hook \"" + std::string(1'000'000, '.') + "\" set signature=~/x", 1},
         {"a line of 100,000 blanks", std::string(100'000, ' '), 0},
         {"1 MB of blanks after a hook", "folder-hook" + std::string(1'000'000, ' ') + "signature", 1},
         {"a source of 100,000 characters", "source ~/" + std::string(100'000, 'x'), 0},
-        {"a hook that does not set signature", "send-hook . " + std::string(1'000'000, 'x') + "signatures", 0},
+        {"a hook that does not set signature", "send-hook . " + std::string(1'000'000, 'x') + "signatures",
+         0},
     };
 }
 

@@ -32,7 +32,9 @@ class DyingKeeper : public FileKeeper {
   public:
     explicit DyingKeeper(bool writeFirst) : m_writeFirst(writeFirst) {}
     bool Keeps(const fs::path&) const override { return true; }
-    std::optional<std::string> Read(const fs::path& file) const override { return ReadClientFileIfPresent(file); }
+    std::optional<std::string> Read(const fs::path& file) const override {
+        return ReadClientFileIfPresent(file);
+    }
     std::string Write(const fs::path& file, std::string_view bytes) override {
         if (m_writeFirst)
             WriteFile(file, std::string(bytes));
@@ -50,8 +52,8 @@ void SetUpAndDie(SetupJournal& journal, const fs::path& file, bool writeFirst) {
     if (child == 0) {
         DyingKeeper keeper(writeFirst);
         try {
-            journal.ReplaceFile(file, SetMuttSignature(ReadFile(file), "/s/SIG_nb_default.txt", "mutt"), &keeper,
-                                &MuttrcFormat());
+            journal.ReplaceFile(file, SetMuttSignature(ReadFile(file), "/s/SIG_nb_default.txt", "mutt"),
+                                &keeper, &MuttrcFormat());
         } catch (...) {
         }
         ::_exit(3); // the keeper ends the process before this
@@ -63,11 +65,11 @@ void SetUpAndDie(SetupJournal& journal, const fs::path& file, bool writeFirst) {
 
 struct CutShortCase {
     const char* what;
-    bool written;                 // the file was replaced before the end
-    const char* clientAddsLater;  // a line the client adds afterwards, or null
-    bool setUpAgain;              // a whole set-up runs before the undo
-    bool holdsOurs;               // what the status says meanwhile
-    const char* afterUndo;        // null: the original, byte for byte
+    bool written;                // the file was replaced before the end
+    const char* clientAddsLater; // a line the client adds afterwards, or null
+    bool setUpAgain;             // a whole set-up runs before the undo
+    bool holdsOurs;              // what the status says meanwhile
+    const char* afterUndo;       // null: the original, byte for byte
 };
 
 const CutShortCase kCutShort[] = {
@@ -90,8 +92,8 @@ TEST(SetupRecord, ASetUpCutShortIsUndoneToTheOriginal) {
         if (c.clientAddsLater)
             WriteFile(file, ReadFile(file) + c.clientAddsLater);
         if (c.setUpAgain)
-            journal.ReplaceFile(file, SetMuttSignature(ReadFile(file), "/t/SIG_nb_default.txt", "mutt"), nullptr,
-                                &MuttrcFormat());
+            journal.ReplaceFile(file, SetMuttSignature(ReadFile(file), "/t/SIG_nb_default.txt", "mutt"),
+                                nullptr, &MuttrcFormat());
         EXPECT_EQ(journal.HoldsOurSettings(), c.holdsOurs);
         journal.Undo();
         EXPECT_EQ(ReadFile(file), c.afterUndo ? c.afterUndo : kMuttrc);
@@ -105,9 +107,9 @@ TEST(SetupRecord, ASetUpCutShortIsUndoneToTheOriginal) {
 TEST(SetupRecord, OurOwnSettingsWithoutARecordAreNeverTheOriginal) {
     struct Case {
         const ConfigFormat& format;
-        const char* users;  // the user's own lines
-        const char* ours;   // what the lost set-up added
-        const char* setUp;  // what the next set-up writes over the file
+        const char* users; // the user's own lines
+        const char* ours;  // what the lost set-up added
+        const char* setUp; // what the next set-up writes over the file
     };
     const Case cases[] = {
         {MuttrcFormat(), "set realname=\"Ann\"\n",
