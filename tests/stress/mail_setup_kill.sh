@@ -11,6 +11,7 @@ cli="$1"
 count="${NIMBREL_STRESS_RUNS:-${2:-200}}"
 source "$(dirname "$0")/../cli/lib.sh"
 source "$(dirname "$0")/timing.sh"
+source "$(dirname "$0")/patiently.sh"
 isolate
 unset DISPLAY
 
@@ -36,11 +37,16 @@ file_of() {
   esac
 }
 
-set_up() {
+set_up_args() {
   case $1 in
-    thunderbird) "$cli" import thunderbird --yes ;;
-    mutt) "$cli" import mutt ;;
+    thunderbird) set_up_args=(import thunderbird --yes) ;;
+    mutt) set_up_args=(import mutt) ;;
   esac
+}
+
+set_up() {
+  set_up_args "$1"
+  "$cli" "${set_up_args[@]}"
 }
 
 start_over() {
@@ -54,15 +60,15 @@ bad=0
 after_kill() {
   local client="$1" what="$2" second="$3" file
   file="$(file_of "$client")"
-  if [ "$second" = 1 ] && ! set_up "$client" >/dev/null 2>"$TEST_ROOT/err"; then
-    report "$what: the set-up after the kill failed: $(cat "$TEST_ROOT/err")"
+  if [ "$second" = 1 ] && ! patiently set_up "$client"; then
+    report "$what: the set-up after the kill failed: $(cat "$TEST_ROOT/out")"
     return
   fi
-  "$cli" import "$client" --undo >"$TEST_ROOT/undo" 2>&1
+  patiently "$cli" import "$client" --undo
   if ! cmp -s "$TEST_ROOT/original-$client" "$file"; then
-    report "$what${second:+ (then a set-up)}: undo did not give the original back: $(cat "$TEST_ROOT/undo")" \
+    report "$what${second:+ (then a set-up)}: undo did not give the original back: $(cat "$TEST_ROOT/out")" \
       "$(diff "$TEST_ROOT/original-$client" "$file" | head -8)"
-  elif "$cli" import "$client" --undo >/dev/null 2>&1; then
+  elif patiently "$cli" import "$client" --undo; then
     report "$what: a second undo still found something to undo"
   fi
 }
@@ -81,8 +87,7 @@ kill_at_each_call() {
   for call in renameat rename fsync fdatasync unlink; do
     for ((n = 1; n < 100; n++)); do
       start_over "$client"
-      set_up_args=(import "$client")
-      [ "$client" = thunderbird ] && set_up_args+=(--yes)
+      set_up_args "$client"
       # The shell's note of the kill goes to /dev/null with the output.
       status="$({
         strace -f -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
@@ -103,7 +108,9 @@ kill_at_random() {
   lifetime="$(run_time_us set_up "$client")"
   for ((i = 1; i <= count; i++)); do
     start_over "$client"
-    set_up "$client" >/dev/null 2>&1 &
+    set_up_args "$client"
+    # nimbrel-cli itself, not a shell around it, is what the kill must hit.
+    "$cli" "${set_up_args[@]}" >/dev/null 2>&1 &
     pid=$!
     sleep "$(random_delay "$lifetime")"
     kill -9 "$pid" 2>/dev/null

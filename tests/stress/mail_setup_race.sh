@@ -11,6 +11,7 @@
 cli="$1"
 rounds="${NIMBREL_STRESS_RUNS:-${2:-100}}"
 source "$(dirname "$0")/../cli/lib.sh"
+source "$(dirname "$0")/patiently.sh"
 isolate
 unset DISPLAY
 
@@ -63,11 +64,11 @@ settled() {
     "$cli" clients | grep -q "^$client: .*, set up$" && listed=1
     [ "$listed" = "$ours" ] || report "$family: clients says $client set up=$listed, the file changed=$ours"
   done
-  "$cli" import "$1" --undo >"$TEST_ROOT/undo" 2>&1
+  patiently "$cli" import "$1" --undo
   cmp -s "$TEST_ROOT/original-$family" "$file" ||
-    report "$family: undo did not give the original back: $(cat "$TEST_ROOT/undo")"
+    report "$family: undo did not give the original back: $(cat "$TEST_ROOT/out")"
   for client in "$@"; do
-    "$cli" import "$client" --undo >/dev/null 2>&1 && report "$family: a second undo of $client found something"
+    patiently "$cli" import "$client" --undo && report "$family: a second undo of $client found something"
   done
 }
 
