@@ -1,5 +1,4 @@
 // The main window's handlers: buttons, tray menu, updater events, closing.
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -9,8 +8,10 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
+#include "app/ClipboardWriter.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/InfoBox.h"
 
 namespace nimbrel {
@@ -35,19 +36,24 @@ void MainWindow::MainCreateSigBtnClick() {
     RequestSignature();
 }
 
+// Only a copy that reached the clipboard is reported as done.
 void MainWindow::CopyBtnClick() {
-    QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
+    if (!m_clipboard->PutText(m_windowMemo->toPlainText())) {
+        m_ctx.Platform.UserInterface.MessageBox(kApplicationTitle, kSigNotCopiedText, MsgIcon::Warning,
+                                                MsgButtons::Ok);
+        return;
+    }
     ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
 }
 
 void MainWindow::HelpClicked() {
-    OpenAppDocument(m_ctx.AppDir, kHelpFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHelpFile);
 }
 void MainWindow::OpenReadme() {
-    OpenAppDocument(m_ctx.AppDir, kReadmeFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kReadmeFile);
 }
 void MainWindow::OpenHistory() {
-    OpenAppDocument(m_ctx.AppDir, kHistoryFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHistoryFile);
 }
 
 void MainWindow::ShowWindowClicked() {
@@ -85,6 +91,8 @@ void MainWindow::ExitClicked() {
 }
 
 void MainWindow::CheckForUpdatesClicked() {
+    if (!m_parts.Updater)
+        return;
     m_manualUpdateCheck = true;
     m_parts.Updater->StartCheck();
 }
@@ -144,11 +152,7 @@ void MainWindow::SendToTray() {
 }
 
 void MainWindow::BringForward() {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowActivation::Instance().Activate(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

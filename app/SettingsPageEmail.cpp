@@ -14,7 +14,7 @@
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
+#include "core/ErrorBoundary.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 
@@ -119,7 +119,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
     // Until the user has chosen (a value never written), the list shows the
     // client this machine uses; so does a stored choice no longer listed.
     const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
-    int row = chosen ? m_mailProgram->findData(form.MailProgBoxIndex) : -1;
+    int row = chosen ? m_mailProgram->findData(form.MailProgram) : -1;
     if (row < 0)
         row = m_mailProgram->findData(FirstFoundMailProgram());
     m_mailProgram->setCurrentIndex(row);
@@ -127,7 +127,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
-    form.MailProgBoxIndex = SelectedMailProgram();
+    form.MailProgram = SelectedMailProgram();
 }
 
 std::int32_t SettingsPageEmail::SelectedMailProgram() const {

@@ -70,8 +70,7 @@ std::optional<std::string> FolderProblem(const std::string& folder) {
 }
 
 SignatureTarget TargetOf(const MailImportForm& form) {
-    return {form.SigFolderEdit + kDefaultTextSignature, form.SigFolderEdit + DefaultSignatureFile(form),
-            form.HtmlCheckbox};
+    return {form.SigFolder + kDefaultTextSignature, form.SigFolder + DefaultSignatureFile(form), form.Html};
 }
 
 std::string RunningMessage(const MailClientKind& client, const char* again) {
@@ -184,7 +183,7 @@ const MailClientKind& ThunderbirdClient() {
 }
 
 SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all) {
-    if (auto problem = FolderProblem(form.SigFolderEdit))
+    if (auto problem = FolderProblem(form.SigFolder))
         return {MailImportOutcome::Failed, "Nothing set up: " + *problem};
     const auto config = ConfigToChange(client);
     if (!config)

@@ -22,7 +22,7 @@ struct SetupResult {
 };
 
 // Points the client's default identity (every one with `all`) at the default
-// signature in form.SigFolderEdit. Refuses while the client runs, keeps a
+// signature in form.SigFolder. Refuses while the client runs, keeps a
 // copy of every file before its first change and replaces files atomically.
 SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all);
 // Takes out what the set-ups changed and puts back what they replaced,

@@ -8,14 +8,15 @@ inline constexpr const char* kDefaultHtmlSignature = "SIG_nb_default.htm";
 inline constexpr const char* kDefaultTextSignature = "SIG_nb_default.txt";
 
 // The settings dialog's fields an import reads, saved or not: the text of
-// SigFolderEdit exactly as typed and the state of HtmlCheckbox.
+// the signature folder field (SigFolderEdit) exactly as typed and the state
+// of the HTML box (HtmlCheckbox).
 struct MailImportForm {
-    std::string SigFolderEdit;
-    bool HtmlCheckbox = true;
+    std::string SigFolder;
+    bool Html = true;
 };
 
 inline const char* DefaultSignatureFile(const MailImportForm& form) {
-    return form.HtmlCheckbox ? kDefaultHtmlSignature : kDefaultTextSignature;
+    return form.Html ? kDefaultHtmlSignature : kDefaultTextSignature;
 }
 
 // How an import ended. Only Imported has changed the mail client; every other

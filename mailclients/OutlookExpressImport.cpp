@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "core/ErrorBoundary.h"
 #include "core/Text.h"
 
 namespace nimbrel {
@@ -46,7 +47,7 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
     store.CreateKey(slotKey);
     store.WriteString(slotKey, "name", kProductTitle);
     // The folder text as typed: the dialog's hint asks for a trailing separator.
-    store.WriteString(slotKey, "file", form.SigFolderEdit + DefaultSignatureFile(form));
+    store.WriteString(slotKey, "file", form.SigFolder + DefaultSignatureFile(form));
     store.WriteDWord(slotKey, "type", kSignatureTypeFile);
 }
 
@@ -76,15 +77,13 @@ void CloseOutlookExpressWindows(WindowCloser& windows) {
 
 MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& form,
                                          const OutlookExpressPorts& ports) {
-    MailImportOutcome outcome = MailImportOutcome::Failed;
-    try {
+    const auto closeAndWrite = [&] {
         CloseOutlookExpressWindows(ports.Windows);
         ports.DelayWithMessages(std::chrono::milliseconds(1000));
-        outcome = WriteIdentity(ctx, form);
-    } catch (const std::exception& error) {
-        ctx.Platform.UserInterface.ReportError(error.what());
-        return MailImportOutcome::Failed;
-    }
+        return WriteIdentity(ctx, form);
+    };
+    const MailImportOutcome outcome =
+        GuardedValue(ctx.Platform.UserInterface, closeAndWrite).value_or(MailImportOutcome::Failed);
     if (outcome == MailImportOutcome::Imported)
         ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..",
                                               MsgIcon::Information, MsgButtons::Ok);

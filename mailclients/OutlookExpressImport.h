@@ -25,7 +25,7 @@ struct OutlookExpressPorts {
 void CloseOutlookExpressWindows(WindowCloser& windows);
 
 // Points the default signature of the default Outlook Express identity in the
-// store at the default signature file in form.SigFolderEdit, after asking
+// store at the default signature file in form.SigFolder, after asking
 // Outlook Express to close and waiting one second. Imported when the
 // signature's values were written (the dialog then sets MailClientConfigured);
 // NotFound when there is no default identity, with nothing written and

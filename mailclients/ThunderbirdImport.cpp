@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/ErrorBoundary.h"
 #include "core/Text.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
@@ -318,7 +319,7 @@ MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bo
     if (folder->Sandboxed) {
         rewritten =
             PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
-        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+        KeepProfileCopy(form.SigFolder, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
@@ -380,7 +381,7 @@ bool ProfileInUse(const fs::path& profileFolder) {
 
 std::string SigFileLine(const MailImportForm& form, std::string_view identity) {
     return IdentityPref(identity, "sig_file") + " \"" +
-           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
+           EscapeForPrefs(form.SigFolder + DefaultSignatureFile(form)) + "\");";
 }
 
 std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all) {
@@ -416,12 +417,8 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
 }
 
 MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
-    try {
-        return RewriteProfile(ctx, form, all);
-    } catch (const std::exception& error) {
-        ctx.Platform.UserInterface.ReportError(error.what());
-        return MailImportOutcome::Failed;
-    }
+    return GuardedValue(ctx.Platform.UserInterface, [&] { return RewriteProfile(ctx, form, all); })
+        .value_or(MailImportOutcome::Failed);
 }
 
 } // namespace nimbrel

@@ -63,7 +63,7 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
                                            const std::vector<std::string>& identities);
 
 // Makes the identity the profile Thunderbird uses signs with (every one with
-// `all`, see ChooseIdentities) read the default signature file in form.SigFolderEdit, after the user
+// `all`, see ChooseIdentities) read the default signature file in form.SigFolder, after the user
 // confirmed that Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then replaces the
 // profile's prefs.js atomically. Imported: the dialog sets MailClientConfigured. NotFound: no folder,
 // profile, prefs.js or an empty one; nothing written, an "Error" box says where the profile was looked for,

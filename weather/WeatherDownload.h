@@ -14,9 +14,10 @@ inline constexpr const char* kSigCreatedText = "New Sig Created!";
 inline constexpr const char* kSigCreatedValue = "ShowSigCreated";
 inline constexpr const char* kNoReportText = "The weather service sent no weather report";
 
-// Writes every signature file; GenerateSignatures in the program. Injected
-// because the signature subsystem sits above this one.
-using SignatureMaker = std::function<void(AppContext&)>;
+// Writes every signature file; GenerateSignaturesReporting in the program.
+// Answers whether every file was written, having told the user what was
+// not. Injected because the signature subsystem sits above this one.
+using SignatureMaker = std::function<bool(AppContext&)>;
 
 // The tray icon's tooltip after a download: the weather (or, when the report
 // has none, the sky) with the temperature, then the place on a new line.
@@ -45,7 +46,8 @@ class WeatherDownload final : private HttpListener {
 
     // The component's events. Failures of the report file raise; the
     // component's events reach the error report through the listener.
-    // Answers whether a report came and was stored.
+    // Answers whether a report came and was stored and the signatures it
+    // was asked for were all written.
     bool AcceptDownload(std::string_view contentType, std::size_t size, std::string_view body);
     void ShowHttpError(int status);
     void ShowHostUnreachable();
@@ -66,7 +68,9 @@ class WeatherDownload final : private HttpListener {
     void OnWaitTimeoutExpired() override;
 
     void StoreReport(std::string_view body);
-    void ServeRequests();
+    // False when a signature run could not write every file: then no
+    // "New Sig Created!", and the flags stay for the next completed download.
+    bool ServeRequests();
     // Runs a handler; what it raises goes to the error report, as nothing
     // may escape into the event loop.
     bool Guarded(const std::function<bool()>& handler);

@@ -10,6 +10,7 @@
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
 
 namespace nimbrel::test {
 
@@ -66,6 +67,8 @@ AppHarness::AppHarness() {
     std::filesystem::create_directories(env.AppDir() / "templates");
     WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
+    for (const char* document : {"NimbrelHelp.html", "readme.txt", "history.txt"})
+        WriteFile(env.AppDir() / document, "Nimbrel\n");
     app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
@@ -83,25 +86,33 @@ void AppHarness::Configure() {
 
 void AppHarness::Start(bool minimizedSwitch) {
     app->Start(minimizedSwitch, [this](AppContext& ctx) {
-        MainWindowParts parts;
+        DesktopParts parts;
         auto fakeHttp = std::make_unique<FakeHttp>();
         http = fakeHttp.get();
-        parts.Http = std::move(fakeHttp);
-        parts.WeatherTimer = std::make_unique<QtTimer>();
-        parts.SigTimer = std::make_unique<QtTimer>();
-        parts.ClockTimer = std::make_unique<QtTimer>();
-        auto realUpdater = std::make_unique<QtUpdater>(
-            ctx,
-            [this](const std::string& url) {
-                browserPages.push_back(url);
-                return true;
-            },
-            updaterLimits);
-        updater = realUpdater.get();
-        parts.Updater = std::move(realUpdater);
-        parts.Windows = std::make_unique<NoWindows>();
-        parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
-        parts.TrayAvailable = trayAvailable;
+        parts.Services.Http = std::move(fakeHttp);
+        parts.Services.WeatherTimer = std::make_unique<QtTimer>();
+        parts.Services.SigTimer = std::make_unique<QtTimer>();
+        parts.Services.ClockTimer = std::make_unique<QtTimer>();
+        if (updateCheck) {
+            auto realUpdater = std::make_unique<QtUpdater>(
+                ctx,
+                [this](const std::string& url) {
+                    browserPages.push_back(url);
+                    return true;
+                },
+                updaterLimits);
+            updater = realUpdater.get();
+            parts.Window.Updater = updater;
+            parts.Services.UpdateCheck = std::move(realUpdater);
+        } else {
+            parts.Services.UpdateCheck = std::make_unique<NoUpdateCheck>();
+        }
+        parts.Window.Windows = std::make_unique<NoWindows>();
+        parts.Services.MakeSignatures = [this](AppContext& c) {
+            ++signatureRuns;
+            return realSignatures ? GenerateSignaturesReporting(c) : true;
+        };
+        parts.Window.TrayAvailable = trayAvailable;
         return parts;
     });
 }

@@ -88,7 +88,10 @@ class AppHarness {
 
     // Chosen before Start.
     bool trayAvailable = true;
+    // The real generator instead of only counting the runs.
+    bool realSignatures = false;
     QtUpdaterLimits updaterLimits;
+    bool updateCheck = true; // false: a build without the program's own update check
 
     // Filled by Start.
     FakeHttp* http = nullptr;

@@ -39,7 +39,7 @@ void MakeOutlookExpressIdentity(SettingsRig& rig) {
 
 void SaveMailProgram(SettingsRig& rig, int position) {
     SettingsForm form = FormFromSettings(rig.h.ctx);
-    form.MailProgBoxIndex = position;
+    form.MailProgram = position;
     rig.Save(form);
 }
 
@@ -120,7 +120,7 @@ class SettingsMailTest : public QObject {
                 std::string::npos);
         QVERIFY(dialog->MailClientConfigured());
         QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 2); // only OK or Apply save it
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
+        QCOMPARE(dialog->Form().MailProgram, 1);
     }
 
     void cancellingTheThunderbirdQuestionChangesNothing() {
@@ -191,12 +191,12 @@ class SettingsMailTest : public QObject {
         auto dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Mozilla Thunderbird"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
         MakeOutlookExpressIdentity(rig);
         dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Outlook Express"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
     }
 
     // A first run whose mail client was imported closes at the first OK.
@@ -244,13 +244,13 @@ class SettingsMailTest : public QObject {
         WriteFile(rc, "[Account: 1]\n");
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent"); // installed programs would be found too
-        const int shown = rig.Open()->Form().MailProgBoxIndex;
+        const int shown = rig.Open()->Form().MailProgram;
         qputenv("PATH", path);
         QCOMPARE(shown, 5); // Claws Mail
         QVERIFY(rig.h.ui.boxes.empty());
         SaveMailProgram(rig, 2);
         const auto dialog = rig.Open();
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 2);
+        QCOMPARE(dialog->Form().MailProgram, 2);
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
     }
 
@@ -287,7 +287,7 @@ class SettingsMailTest : public QObject {
     void noClientFoundPreselectsOther() {
         SettingsRig rig;
         int program = -1;
-        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgBoxIndex; });
+        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgram; });
         QCOMPARE(program, 2);
     }
 };

@@ -34,6 +34,7 @@ class FakeHost final : public SettingsHost {
     WindowCloser& Windows() override { return windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override { delays.push_back(duration); }
     SigDesign& Design() override { return design; }
+    bool HasUpdateCheck() const override { return updateCheck; }
 
     int downloads = 0;
     int applies = 0;
@@ -41,6 +42,7 @@ class FakeHost final : public SettingsHost {
     std::vector<std::chrono::milliseconds> delays;
     FakeWindows windows;
     SigDesign design;
+    bool updateCheck = true;
 };
 
 // Answers the folder, file, picture, colour and input dialogs from queues

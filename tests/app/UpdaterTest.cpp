@@ -1,8 +1,12 @@
 // The program updater against a server on 127.0.0.1, and the main window's
 // answers to its events.
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QTest>
 
 #include "app/MainWindow.h"
+#include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
 #include "tests/platform_qt/FakeHttpServer.h"
 
@@ -202,6 +206,48 @@ class UpdaterTests : public QObject {
         h.updater->SetAutoCheck(false);
         QTest::qWait(600);
         QVERIFY(server.requests.empty());
+    }
+
+    // A distribution's package: no check of its own, and nothing offers one;
+    // the stored AutoUpdate goes back to the store as it was.
+    void buildWithoutUpdateCheckOffersAndAsksNothing() {
+        FakeHttpServer server;
+        server.Answer(200, kNewer);
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
+        h.StoreRef().WriteDWord(kSettingsKey, "AutoUpdate", 1);
+        h.StoreRef().WriteString(kSettingsKey, "UpdateInfoAddress",
+                                 "http://127.0.0.1:" + std::to_string(server.Port()) + "/update.ini");
+        h.updateCheck = false;
+        h.Start();
+        QVERIFY(!h.Window().HasUpdateCheck());
+        auto* item =
+            h.Window().Tray().PopupMenu()->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1"));
+        QVERIFY(item && !item->isVisible());
+        h.Window().CheckForUpdatesClicked();
+        QTest::qWait(300);
+        QVERIFY(server.requests.empty());
+        QVERIFY(h.ui.boxes.empty());
+
+        SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
+        auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("AutoUpdateChk"));
+        QVERIFY(option && option->isHidden());
+        QVERIFY(dialog.Form().AutoUpdate);
+    }
+
+    void buildWithUpdateCheckOffersIt() {
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+        h.Start();
+        auto* item =
+            h.Window().Tray().PopupMenu()->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1"));
+        QVERIFY(item && item->isVisible());
+        SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
+        auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("AutoUpdateChk"));
+        QVERIFY(option && !option->isHidden());
     }
 };
 

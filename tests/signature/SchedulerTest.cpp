@@ -103,6 +103,7 @@ class SchedulerTest : public ::testing::Test {
     SignatureMaker makeSignatures = [this](AppContext&) {
         signatures.push_back(now);
         duringSignature();
+        return true;
     };
     WeatherDownload download{ctx, http, makeSignatures};
     Scheduler scheduler{ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,

@@ -31,9 +31,11 @@ class WeatherDownloadTest : public ::testing::Test {
     FakeHttpClient http;
     int signatures = 0;
     std::function<void()> onSignature = [] {};
+    bool signaturesWritten = true;
     WeatherDownload download{h.ctx, http, [this](AppContext&) {
                                  ++signatures;
                                  onSignature();
+                                 return signaturesWritten;
                              }};
     std::vector<bool> outcomes;
     const std::string keet = ReadFile(DataFile("dl_KEET.TXT"));
@@ -269,6 +271,27 @@ TEST_F(WeatherDownloadTest, FailingGeneratorIsReportedAndTheFlagsStay) {
     EXPECT_TRUE(h.ui.notices.empty());
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
     EXPECT_EQ(outcomes, std::vector<bool>{false});
+}
+
+// A run that could not write every file has named them itself; the request
+// is not reported as served, and the next completed download tries again.
+TEST_F(WeatherDownloadTest, SignaturesNotAllWrittenShowNoNoticeAndKeepTheFlags) {
+    signaturesWritten = false;
+    Request();
+    http.Complete(keet);
+    EXPECT_EQ(signatures, 1);
+    EXPECT_TRUE(h.ui.notices.empty());
+    EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+
+    signaturesWritten = true;
+    download.StartWeatherDownload();
+    http.Complete(keet);
+    EXPECT_EQ(signatures, 2);
+    ASSERT_EQ(h.ui.notices.size(), 1u);
+    EXPECT_EQ(h.ui.notices[0].text, "New Sig Created!");
+    EXPECT_FALSE(h.ctx.Requests.SignatureRequested);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
 TEST_F(WeatherDownloadTest, EmptyBodyDoesNothing) {
