@@ -69,8 +69,9 @@ DesktopParts DefaultDesktopParts(AppContext& ctx) {
     return parts;
 }
 
-DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock)
-    : m_program(paths, ShellPorts{ui, clock, m_relay}, QCoreApplication::applicationFilePath().toStdString()),
+DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system)
+    : m_program(paths, ShellPorts{ui, clock, m_relay, system},
+                QCoreApplication::applicationFilePath().toStdString()),
       m_ctx(m_program.Context()) {}
 
 DesktopApp::~DesktopApp() {

@@ -34,10 +34,11 @@ using DesktopPartsFactory = std::function<DesktopParts(AppContext&)>;
 
 // One running tray application: the program's context and services, and
 // the windows.
-// The Ui and Clock ports come from outside, so a test answers the boxes.
+// The Ui, Clock and SystemState ports come from outside, so a test answers
+// the boxes and decides which mail clients run.
 class DesktopApp {
   public:
-    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock);
+    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;

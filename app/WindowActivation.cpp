@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/X11Activation.h"
+#include "platform/X11Connection.h"
 #include "platform/wayland/WaylandSession.h"
 
 namespace nimbrel {
@@ -104,6 +106,14 @@ void WindowActivation::Activate(QWidget& widget) {
 
 void WindowActivation::RequestActivate(QWindow& window) {
     QString token = TakeToken();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !token.isEmpty()) {
+        // A startup id: the window manager weighs the launch's time.
+        const QByteArray id = token.toLatin1();
+        if (ActivateX11WindowForStartup(
+                DisplayFromEnvironment(), static_cast<std::uint32_t>(window.winId()),
+                std::string_view(id.constData(), static_cast<std::size_t>(id.size()))))
+            return;
+    }
     if (OnWayland()) {
         // A host that hands over no token (waybar, for one) leaves the
         // decision to the compositor: it is asked for a token of its own.

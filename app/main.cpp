@@ -14,6 +14,7 @@
 #include "app/WindowActivation.h"
 #include "core/Data.h"
 #include "core/InfoBox.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
@@ -77,7 +78,8 @@ int Run(QApplication& application, const QString& launchToken) {
 
     QtUi ui;
     QtClock clock;
-    DesktopApp desktop(paths, ui, clock);
+    LinuxSystemState system;
+    DesktopApp desktop(paths, ui, clock, system);
     // Ended by the session's SIGTERM or by Ctrl+C, the program goes as at the
     // session's end: windows may close, the event loop ends, status 0.
     SignalQuit signalQuit([&desktop] {

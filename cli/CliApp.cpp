@@ -22,7 +22,7 @@ void ChooseCliClock(ClockMaker makeClock) {
 
 CliApp::CliApp(bool assumeYes)
     : m_clock(MakeCliClock()), m_ui(assumeYes),
-      m_program(ResolveAppPaths(), ShellPorts{m_ui, *m_clock, m_view},
+      m_program(ResolveAppPaths(), ShellPorts{m_ui, *m_clock, m_view, m_system},
                 (ExecutableFolder() / "nimbrel").string()) {}
 
 AppContext& StartLikeTheTray(CliApp& app) {

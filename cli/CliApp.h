@@ -6,6 +6,7 @@
 #include "cli/ConsoleView.h"
 #include "core/AppContext.h"
 #include "core/AppFolders.h"
+#include "platform/LinuxSystemState.h"
 #include "runtime/ProgramContext.h"
 
 namespace nimbrel {
@@ -30,6 +31,7 @@ class CliApp {
     std::unique_ptr<Clock> m_clock;
     ConsoleUi m_ui;
     ConsoleView m_view;
+    LinuxSystemState m_system;
     ProgramContext m_program;
 };
 

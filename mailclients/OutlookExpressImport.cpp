@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <string_view>
 
-#include "core/ErrorBoundary.h"
 #include "core/Text.h"
 
 namespace nimbrel {
@@ -51,21 +49,30 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
     store.WriteDWord(slotKey, "type", kSignatureTypeFile);
 }
 
-MailImportOutcome WriteIdentity(AppContext& ctx, const MailImportForm& form) {
+SetupResult WriteIdentity(AppContext& ctx, const MailImportForm& form) {
     Store& store = ctx.Platform.SettingsStore;
     const std::string id = DefaultIdentity(store);
     if (id.empty())
-        return MailImportOutcome::NotFound;
+        return {MailImportOutcome::NotFound,
+                "Nothing imported: the settings store holds no default Outlook Express identity (Identities, "
+                "\"Default User ID\").",
+                ResultShown::Nothing};
     const std::string versionKey = std::string(kIdentitiesKey) + "\\" + id + kVersionKeyTail;
     const std::string signaturesKey = versionKey + "\\signatures";
     const std::string slot = DefaultSlot(store, signaturesKey);
     WriteSignature(store, signaturesKey + "\\" + slot, form);
     store.CreateKey(versionKey);
     store.WriteDWord(versionKey, "Signature Flags", kSignatureFlags);
-    return MailImportOutcome::Imported;
+    return {MailImportOutcome::Imported, "Signature imported to Outlook Express.."};
 }
 
 } // namespace
+
+bool HoldsOutlookExpressIdentity(Store& store) {
+    return store.KeyExists(kIdentitiesKey) &&
+           store.KindOf(kIdentitiesKey, "Default User ID") == ValueKind::String &&
+           !store.ReadString(kIdentitiesKey, "Default User ID").empty();
+}
 
 void CloseOutlookExpressWindows(WindowCloser& windows) {
     for (const TopLevelWindow& window : windows.TopLevelWindows()) {
@@ -75,19 +82,13 @@ void CloseOutlookExpressWindows(WindowCloser& windows) {
     }
 }
 
-MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& form,
-                                         const OutlookExpressPorts& ports) {
-    const auto closeAndWrite = [&] {
-        CloseOutlookExpressWindows(ports.Windows);
-        ports.DelayWithMessages(std::chrono::milliseconds(1000));
-        return WriteIdentity(ctx, form);
-    };
-    const MailImportOutcome outcome =
-        GuardedValue(ctx.Platform.UserInterface, closeAndWrite).value_or(MailImportOutcome::Failed);
-    if (outcome == MailImportOutcome::Imported)
-        ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..",
-                                              MsgIcon::Information, MsgButtons::Ok);
-    return outcome;
+SetupResult ImportToOutlookExpress(AppContext& ctx, const MailImportForm& form,
+                                   const OutlookExpressPorts* ports) {
+    if (ports) {
+        CloseOutlookExpressWindows(ports->Windows);
+        ports->DelayWithMessages(std::chrono::milliseconds(1000));
+    }
+    return WriteIdentity(ctx, form);
 }
 
 } // namespace nimbrel

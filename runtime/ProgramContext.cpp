@@ -8,7 +8,7 @@ namespace nimbrel {
 
 ProgramContext::ProgramContext(const AppPaths& paths, ShellPorts shell, std::string programFile)
     : m_paths(paths), m_store(m_paths.StoreFile), m_autostart(m_paths.AutostartFolder),
-      m_ctx(Ports{m_store, shell.WallClock, shell.UserInterface, m_autostart, shell.View}) {
+      m_ctx(Ports{m_store, shell.WallClock, shell.UserInterface, m_autostart, shell.View, shell.System}) {
     m_ctx.AppDir = m_paths.AppDir;
     m_ctx.TempFolder = m_paths.TempFolder;
     m_ctx.ProgramFile = std::move(programFile);

@@ -15,6 +15,7 @@ struct ShellPorts {
     Ui& UserInterface;
     Clock& WallClock;
     MainView& View;
+    SystemState& System;
 };
 
 // The settings store and the process-wide state of one running Nimbrel,

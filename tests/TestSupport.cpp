@@ -102,9 +102,24 @@ bool FakeUi::NoticeBox(const std::string& caption, const std::string& text) {
     return ticked;
 }
 
+bool FakeSystemState::UserProcessRunning(const std::vector<std::string>& names) const {
+    for (const auto& [pid, kernel] : processes)
+        for (const std::string& name : names)
+            if (kernel.substr(0, 15) == name.substr(0, 15))
+                return true;
+    return false;
+}
+
+std::optional<ProcessNames> FakeSystemState::NamesOfProcess(int pid) const {
+    const auto it = processes.find(pid);
+    if (it == processes.end())
+        return std::nullopt;
+    return ProcessNames{it->second.substr(0, 15), it->second};
+}
+
 CoreHarness::CoreHarness()
     : store(env.ConfigHome() / "nimbrel" / "registry.sqlite3"), autostart(env.ConfigHome() / "autostart"),
-      ctx(Ports{store, clock, ui, autostart, view}) {
+      ctx(Ports{store, clock, ui, autostart, view, system}) {
     ctx.AppDir = env.AppDir().string() + "/";
     ctx.TempFolder = (env.CacheHome() / "nimbrel").string();
     ctx.ProgramFile = ctx.AppDir + "nimbrel";

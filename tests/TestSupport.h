@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,26 @@ class FakeUi final : public Ui {
     std::deque<bool> m_noticeTicks;
 };
 
+// The machine as a test wants it: nothing runs and nothing is installed
+// unless the test says so, whatever runs where the tests run.
+class FakeSystemState final : public SystemState {
+  public:
+    bool UserProcessRunning(const std::vector<std::string>& names) const override;
+    std::optional<ProcessNames> NamesOfProcess(int pid) const override;
+    bool ProgramOnPath(std::string_view program) const override { return onPath.count(std::string(program)); }
+    bool FlatpakInstalled(std::string_view appId) const override {
+        return flatpaks.count(std::string(appId));
+    }
+    bool SnapInstalled(std::string_view name) const override { return snaps.count(std::string(name)); }
+
+    // Kernel names of the user's processes by pid; a name longer than 15
+    // characters is cut as the kernel cuts it.
+    std::map<int, std::string> processes;
+    std::set<std::string> onPath;
+    std::set<std::string> flatpaks;
+    std::set<std::string> snaps;
+};
+
 // Records what the core shows in the main window.
 class RecordingView final : public MainView {
   public:
@@ -122,6 +144,7 @@ class CoreHarness {
     FakeUi ui;
     XdgAutostart autostart;
     RecordingView view;
+    FakeSystemState system;
     AppContext ctx;
 
     std::filesystem::path AppDirPath() const { return ctx.AppDir; }

@@ -69,7 +69,7 @@ AppHarness::AppHarness() {
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
     for (const char* document : {"NimbrelHelp.html", "readme.txt", "history.txt"})
         WriteFile(env.AppDir() / document, "Nimbrel\n");
-    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
+    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock, system);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
 

@@ -84,6 +84,7 @@ class AppHarness {
     IsolatedEnvironment env;
     FakeUi ui;
     QtClock clock;
+    FakeSystemState system;
     std::unique_ptr<DesktopApp> app;
 
     // Chosen before Start.

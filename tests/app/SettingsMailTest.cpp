@@ -65,19 +65,12 @@ QStringList MailProgramEntries(const SettingsDialog& dialog) {
     return entries;
 }
 
-// Runs `act` with PATH pointing at a folder that holds only the programs named.
+// Runs `act` with only the programs named on PATH.
 template <typename Act>
-void WithInstalled(const SettingsRig& rig, const std::vector<std::string>& programs, Act act) {
-    const fs::path bin = rig.h.env.Root() / "bin";
-    fs::create_directories(bin);
-    for (const std::string& program : programs) {
-        WriteFile(bin / program, "#!/bin/sh\n");
-        fs::permissions(bin / program, fs::perms::owner_all);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+void WithInstalled(SettingsRig& rig, const std::vector<std::string>& programs, Act act) {
+    rig.h.system.onPath = {programs.begin(), programs.end()};
     act();
-    qputenv("PATH", path);
+    rig.h.system.onPath.clear();
 }
 
 // Picks the entry below (+1) or above (-1) the current one with the keyboard.
@@ -242,10 +235,7 @@ class SettingsMailTest : public QObject {
         const fs::path rc = rig.h.env.Root() / "home" / ".claws-mail" / "accountrc";
         fs::create_directories(rc.parent_path());
         WriteFile(rc, "[Account: 1]\n");
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "/nonexistent"); // installed programs would be found too
         const int shown = rig.Open()->Form().MailProgram;
-        qputenv("PATH", path);
         QCOMPARE(shown, 5); // Claws Mail
         QVERIFY(rig.h.ui.boxes.empty());
         SaveMailProgram(rig, 2);

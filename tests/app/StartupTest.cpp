@@ -169,7 +169,7 @@ class StartupTests : public QObject {
         // Still a first run (no city was chosen), but the offer was made.
         h.app.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        h.app = std::make_unique<DesktopApp>(ResolveAppPaths(), h.ui, h.clock);
+        h.app = std::make_unique<DesktopApp>(ResolveAppPaths(), h.ui, h.clock, h.system);
         FirstRunUpToTheFirstSignatures(h);
         QTest::qWait(50);
         QCOMPARE(h.ui.boxes.size(), std::size_t{3});

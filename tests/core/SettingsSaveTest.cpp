@@ -203,7 +203,7 @@ class RefusingStore final : public Store {
 
 TEST_F(SaveSettingsTest, RefusedWriteStopsLaterWritesButStillUpdatesStartupEntry) {
     RefusingStore refusing(h.store, 2); // SigUpdateInterval, PersonalSigOn pass
-    AppContext ctx(Ports{refusing, h.clock, h.ui, h.autostart, h.view});
+    AppContext ctx(Ports{refusing, h.clock, h.ui, h.autostart, h.view, h.system});
     ctx.AppDir = h.ctx.AppDir;
     ctx.ProgramFile = h.ctx.ProgramFile;
     ctx.AppSettings.LaunchStartUp = false;

@@ -33,8 +33,12 @@ class OutlookExpressImportTest : public ::testing::Test {
         h.store.WriteString("Identities", "Default User ID", kIdentity);
     }
 
+    // As the Email Tools page runs it: the set-up, then its result shown.
     MailImportOutcome Import(const MailImportForm& form = {"/home/ann/sigs/", true}) {
-        return ImportToOutlookExpress(h.ctx, form, ports);
+        return ShowSetupResult(h.ui, SetUpClient(*FindMailClient("outlook-express"), setup, form, false));
+    }
+    MailImportOutcome Choose(std::int32_t number) {
+        return ShowSetupResult(h.ui, MailProgBoxChange(setup, number, {"/s/", true}));
     }
     std::string Slot(const std::string& slot, const char* name) {
         return h.store.ReadString(kSignaturesKey + "\\" + slot, name);
@@ -44,6 +48,7 @@ class OutlookExpressImportTest : public ::testing::Test {
     FakeWindows windows;
     std::vector<std::chrono::milliseconds> waits;
     OutlookExpressPorts ports{windows, [this](std::chrono::milliseconds ms) { waits.push_back(ms); }};
+    SetupPorts setup{h.ctx, ports};
 };
 
 TEST_F(OutlookExpressImportTest, IdentityWithoutDefaultSignatureGetsSlotZero) {
@@ -90,7 +95,9 @@ TEST_F(OutlookExpressImportTest, NoDefaultIdentityWritesNothingAndSaysNothing) {
     EXPECT_EQ(Import(), MailImportOutcome::NotFound);
 
     CoreHarness fresh; // no Identities key at all: it is never created
-    EXPECT_EQ(ImportToOutlookExpress(fresh.ctx, {"/s/", true}, ports), MailImportOutcome::NotFound);
+    const SetupResult none = ImportToOutlookExpress(fresh.ctx, {"/s/", true}, &ports);
+    EXPECT_EQ(ShowSetupResult(fresh.ui, none), MailImportOutcome::NotFound);
+    EXPECT_NE(none.Message.find("no default Outlook Express identity"), std::string::npos); // for nimbrel-cli
     EXPECT_FALSE(fresh.store.KeyExists("Identities"));
     EXPECT_TRUE(h.ui.boxes.empty());
     EXPECT_TRUE(fresh.ui.boxes.empty());
@@ -118,16 +125,16 @@ TEST(OutlookExpressWindows, TitleOrClassNameInAnyCaseIsAskedToClose) {
 }
 
 TEST_F(OutlookExpressImportTest, MailProgramChoiceRunsTheMatchingImport) {
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 2, {"/s/", true}, ports), MailImportOutcome::NoImport);
+    EXPECT_EQ(Choose(2), MailImportOutcome::NoImport);
     EXPECT_TRUE(h.ui.boxes.empty());
     EXPECT_TRUE(waits.empty());
 
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 0, {"/s/", true}, ports), MailImportOutcome::Imported);
+    EXPECT_EQ(Choose(0), MailImportOutcome::Imported);
     EXPECT_EQ(Slot("00000000", "file"), "/s/SIG_nb_default.htm");
 
     h.ui.boxes.clear();
     h.ui.SetNextAnswer(MsgAnswer::Cancel);
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 1, {"/s/", true}, ports), MailImportOutcome::Cancelled);
+    EXPECT_EQ(Choose(1), MailImportOutcome::Cancelled);
     ASSERT_EQ(h.ui.boxes.size(), 1u);
     EXPECT_EQ(h.ui.boxes[0].caption, "Confirm");
 }

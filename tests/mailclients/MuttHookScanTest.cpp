@@ -4,13 +4,14 @@
 
 #include <filesystem>
 
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MuttSetup.h"
 #include "tests/TestSupport.h"
 
 namespace nimbrel {
 namespace {
 namespace fs = std::filesystem;
+using test::CoreHarness;
 using test::IsolatedEnvironment;
 using test::ReadFile;
 using test::WriteFile;
@@ -37,8 +38,8 @@ std::vector<LongLineCase> LongLines() {
 TEST(MuttHookScan, LongLinesAreScannedWithoutCrashing) {
     for (const LongLineCase& c : LongLines()) {
         SCOPED_TRACE(c.what);
-        IsolatedEnvironment env;
-        const fs::path muttrc = env.Root() / "home/.muttrc";
+        CoreHarness h;
+        const fs::path muttrc = h.env.Root() / "home/.muttrc";
         WriteFile(muttrc, "set realname=\"Ann\"\n" + c.line + "\n");
         const std::vector<std::string> hooks = SignatureHooks(muttrc);
         ASSERT_EQ(hooks.size(), c.warnings);
@@ -46,12 +47,13 @@ TEST(MuttHookScan, LongLinesAreScannedWithoutCrashing) {
             EXPECT_EQ(hooks[0].rfind(muttrc.string() + ", line 2: a ", 0), 0u) << hooks[0].substr(0, 200);
         }
 
-        const MailClientKind& mutt = *FindConfigFileClient("mutt");
-        const SetupResult done = SetUpMailClient(mutt, {"/s/", false}, false);
+        const MailClient& mutt = *FindMailClient("mutt");
+        SetupPorts ports{h.ctx, std::nullopt};
+        const SetupResult done = SetUpClient(mutt, ports, {"/s/", false}, false);
         ASSERT_EQ(done.Outcome, MailImportOutcome::Imported) << done.Message.substr(0, 200);
         EXPECT_EQ(done.Message.find("Warning: ") != std::string::npos, c.warnings > 0);
-        EXPECT_EQ(StatusOf(mutt).Warnings.size(), c.warnings);
-        ASSERT_EQ(UndoMailClient(mutt).Outcome, MailImportOutcome::Imported);
+        EXPECT_EQ(mutt.Status(mutt, h.system).Warnings.size(), c.warnings);
+        ASSERT_EQ(UndoClient(mutt, ports).Outcome, MailImportOutcome::Imported);
         EXPECT_EQ(ReadFile(muttrc), "set realname=\"Ann\"\n" + c.line + "\n");
     }
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "mailclients/ConfigFormat.h"
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MuttSetup.h"
 #include "mailclients/SetupJournal.h"
 #include "mailclients/SetupLock.h"
@@ -17,12 +17,28 @@
 namespace nimbrel {
 namespace {
 namespace fs = std::filesystem;
+using test::CoreHarness;
 using test::IsolatedEnvironment;
 using test::ReadFile;
 using test::WriteFile;
 
 // Without a final line break: the set-up adds one, so only the kept copy
 // gives these bytes back.
+SetupResult SetUpIn(CoreHarness& h, std::string_view id) {
+    SetupPorts ports{h.ctx, std::nullopt};
+    return SetUpClient(*FindMailClient(id), ports, {"/s/", false}, false);
+}
+
+SetupResult UndoIn(CoreHarness& h, std::string_view id) {
+    SetupPorts ports{h.ctx, std::nullopt};
+    return UndoClient(*FindMailClient(id), ports);
+}
+
+bool SetUpNow(CoreHarness& h, std::string_view id) {
+    const MailClient& client = *FindMailClient(id);
+    return client.Status(client, h.system).SetUp;
+}
+
 constexpr const char* kMuttrc = "set realname=\"Ann\"\nset signature=\"~/.own-sig\"";
 
 // A process that dies in the middle of a set-up, as a kill leaves it: the
@@ -156,8 +172,8 @@ TEST(SetupRecord, ABusyLockWaitsThenRefusesWithAMessage) {
 
 // A set-up waits for one running in another process, then runs.
 TEST(SetupRecord, ASetUpWaitsForAnotherProcessHoldingTheLock) {
-    IsolatedEnvironment env;
-    const fs::path muttrc = env.Root() / "home/.muttrc";
+    CoreHarness h;
+    const fs::path muttrc = h.env.Root() / "home/.muttrc";
     WriteFile(muttrc, kMuttrc);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -171,13 +187,13 @@ TEST(SetupRecord, ASetUpWaitsForAnotherProcessHoldingTheLock) {
     }
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    const SetupResult done = SetUpMailClient(*FindConfigFileClient("mutt"), {"/s/", false}, false);
+    const SetupResult done = SetUpIn(h, "mutt");
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_EQ(done.Outcome, MailImportOutcome::Imported) << done.Message;
-    EXPECT_TRUE(StatusOf(*FindConfigFileClient("mutt")).SetUp);
+    EXPECT_TRUE(SetUpNow(h, "mutt"));
 }
 
 // mutt and NeoMutt both reading ~/.muttrc: one block, one record; each says
@@ -191,26 +207,23 @@ TEST(SetupRecord, MuttAndNeoMuttSharingAFileSetUpAndUndoAsOne) {
     };
     for (const auto& order : orders) {
         SCOPED_TRACE(std::string(order[0]) + " " + order[1] + ", undo " + order[2] + " " + order[3]);
-        IsolatedEnvironment env;
-        const fs::path muttrc = env.Root() / "home/.muttrc";
+        CoreHarness h;
+        const fs::path muttrc = h.env.Root() / "home/.muttrc";
         WriteFile(muttrc, kMuttrc);
-        const MailClientKind& mutt = *FindConfigFileClient("mutt");
-        const MailClientKind& neomutt = *FindConfigFileClient("neomutt");
         for (const char* id : {order[0], order[1]}) {
             if (*id) {
-                ASSERT_EQ(SetUpMailClient(*FindConfigFileClient(id), {"/s/", false}, false).Outcome,
-                          MailImportOutcome::Imported);
+                ASSERT_EQ(SetUpIn(h, id).Outcome, MailImportOutcome::Imported);
             }
         }
-        EXPECT_TRUE(StatusOf(mutt).SetUp);
-        EXPECT_TRUE(StatusOf(neomutt).SetUp);
+        EXPECT_TRUE(SetUpNow(h, "mutt"));
+        EXPECT_TRUE(SetUpNow(h, "neomutt"));
 
-        const SetupResult first = UndoMailClient(*FindConfigFileClient(order[2]));
+        const SetupResult first = UndoIn(h, order[2]);
         EXPECT_EQ(first.Outcome, MailImportOutcome::Imported) << first.Message;
         EXPECT_EQ(ReadFile(muttrc), kMuttrc);
-        EXPECT_FALSE(StatusOf(mutt).SetUp);
-        EXPECT_FALSE(StatusOf(neomutt).SetUp);
-        const SetupResult second = UndoMailClient(*FindConfigFileClient(order[3]));
+        EXPECT_FALSE(SetUpNow(h, "mutt"));
+        EXPECT_FALSE(SetUpNow(h, "neomutt"));
+        const SetupResult second = UndoIn(h, order[3]);
         EXPECT_EQ(second.Outcome, MailImportOutcome::NotFound) << second.Message;
         EXPECT_EQ(second.Message.find("was changed after"), std::string::npos) << second.Message;
         EXPECT_EQ(second.Message.rfind("Nothing to undo", 0), 0u) << second.Message;

@@ -3,6 +3,7 @@
 cli="$1"
 data="$2"
 source "$(dirname "$0")/../cli/lib.sh"
+own_process_table "$@"
 isolate
 unset DISPLAY
 
@@ -42,11 +43,12 @@ expect_eq "without --yes nothing is imported" 1 $?
 expect_eq "without --yes prefs.js is unchanged" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
 expect_eq "without --yes the way out is named" 1 "$(grep -c -- '--yes' "$TEST_ROOT/err")"
 
-"$cli" import thunderbird --folder "$sigs" --text --yes >/dev/null 2>"$TEST_ROOT/err"
+"$cli" import thunderbird --folder "$sigs" --text --yes >"$TEST_ROOT/out" 2>"$TEST_ROOT/err"
 expect_eq "import with --yes succeeds" 0 $?
 expect_line "text signature in the given folder" \
   'user_pref("mail.identity.id1.sig_file", "'"$sigs"'SIG_nb_default.txt");'$'\r' "$(cat "$profile/prefs.js")"
-expect_eq "success is reported" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/err")"
+expect_eq "success is reported on stdout" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/out")"
+expect_eq "the question went to stderr" 1 "$(grep -c 'ThunderBird should be shutdown before' "$TEST_ROOT/err")"
 
 "$cli" import thunderbird --yes >/dev/null 2>&1
 expect_line "default: the html signature in the stored signature folder" \

@@ -93,13 +93,14 @@ TEST(ProgramContext, WiresTheContextToItsPathsStoreAndShell) {
     FakeUi ui;
     FakeClock clock;
     RecordingView view;
+    FakeSystemState system;
     AppPaths paths;
     paths.AppDir = env.AppDir().string() + "/";
     paths.TempFolder = (env.CacheHome() / "nimbrel").string();
     paths.StoreFile = env.ConfigHome() / "nimbrel" / "registry.sqlite3";
     paths.AutostartFolder = env.ConfigHome() / "autostart";
 
-    ProgramContext program(paths, ShellPorts{ui, clock, view}, "/opt/nimbrel/bin/nimbrel");
+    ProgramContext program(paths, ShellPorts{ui, clock, view, system}, "/opt/nimbrel/bin/nimbrel");
     AppContext& ctx = program.Context();
     EXPECT_EQ(ctx.AppDir, paths.AppDir);
     EXPECT_EQ(ctx.TempFolder, paths.TempFolder);

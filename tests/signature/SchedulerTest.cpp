@@ -90,7 +90,7 @@ class SchedulerTest : public ::testing::Test {
 
     CoreHarness h;
     PanelView view{h.clock};
-    AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view}};
+    AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view, h.system}};
     FakeHttpClient http;
     FakeTimer weatherTimer;
     FakeTimer sigTimer;

@@ -73,7 +73,7 @@ class ReentrantUi final : public Ui {
 TEST(InfoBoxTest, NoSecondBoxWhileOneIsOpen) {
     CoreHarness h;
     ReentrantUi ui;
-    AppContext ctx(Ports{h.store, h.clock, ui, h.autostart, h.view});
+    AppContext ctx(Ports{h.store, h.clock, ui, h.autostart, h.view, h.system});
     bool innerShown = true;
     ui.whileOpen = [&] { innerShown = ShowInfoBox(ctx, "Sig Copied to Clipboard ..", "ShowSigCopied"); };
     EXPECT_TRUE(ShowInfoBox(ctx, "New Sig Created!", "ShowSigCreated"));

@@ -19,6 +19,7 @@
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/X11WindowCloser.h"
 #include "platform/qt/QtClock.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
     QtClock clock;
     HarnessUi ui;
     HarnessView view;
-    ProgramContext program(ResolveAppPaths(), ShellPorts{ui, clock, view},
+    LinuxSystemState system;
+    ProgramContext program(ResolveAppPaths(), ShellPorts{ui, clock, view, system},
                            (ExecutableFolder() / "nimbrel").string());
     AppContext& ctx = program.Context();
     std::filesystem::create_directories(ctx.AppDir + "sigs");
