@@ -18,6 +18,7 @@
 #include "app/WindowActivation.h"
 #include "core/AppFolders.h"
 #include "core/ErrorBoundary.h"
+#include "core/InfoBox.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "mailclients/MailClientOffer.h"
@@ -82,12 +83,11 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
 
     m_services.SetAfterSignatures([this] { OfferMailClientsOnce(); });
     if (m_parts.Updater)
-        m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
-                                    [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
-                                    [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
-                                    [this](const std::string& reason) {
-                                        Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
-                                    }});
+        m_parts.Updater->SetEvents(
+            {[this] { Guarded([this] { UpdaterNoUpdateAvailable(); }); },
+             [this] { Guarded([this] { UpdaterLaterUpgrade(); }); },
+             [this] { Guarded([this] { UpdaterUpgradeStarted(); }); },
+             [this](const std::string& reason) { Guarded([this, reason] { UpdaterCheckFailed(reason); }); }});
 }
 
 // The services outlive the window: nothing of theirs may call it any more.
@@ -299,7 +299,14 @@ void MainWindow::OfferMailClientsOnce() {
     if (!m_mailClientOfferPending || m_ctx.FirstRun)
         return;
     m_mailClientOfferPending = false;
-    QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+    // From the event loop, not from inside the download; and only once
+    // "New Sig Created!", which follows the signatures, is closed: the
+    // offer's box would otherwise open on top of it.
+    QTimer::singleShot(0, this, [this] {
+        AfterInfoBoxCloses([this] {
+            QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+        });
+    });
 }
 
 void MainWindow::ApplySettings() {

@@ -104,10 +104,10 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     void ExitClicked();
     void CheckForUpdatesClicked();
     void TraySigClick(int index);
-    void AutoUpgraderNoUpdateAvailable();
-    void AutoUpgraderLaterUpgrade();
-    void AutoUpgraderUpgradeStarted();
-    void AutoUpgraderCheckFailed(const std::string& reason);
+    void UpdaterNoUpdateAvailable();
+    void UpdaterLaterUpgrade();
+    void UpdaterUpgradeStarted();
+    void UpdaterCheckFailed(const std::string& reason);
     // The desktop session is ending: from now on the window may close.
     void WMQueryEndSession() { m_shutdownRequested = true; }
     void OpenReadme();

@@ -105,7 +105,7 @@ void MainWindow::TraySigClick(int index) {
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
-void MainWindow::AutoUpgraderNoUpdateAvailable() {
+void MainWindow::UpdaterNoUpdateAvailable() {
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
@@ -118,21 +118,21 @@ void MainWindow::AutoUpgraderNoUpdateAvailable() {
 
 // Every end of a check clears the manual flag: one left standing would put
 // up "You have the latest version .." after some later automatic check.
-void MainWindow::AutoUpgraderLaterUpgrade() {
+void MainWindow::UpdaterLaterUpgrade() {
     m_manualUpdateCheck = false;
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // The page is open in the browser; asking again at every weather tick of the
 // day would only repeat the question.
-void MainWindow::AutoUpgraderUpgradeStarted() {
+void MainWindow::UpdaterUpgradeStarted() {
     m_manualUpdateCheck = false;
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // A background check only tells the status bar; it is tried again at the
 // next weather tick. The user who asked gets a box.
-void MainWindow::AutoUpgraderCheckFailed(const std::string& reason) {
+void MainWindow::UpdaterCheckFailed(const std::string& reason) {
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
         m_ctx.Platform.UserInterface.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);

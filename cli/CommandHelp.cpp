@@ -71,7 +71,9 @@ std::vector<CommandHelp> CommandHelps() {
          "folder); --text the text one; --yes confirms that Thunderbird is closed; --all every identity; "
          "--undo restores what the set-up changed. CLIENT: " +
              ClientIds(", ")},
-        {"clients", "", "list the mail clients: found or not, their configuration, set up or not"},
+        {"clients", "[--undo-all]",
+         "list the mail clients: found or not, their configuration, set up or not; --undo-all undoes the "
+         "set-up of every client Nimbrel set up (do it before removing Nimbrel)"},
         {"fetch", "[--sign]",
          "download the configured station's report once and print the outcome; --sign also makes the "
          "signatures, as \"Create Signature\" does"},

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "core/Settings.h"
 #include "mailclients/MailClients.h"
+#include "mailclients/SetupJournal.h"
 #include "platform/LinuxSystemState.h"
 #include "platform/X11WindowCloser.h"
 
@@ -121,9 +122,37 @@ int RunImportCommand(const Args& args) {
     return Printed(SetUpClient(*client, ports, FormFor(ctx, *options), options->all), app.UiPort());
 }
 
+namespace {
+
+// Every client Nimbrel set up, undone one after the other; one that refuses
+// (it runs) or fails stops no other. Before removing the program.
+int UndoAllClients() {
+    CliApp app(false);
+    SetupPorts ports{app.Context(), std::nullopt};
+    int exit = kExitOk;
+    bool any = false;
+    for (const MailClient& client : MailClients()) {
+        if (!client.Undo || !SetupJournal::ForClient(client.Id).Exists())
+            continue;
+        any = true;
+        const SetupResult result = UndoClient(client, ports);
+        const bool done = result.Outcome == MailImportOutcome::Imported;
+        (done ? std::cout : std::cerr) << client.Id << ": " << result.Message << '\n';
+        if (!done)
+            exit = kExitFailure;
+    }
+    if (!any)
+        std::cout << "Nothing to undo: Nimbrel has set up no mail client.\n";
+    return exit;
+}
+
+} // namespace
+
 int RunClientsCommand(const Args& args) {
+    if (args.size() == 1 && args[0] == "--undo-all")
+        return UndoAllClients();
     if (!args.empty())
-        return UsageError("usage: nimbrel-cli clients");
+        return UsageError("usage: nimbrel-cli clients [--undo-all]");
     const LinuxSystemState system;
     for (const MailClientStatus& s : AllClientStatuses(system)) {
         std::cout << s.Id << ": " << (s.Found ? "found" : "not found") << ", "

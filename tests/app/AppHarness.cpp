@@ -14,26 +14,6 @@
 
 namespace nimbrel::test {
 
-bool FakeHttp::Start() {
-    ++starts;
-    if (m_busy)
-        return false;
-    m_busy = true;
-    return true;
-}
-
-void FakeHttp::Complete(const std::string& body) {
-    m_busy = false;
-    if (Listener())
-        Listener()->OnDone("text/plain", body.size(), body);
-}
-
-void FakeHttp::FailUnreachable() {
-    m_busy = false;
-    if (Listener())
-        Listener()->OnHostUnreachable();
-}
-
 ShowWatcher::ShowWatcher() {
     qApp->installEventFilter(this);
 }
@@ -87,7 +67,7 @@ void AppHarness::Configure() {
 void AppHarness::Start(bool minimizedSwitch) {
     app->Start(minimizedSwitch, [this](AppContext& ctx) {
         DesktopParts parts;
-        auto fakeHttp = std::make_unique<FakeHttp>();
+        auto fakeHttp = std::make_unique<FakeHttpClient>();
         http = fakeHttp.get();
         parts.Services.Http = std::move(fakeHttp);
         parts.Services.WeatherTimer = std::make_unique<QtTimer>();
@@ -107,7 +87,7 @@ void AppHarness::Start(bool minimizedSwitch) {
         } else {
             parts.Services.UpdateCheck = std::make_unique<NoUpdateCheck>();
         }
-        parts.Window.Windows = std::make_unique<NoWindows>();
+        parts.Window.Windows = std::make_unique<FakeWindows>();
         parts.Services.MakeSignatures = [this](AppContext& c) {
             ++signatureRuns;
             return realSignatures ? GenerateSignaturesReporting(c) : true;

@@ -16,27 +16,6 @@
 
 namespace nimbrel::test {
 
-// The download component as a test drives it: starts are counted, and the
-// test decides when and how a transfer ends.
-class FakeHttp final : public HttpClient {
-  public:
-    bool Start() override;
-    bool Busy() const override { return m_busy; }
-    void Complete(const std::string& body);
-    void FailUnreachable();
-
-    int starts = 0;
-
-  private:
-    bool m_busy = false;
-};
-
-class NoWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return {}; }
-    void RequestClose(const TopLevelWindow&) override {}
-};
-
 // Every window shown, by object name, and whether the busy pointer was on
 // when it appeared.
 class ShowWatcher final : public QObject {
@@ -95,7 +74,7 @@ class AppHarness {
     bool updateCheck = true; // false: a build without the program's own update check
 
     // Filled by Start.
-    FakeHttp* http = nullptr;
+    FakeHttpClient* http = nullptr;
     QtUpdater* updater = nullptr;
     int signatureRuns = 0;
     std::vector<std::string> browserPages;

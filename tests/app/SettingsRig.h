@@ -16,15 +16,6 @@
 
 namespace nimbrel::test {
 
-class FakeWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
-    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
-
-    std::vector<TopLevelWindow> windows;
-    std::vector<std::uint64_t> closed;
-};
-
 // The main window as the settings dialog sees it: counts what it is asked.
 class FakeHost final : public SettingsHost {
   public:

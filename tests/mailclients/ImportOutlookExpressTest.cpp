@@ -10,21 +10,13 @@
 namespace nimbrel {
 namespace {
 using test::CoreHarness;
+using test::FakeWindows;
 using namespace std::chrono_literals;
 
 constexpr const char* kIdentity = "{A1B2C3D4-0000-0000-0000-000000000001}";
 const std::string kVersionKey =
     std::string("Identities\\") + kIdentity + "\\Software\\Microsoft\\Outlook Express\\5.0";
 const std::string kSignaturesKey = kVersionKey + "\\signatures";
-
-class FakeWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
-    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
-
-    std::vector<TopLevelWindow> windows;
-    std::vector<std::uint64_t> closed;
-};
 
 class OutlookExpressImportTest : public ::testing::Test {
   protected:

@@ -2,7 +2,6 @@
 
 #include "platform/UpdateCheck.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel {
 namespace {

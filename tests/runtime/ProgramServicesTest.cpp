@@ -9,7 +9,6 @@
 #include "runtime/ProgramServices.h"
 #include "tests/TestSupport.h"
 #include "tests/signature/FakeTimer.h"
-#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel::test {
 namespace {

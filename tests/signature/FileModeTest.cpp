@@ -5,7 +5,6 @@
 
 #include "designer/TemplateSave.h"
 #include "tests/signature/GeneratorFixture.h"
-#include "tests/weather/FakeHttpClient.h"
 #include "weather/WeatherDownload.h"
 
 namespace nimbrel::test {

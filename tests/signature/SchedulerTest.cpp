@@ -11,7 +11,6 @@
 #include "signature/Scheduler.h"
 #include "tests/TestSupport.h"
 #include "tests/signature/FakeTimer.h"
-#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel::test {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "core/Settings.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/FakeHttpClient.h"
 #include "weather/ReportParser.h"
 #include "weather/WeatherDownload.h"
 
