@@ -112,7 +112,8 @@ for client in thunderbird aerc mutt; do
   "$cli" import "$client" --yes >/dev/null 2>&1
   expect_eq "$client set up for undo-all" 0 $?
 done
-expect_eq "three clients set up" 3 "$("$cli" clients | grep -c ', set up$')"
+# NeoMutt reads ~/.muttrc too: it shares mutt's block and counts as set up.
+expect_eq "three clients set up, and NeoMutt with mutt" 4 "$("$cli" clients | grep -c ', set up$')"
 mkdir -p "$TEST_ROOT/bin"
 cp "$(command -v sleep)" "$TEST_ROOT/bin/aerc"
 "$TEST_ROOT/bin/aerc" 30 &

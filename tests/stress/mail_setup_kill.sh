@@ -12,6 +12,7 @@ count="${NIMBREL_STRESS_RUNS:-${2:-200}}"
 source "$(dirname "$0")/../cli/lib.sh"
 source "$(dirname "$0")/timing.sh"
 source "$(dirname "$0")/patiently.sh"
+own_process_table "$@"
 isolate
 unset DISPLAY
 

@@ -12,6 +12,7 @@ cli="$1"
 rounds="${NIMBREL_STRESS_RUNS:-${2:-100}}"
 source "$(dirname "$0")/../cli/lib.sh"
 source "$(dirname "$0")/patiently.sh"
+own_process_table "$@"
 isolate
 unset DISPLAY
 

@@ -1,5 +1,6 @@
 # For the mail set-up checks: a set-up or undo refuses while the client
-# runs, and other tests start a stand-in mutt or Evolution for a moment.
+# runs; where the test gets no process table of its own, other tests may
+# start a stand-in mutt or Evolution for a moment.
 
 # patiently CMD...: CMD, again after a pause while it is refused because
 # the client runs (another test's stand-in mutt); its output in $TEST_ROOT/out.
