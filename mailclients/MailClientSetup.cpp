@@ -173,6 +173,10 @@ SetupResult UndoMailClient(const MailClient& client, SetupPorts& ports) {
     }
 }
 
+SetupJournal RecordOf(const MailClient& client) {
+    return SetupJournal::ForClient(RecordIdOf(client, ConfigOf(client)));
+}
+
 MailClientStatus StatusOf(const MailClient& client, const SystemState& system) {
     auto config = FirstExisting(client.Files.Candidates());
     if (config && !NamesAccount(client, *config))
