@@ -10,6 +10,7 @@ namespace nimbrel {
 const char* const kUsage = R"(usage: nimbrel-cli COMMAND [ARGS]
 
   parse FILE                 parse a decoded weather report and print its fields
+  decode FILE...             decode raw METAR reports (- for stdin) into the decoded report text
   config show                print every setting as Nimbrel loads it
   config list                list the stored settings values with their kinds
   config get NAME            print one stored value

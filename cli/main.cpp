@@ -32,6 +32,7 @@ std::unique_ptr<Clock> MakeQuickCommandClock() {
 const CommandTable& QuickCommands() {
     static const CommandTable table{
         {"parse", RunParseCommand},         {"config", RunConfigCommand},     {"print", RunPrintCommand},
+        {"decode", RunDecodeCommand},
         {"templates", RunTemplatesCommand}, {"template", RunTemplateCommand},
     };
     return table;
