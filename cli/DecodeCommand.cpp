@@ -1,3 +1,4 @@
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -23,9 +24,10 @@ constexpr std::size_t kRawReportLimit = kMiB;
 // At most the limit and one byte more, from any kind of file: a pipe is a
 // fine place to get a report from.
 std::string ReadBounded(std::istream& in) {
-    std::string text(kRawReportLimit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text;
+    std::array<char, 16 * 1024> piece{};
+    while (text.size() <= kRawReportLimit && in.read(piece.data(), piece.size()).gcount() > 0)
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     return text;
 }
 

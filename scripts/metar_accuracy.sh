@@ -32,7 +32,12 @@ if [ ! -x "$cli" ]; then
   exit 2
 fi
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/nimbrel-metar.XXXXXX")"
+# Some 60,000 small files come and go: in memory when the machine allows.
+scratch="${TMPDIR:-/tmp}"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=/dev/shm
+fi
+work="$(mktemp -d "$scratch/nimbrel-metar.XXXXXX")"
 trap '[ -n "${NIMBREL_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/raw" "$work/out"
 tar -xzf "$root/tests/data/metar-corpus.tgz" -C "$work/corpus"

@@ -26,10 +26,12 @@ std::vector<std::string> SplitGroups(std::string_view report) {
     return groups;
 }
 
+// No METAR holds a colon. The ob: line's text must not hold one either: a
+// label in it ("Wind:") would be read by the report's parser as that line.
 std::string PrintableText(std::string_view report) {
     std::string text;
     for (const char c : report) {
-        if (IsPrintable(c) || c == ' ')
+        if ((IsPrintable(c) && c != ':') || c == ' ')
             text += c;
         else if (c == '\t' || c == '\n' || c == '\r')
             text += ' ';

@@ -27,7 +27,7 @@ class MetarGroups {
     const std::string& Station() const { return m_groups.front(); }
     const std::optional<GroupTime>& Time() const { return m_time; }
     // The report as sent, on one line, without the bytes that are not
-    // printable ASCII or a blank.
+    // printable ASCII or a blank, and without colons.
     const std::string& Text() const { return m_text; }
 
     std::span<const std::string> All() const { return m_groups; }
