@@ -108,11 +108,11 @@ std::string DateLine(const UtcTime& time) {
     const UtcTime local =
         FromTimePoint(point + chr::hours(daylight ? kEasternDaylightOffset : kEasternStandardOffset));
     const int hour12 = local.Hour % 12 == 0 ? 12 : local.Hour % 12;
-    return std::string(kMonths[static_cast<std::size_t>(local.Month - 1)]) + " " + Padded(local.Day, 2) + ", " +
-           std::to_string(local.Year) + " - " + Padded(hour12, 2) + ":" + Padded(local.Minute, 2) +
-           (local.Hour < 12 ? " AM " : " PM ") + (daylight ? "EDT" : "EST") + " / " + std::to_string(time.Year) +
-           "." + Padded(time.Month, 2) + "." + Padded(time.Day, 2) + " " + Padded(time.Hour, 2) +
-           Padded(time.Minute, 2) + " UTC";
+    return std::string(kMonths[static_cast<std::size_t>(local.Month - 1)]) + " " + Padded(local.Day, 2) +
+           ", " + std::to_string(local.Year) + " - " + Padded(hour12, 2) + ":" + Padded(local.Minute, 2) +
+           (local.Hour < 12 ? " AM " : " PM ") + (daylight ? "EDT" : "EST") + " / " +
+           std::to_string(time.Year) + "." + Padded(time.Month, 2) + "." + Padded(time.Day, 2) + " " +
+           Padded(time.Hour, 2) + Padded(time.Minute, 2) + " UTC";
 }
 
 int Cycle(const UtcTime& time) {

@@ -28,7 +28,8 @@ void AddLine(std::string& text, std::string_view label, const std::optional<std:
 }
 
 // Temperature to Relative Humidity, with what is derived from them.
-void AddTemperatureLines(std::string& text, const MetarGroups& groups, const std::optional<DecodedWind>& wind) {
+void AddTemperatureLines(std::string& text, const MetarGroups& groups,
+                         const std::optional<DecodedWind>& wind) {
     DecodedTemperatures t = DecodeTemperatures(groups);
     const std::optional<int> humidity =
         t.Air && t.DewPoint ? RelativeHumidity(*t.Air, *t.DewPoint) : std::optional<int>();

@@ -42,7 +42,8 @@ std::string PrintableText(std::string_view report) {
 std::optional<GroupTime> ParseTime(std::string_view group) {
     if (group.size() != 7 || group[6] != 'Z' || !IsDigits(group.substr(0, 6)))
         return std::nullopt;
-    GroupTime time{DigitsValue(group.substr(0, 2)), DigitsValue(group.substr(2, 2)), DigitsValue(group.substr(4, 2))};
+    GroupTime time{DigitsValue(group.substr(0, 2)), DigitsValue(group.substr(2, 2)),
+                   DigitsValue(group.substr(4, 2))};
     if (time.Day < 1 || time.Day > 31 || time.Hour > 23 || time.Minute > 59)
         return std::nullopt;
     return time;
@@ -59,7 +60,8 @@ bool IsTrendStart(std::string_view group) {
 } // namespace
 
 bool IsDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int DigitsValue(std::string_view digits) {
@@ -80,18 +82,21 @@ bool IsStationIdentifier(std::string_view group) {
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-MetarGroups::MetarGroups(std::string_view report) : m_text(PrintableText(report)), m_groups(SplitGroups(report)) {
+MetarGroups::MetarGroups(std::string_view report)
+    : m_text(PrintableText(report)), m_groups(SplitGroups(report)) {
     if (m_groups.empty())
         m_groups.emplace_back();
     if (m_groups.size() > 1)
         m_time = ParseTime(m_groups[1]);
     // A report with a time group that cannot be read still has one: only the
     // groups after it describe the weather.
-    const bool timeLike = m_groups.size() > 1 && m_groups[1].size() >= 6 && IsDigits(m_groups[1].substr(0, 6));
+    const bool timeLike =
+        m_groups.size() > 1 && m_groups[1].size() >= 6 && IsDigits(m_groups[1].substr(0, 6));
     m_bodyBegin = std::min(m_groups.size(), std::size_t{m_time || timeLike ? 2u : 1u});
     // "RMKS" and "RMK03" open the remarks as well.
-    const auto remarks = std::find_if(m_groups.begin() + static_cast<std::ptrdiff_t>(m_bodyBegin), m_groups.end(),
-                                      [](const std::string& g) { return g.starts_with("RMK"); });
+    const auto remarks =
+        std::find_if(m_groups.begin() + static_cast<std::ptrdiff_t>(m_bodyBegin), m_groups.end(),
+                     [](const std::string& g) { return g.starts_with("RMK"); });
     m_remarksAt = static_cast<std::size_t>(remarks - m_groups.begin());
 }
 
@@ -103,7 +108,8 @@ std::span<const std::string> MetarGroups::Remarks() const {
 
 std::span<const std::string> MetarGroups::BodyBeforeTrend() const {
     const std::span<const std::string> body = Body();
-    const auto trend = std::find_if(body.begin(), body.end(), [](const std::string& g) { return IsTrendStart(g); });
+    const auto trend =
+        std::find_if(body.begin(), body.end(), [](const std::string& g) { return IsTrendStart(g); });
     return body.first(static_cast<std::size_t>(trend - body.begin()));
 }
 

@@ -33,7 +33,9 @@ class MetarGroups {
     std::span<const std::string> All() const { return m_groups; }
     // Everything after the station identifier.
     std::span<const std::string> AfterStation() const { return All().subspan(1); }
-    std::span<const std::string> Body() const { return All().subspan(m_bodyBegin, m_remarksAt - m_bodyBegin); }
+    std::span<const std::string> Body() const {
+        return All().subspan(m_bodyBegin, m_remarksAt - m_bodyBegin);
+    }
     // Everything after the first "RMK"; empty without one.
     std::span<const std::string> Remarks() const;
     // The body up to its first forecast group (TEMPO, BECMG, PROBnn, FM...),

@@ -157,9 +157,9 @@ std::optional<std::string> HeatIndexText(const PrintedTemperature& air, const Pr
     const double r = relativeHumidity;
     if (t < kHeatIndexLowestF || relativeHumidity < kHeatIndexLowestHumidity)
         return std::nullopt;
-    const double index = -42.379 + 2.04901523 * t + 10.14333127 * r - 0.22475541 * t * r - 0.00683783 * t * t -
-                         0.05481717 * r * r + 0.00122874 * t * t * r + 0.00085282 * t * r * r -
-                         0.00000199 * t * t * r * r;
+    const double index = -42.379 + 2.04901523 * t + 10.14333127 * r - 0.22475541 * t * r -
+                         0.00683783 * t * t - 0.05481717 * r * r + 0.00122874 * t * t * r +
+                         0.00085282 * t * r * r - 0.00000199 * t * t * r * r;
     if (index < kHeatIndexShownF && dewPoint.Celsius < kHeatIndexHumidDewPointC)
         return std::nullopt;
     // Fahrenheit again from the Celsius value as printed.

@@ -24,28 +24,17 @@ constexpr std::array<Code, 6> kLeadingDescriptors{{
 }};
 
 constexpr std::array<Code, 23> kPhenomena{{
-    {"DZ", "drizzle"},
-    {"RA", "rain"},
-    {"SN", "snow"},
-    {"SG", "snow grains"},
-    {"IC", "ice crystals"},
-    {"PL", "ice pellets"},
-    {"GR", "hail"},
-    {"GS", "small hail and/or snow pellets"},
-    {"UP", "precipitation"},
-    {"BR", "mist"},
-    {"FG", "fog"},
-    {"FU", "smoke"},
-    {"VA", "volcanic ash"},
-    {"DU", "widespread dust"},
-    {"SA", "sand"},
-    {"HZ", "haze"},
-    {"PY", "spray"},
-    {"PO", "well developed dust or sand whirls"},
-    {"SQ", "squalls"},
-    {"FC", "funnel cloud (tornado or waterspout)"},
-    {"SS", "sandstorm"},
-    {"DS", "duststorm"},
+    {"DZ", "drizzle"},       {"RA", "rain"},
+    {"SN", "snow"},          {"SG", "snow grains"},
+    {"IC", "ice crystals"},  {"PL", "ice pellets"},
+    {"GR", "hail"},          {"GS", "small hail and/or snow pellets"},
+    {"UP", "precipitation"}, {"BR", "mist"},
+    {"FG", "fog"},           {"FU", "smoke"},
+    {"VA", "volcanic ash"},  {"DU", "widespread dust"},
+    {"SA", "sand"},          {"HZ", "haze"},
+    {"PY", "spray"},         {"PO", "well developed dust or sand whirls"},
+    {"SQ", "squalls"},       {"FC", "funnel cloud (tornado or waterspout)"},
+    {"SS", "sandstorm"},     {"DS", "duststorm"},
     {"PE", "ice pellets"}, // the code before PL
 }};
 
@@ -137,7 +126,8 @@ std::string GroupText(const WeatherGroup& group) {
     if (const std::string trailing = TrailingWords(group); !trailing.empty())
         words.push_back(trailing);
     // The intensity keeps its blank even when nothing follows it.
-    std::string text = (group.Intensity ? std::string(group.Intensity) + " " : std::string()) + Joined(words, " ");
+    std::string text =
+        (group.Intensity ? std::string(group.Intensity) + " " : std::string()) + Joined(words, " ");
     for (std::size_t i = 1; i < group.Phenomena.size(); ++i)
         text += std::string(", ") + group.Phenomena[i];
     if (group.Proximity)

@@ -73,7 +73,8 @@ std::optional<WindGroup> ParseWindGroup(std::string_view group) {
 // range of a runway visual range looks like, which counts the same.
 bool HoldsVariableSector(std::string_view group) {
     for (std::size_t v = group.find('V'); v != std::string_view::npos; v = group.find('V', v + 1)) {
-        if (v >= 3 && v + 4 <= group.size() && IsDigits(group.substr(v - 3, 3)) && IsDigits(group.substr(v + 1, 3)))
+        if (v >= 3 && v + 4 <= group.size() && IsDigits(group.substr(v - 3, 3)) &&
+            IsDigits(group.substr(v + 1, 3)))
             return true;
     }
     return false;
@@ -87,16 +88,19 @@ std::string SpeedText(const Speed& speed) {
 
 std::string CompassPoint(int degrees) {
     static constexpr std::array<const char*, 37> kPoints{
-        "N",   "N",   "NNE", "NNE", "NE",  "NE",  "ENE", "ENE", "E",   "E",   "E",   "ESE", "ESE",
-        "SE",  "SE",  "SSE", "SSE", "S",   "S",   "S",   "SSW", "SSW", "SW",  "SW",  "WSW", "WSW",
-        "W",   "W",   "W",   "WNW", "WNW", "NW",  "NW",  "NNW", "NNW", "N",   "N"};
+        "N",  "N",  "NNE", "NNE", "NE",  "NE", "ENE", "ENE", "E",   "E",  "E",  "ESE", "ESE",
+        "SE", "SE", "SSE", "SSE", "S",   "S",  "S",   "SSW", "SSW", "SW", "SW", "WSW", "WSW",
+        "W",  "W",  "W",   "WNW", "WNW", "NW", "NW",  "NNW", "NNW", "N",  "N"};
     const int decade = degrees / 10;
-    return decade >= 0 && decade < static_cast<int>(kPoints.size()) ? kPoints[static_cast<std::size_t>(decade)] : "";
+    return decade >= 0 && decade < static_cast<int>(kPoints.size())
+               ? kPoints[static_cast<std::size_t>(decade)]
+               : "";
 }
 
 std::optional<DecodedWind> DecodeWind(const MetarGroups& report) {
     const std::span<const std::string> body = report.BodyBeforeTrend();
-    auto found = std::find_if(body.begin(), body.end(), [](const std::string& g) { return ParseWindGroup(g).has_value(); });
+    auto found = std::find_if(body.begin(), body.end(),
+                              [](const std::string& g) { return ParseWindGroup(g).has_value(); });
     if (found == body.end())
         return std::nullopt;
     // A calm group anywhere is what the weather service reports, even after

@@ -14,11 +14,20 @@ using fuzz::Check;
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kLabels{
-    "Wind: ",        "Visibility: ", "Sky conditions: ",    "Weather: ",
-    "Precipitation last hour: ",     "Temperature: ",       "Windchill: ",
-    "Heat index: ",  "Dew Point: ",  "Relative Humidity: ", "Pressure (altimeter): ",
-    "Pressure tendency: ",           "ob: ",                "cycle: "};
+constexpr std::array<std::string_view, 14> kLabels{"Wind: ",
+                                                   "Visibility: ",
+                                                   "Sky conditions: ",
+                                                   "Weather: ",
+                                                   "Precipitation last hour: ",
+                                                   "Temperature: ",
+                                                   "Windchill: ",
+                                                   "Heat index: ",
+                                                   "Dew Point: ",
+                                                   "Relative Humidity: ",
+                                                   "Pressure (altimeter): ",
+                                                   "Pressure tendency: ",
+                                                   "ob: ",
+                                                   "cycle: "};
 
 // Reports past this many in one answer are never decoded by the program.
 constexpr std::size_t kReportsDecoded = 4;
@@ -66,8 +75,9 @@ void CheckDecoded(const RawReport& report, const std::string& stationLine, const
     }};
     for (const auto& labelled : fields) {
         const std::string_view label = labelled.first;
-        const bool present = std::any_of(lines.begin() + 2, lines.end(),
-                                         [label](const std::string& line) { return line.starts_with(label); });
+        const bool present = std::any_of(lines.begin() + 2, lines.end(), [label](const std::string& line) {
+            return line.starts_with(label);
+        });
         Check(present == (*labelled.second != kNotAvailable), "parser-reads-decoded-lines", label);
     }
 }

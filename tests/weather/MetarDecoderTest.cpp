@@ -40,23 +40,24 @@ void ExpectLines(std::span<const LineCase> cases) {
 
 // A whole report as the decoded folder served it for the same observation.
 TEST(MetarDecoder, RawFolderReportGivesTheServicesText) {
-    const std::string expected = "STATION\n"
-                                 "Aug 11, 2021 - 11:21 PM EDT / 2021.08.12 0321 UTC\n"
-                                 "Wind: from the SSW (210 degrees) at 15 MPH (13 KT) gusting to 25 MPH (22 KT):0\n"
-                                 "Visibility: 10 mile(s):0\n"
-                                 "Sky conditions: overcast\n"
-                                 "Weather: thunder in the vicinity; light rain; Lightning observed\n"
-                                 "Precipitation last hour: 0.16 inches\n"
-                                 "Temperature: 72.0 F (22.2 C)\n"
-                                 "Dew Point: 69.1 F (20.6 C)\n"
-                                 "Relative Humidity: 90%\n"
-                                 "Pressure (altimeter): 29.89 in. Hg (1012 hPa)\n"
-                                 "ob: KFNT 120321Z 21013G22KT 10SM VCTS -RA SCT030 SCT055 OVC110 22/21 A2989 RMK AO2 "
-                                 "WSHFT 0307 LTG DSNT ALQDS RAB0258 TSB0255E19 P0016 T02220206\n"
-                                 "cycle: 3\n";
-    const std::vector<RawReport> reports =
-        ReadRawReports("2021/08/12 03:21\nKFNT 120321Z 21013G22KT 10SM VCTS -RA SCT030 SCT055 OVC110 22/21 A2989 "
-                       "RMK AO2 WSHFT 0307 LTG DSNT ALQDS RAB0258 TSB0255E19 P0016 T02220206\n");
+    const std::string expected =
+        "STATION\n"
+        "Aug 11, 2021 - 11:21 PM EDT / 2021.08.12 0321 UTC\n"
+        "Wind: from the SSW (210 degrees) at 15 MPH (13 KT) gusting to 25 MPH (22 KT):0\n"
+        "Visibility: 10 mile(s):0\n"
+        "Sky conditions: overcast\n"
+        "Weather: thunder in the vicinity; light rain; Lightning observed\n"
+        "Precipitation last hour: 0.16 inches\n"
+        "Temperature: 72.0 F (22.2 C)\n"
+        "Dew Point: 69.1 F (20.6 C)\n"
+        "Relative Humidity: 90%\n"
+        "Pressure (altimeter): 29.89 in. Hg (1012 hPa)\n"
+        "ob: KFNT 120321Z 21013G22KT 10SM VCTS -RA SCT030 SCT055 OVC110 22/21 A2989 RMK AO2 "
+        "WSHFT 0307 LTG DSNT ALQDS RAB0258 TSB0255E19 P0016 T02220206\n"
+        "cycle: 3\n";
+    const std::vector<RawReport> reports = ReadRawReports(
+        "2021/08/12 03:21\nKFNT 120321Z 21013G22KT 10SM VCTS -RA SCT030 SCT055 OVC110 22/21 A2989 "
+        "RMK AO2 WSHFT 0307 LTG DSNT ALQDS RAB0258 TSB0255E19 P0016 T02220206\n");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(DecodeMetar(reports[0], "STATION", kNow), expected);
 }
@@ -71,8 +72,10 @@ TEST(MetarDecoder, Wind) {
         {"KXYZ 010000Z VRB03KT", "Wind", "Variable at 3 MPH (3 KT):0"},
         // Knots to miles an hour by 1.1508: 63 KT is 73 MPH.
         {"KXYZ 010000Z 36063KT", "Wind", "from the N (360 degrees) at 73 MPH (63 KT):1"},
-        {"KXYZ 010000Z 26022G53KT", "Wind", "from the W (260 degrees) at 25 MPH (22 KT) gusting to 61 MPH (53 KT):1"},
-        {"KXYZ 010000Z 26022G49KT", "Wind", "from the W (260 degrees) at 25 MPH (22 KT) gusting to 56 MPH (49 KT):0"},
+        {"KXYZ 010000Z 26022G53KT", "Wind",
+         "from the W (260 degrees) at 25 MPH (22 KT) gusting to 61 MPH (53 KT):1"},
+        {"KXYZ 010000Z 26022G49KT", "Wind",
+         "from the W (260 degrees) at 25 MPH (22 KT) gusting to 56 MPH (49 KT):0"},
         // Metres per second convert on their own, not through rounded knots.
         {"UXYZ 010000Z 24011MPS", "Wind", "from the WSW (240 degrees) at 25 MPH (21 KT):0"},
         // The compass point is the one of the ten-degree step.
@@ -151,12 +154,14 @@ TEST(MetarDecoder, PresentWeather) {
         {"KXYZ 010000Z RERA A2990", "Weather", "rain during the past hour"},
         {"KXYZ 010000Z -SHGS A2990", "Weather", "light small hail and/or snow pellets showers"},
         {"KXYZ 010000Z +FC A2990", "Weather", "heavy funnel cloud (tornado or waterspout)"},
-        {"KXYZ 010000Z SCT030CB BKN050TCU A2990", "Weather", "Cumulonimbus clouds, towering cumulus clouds observed"},
+        {"KXYZ 010000Z SCT030CB BKN050TCU A2990", "Weather",
+         "Cumulonimbus clouds, towering cumulus clouds observed"},
         {"KXYZ 010000Z CLR A2990 RMK LTG DSNT", "Weather", "Lightning observed"},
         {"KXYZ 010000Z -SN A2990 RMK 4/012", "Weather", "light snow; 12 inches of snow on ground"},
         {"KXYZ 010000Z CLR A2990 RMK 4/000", "Weather", "(none)"},
         // Weather in the remarks before the altimeter group counts, after it not.
-        {"RJXX 010000Z VCSH Q1006 TEMPO -TSRA RMK A2972", "Weather", "showers in the vicinity; light rain with thunder"},
+        {"RJXX 010000Z VCSH Q1006 TEMPO -TSRA RMK A2972", "Weather",
+         "showers in the vicinity; light rain with thunder"},
         {"KXYZ 010000Z CLR A2990 RMK FG", "Weather", "(none)"},
         {"EXYZ 010000Z 9999 Q1012 RERA", "Weather", "(none)"},
         // Letters are read two at a time, as the weather service reads them.
@@ -227,8 +232,10 @@ TEST(MetarDecoder, PressureAndRemarks) {
         {"EXYZ 010000Z Q1006 A2972", "Pressure (altimeter)", "29.72 in. Hg (1006 hPa)"},
         {"RJXX 010000Z Q1006 RMK A2972", "Pressure (altimeter)", "29.71 in. Hg (1006 hPa)"},
         {"EXYZ 010000Z Q////", "Pressure (altimeter)", "(none)"},
-        {"KXYZ 010000Z A2981 RMK 53006", "Pressure tendency", "0.02 inches (0.6 hPa) higher than three hours ago"},
-        {"KXYZ 010000Z A2981 RMK 58036", "Pressure tendency", "0.11 inches (3.6 hPa) lower than three hours ago"},
+        {"KXYZ 010000Z A2981 RMK 53006", "Pressure tendency",
+         "0.02 inches (0.6 hPa) higher than three hours ago"},
+        {"KXYZ 010000Z A2981 RMK 58036", "Pressure tendency",
+         "0.11 inches (3.6 hPa) lower than three hours ago"},
         {"KXYZ 010000Z A2981 RMK 54000", "Pressure tendency", "the same as three hours ago"},
         {"KXYZ 010000Z A2981 RMK PRESFR 58036", "Pressure tendency",
          "falling rapidly - 0.11 inches (3.6 hPa) lower than three hours ago"},
@@ -269,16 +276,21 @@ TEST(MetarDecoder, DateLineInEasternTime) {
 
 TEST(MetarDecoder, ReportWithoutDateLineLiesInTheLatestMonthThatFits) {
     // Now is 2027-01-04 06:00 UTC.
-    EXPECT_EQ(SplitLines(Decode("KXYZ 040553Z 00000KT"))[1], "Jan 04, 2027 - 12:53 AM EST / 2027.01.04 0553 UTC");
-    EXPECT_EQ(SplitLines(Decode("KXYZ 312353Z 00000KT"))[1], "Dec 31, 2026 - 06:53 PM EST / 2026.12.31 2353 UTC");
-    EXPECT_EQ(SplitLines(Decode("KXYZ 050030Z 00000KT"))[1], "Jan 04, 2027 - 07:30 PM EST / 2027.01.05 0030 UTC");
+    EXPECT_EQ(SplitLines(Decode("KXYZ 040553Z 00000KT"))[1],
+              "Jan 04, 2027 - 12:53 AM EST / 2027.01.04 0553 UTC");
+    EXPECT_EQ(SplitLines(Decode("KXYZ 312353Z 00000KT"))[1],
+              "Dec 31, 2026 - 06:53 PM EST / 2026.12.31 2353 UTC");
+    EXPECT_EQ(SplitLines(Decode("KXYZ 050030Z 00000KT"))[1],
+              "Jan 04, 2027 - 07:30 PM EST / 2027.01.05 0030 UTC");
     // No readable time group: the time it was received.
-    EXPECT_EQ(SplitLines(Decode("KXYZ 012700Z 00000KT"))[1], "Jan 04, 2027 - 01:00 AM EST / 2027.01.04 0600 UTC");
+    EXPECT_EQ(SplitLines(Decode("KXYZ 012700Z 00000KT"))[1],
+              "Jan 04, 2027 - 01:00 AM EST / 2027.01.04 0600 UTC");
 }
 
 TEST(MetarDecoder, InputForms) {
     // The raw folder: date line, then the report, which may wrap.
-    std::vector<RawReport> r = ReadRawReports("2017/07/29 07:53\r\nKEET 290753Z AUTO 28003KT\r\n  10SM OVC013\r\n");
+    std::vector<RawReport> r =
+        ReadRawReports("2017/07/29 07:53\r\nKEET 290753Z AUTO 28003KT\r\n  10SM OVC013\r\n");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Metar, "KEET 290753Z AUTO 28003KT 10SM OVC013");
     ASSERT_TRUE(r[0].FiledAt.has_value());
@@ -330,7 +342,8 @@ TEST(MetarDecoder, GarbledReportsStayReadable) {
     const WeatherReport w = ParseWeatherReportText(decoded);
     EXPECT_EQ(w.Location, "STATION");
     // A label inside the report cannot pose as a line of its own.
-    EXPECT_EQ(ParseWeatherReportText(Decode("KXYZ 010000Z CLR Sky conditions:fake A2992")).SkyConditions, "Clear");
+    EXPECT_EQ(ParseWeatherReportText(Decode("KXYZ 010000Z CLR Sky conditions:fake A2992")).SkyConditions,
+              "Clear");
     EXPECT_EQ(w.Wind, "W (280') at 3mph (3KT)");
     EXPECT_EQ(w.SkyConditions, "Clear");
     EXPECT_EQ(w.Temperature, "59F\u00B0(15C\u00B0)");
