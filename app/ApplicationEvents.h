@@ -8,8 +8,9 @@ namespace nimbrel {
 // Hints stay this long, in milliseconds.
 inline constexpr int kHintPauseMs = 9000;
 
-// Application-wide keys and hints (ApplicationEvents1): F1 in any window of
-// the program opens the help; a hint, once shown, stays kHintPauseMs.
+// Application-wide keys and hints, as an event filter on the application:
+// F1 in any window of the program opens the help; a hint, once shown, stays
+// kHintPauseMs.
 class ApplicationEvents final : public QObject {
     Q_OBJECT
   public:

@@ -1,16 +1,21 @@
 #include "app/DesktopApp.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QSystemTrayIcon>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/ApplicationEvents.h"
+#include "app/BuildOptions.h"
 #include "app/DelayWithMessages.h"
 #include "app/SplashScreen.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/InfoBox.h"
 #include "core/Settings.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/X11WindowCloser.h"
 
 namespace nimbrel {
 
@@ -36,24 +41,48 @@ bool HasMinimizedSwitch(const QStringList& arguments) {
     return false;
 }
 
-DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock)
-    : m_paths(paths), m_store(paths.StoreFile), m_autostart(paths.AutostartFolder),
-      m_ctx(Ports{m_store, clock, ui, m_autostart, m_relay}) {
-    m_ctx.AppDir = m_paths.AppDir;
-    m_ctx.TempFolder = m_paths.TempFolder;
-    m_ctx.ProgramFile = QCoreApplication::applicationFilePath().toStdString();
-    // Sandboxed mail clients read their own copy of the default signature.
-    m_ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
+namespace {
+
+// A build without the program's own update check (a distribution's
+// package) gets the services' no-op one, and the window no updater.
+std::unique_ptr<Updater> DefaultUpdateCheck(AppContext& ctx, DesktopParts& parts) {
+    if (!kBuiltWithUpdateCheck)
+        return std::make_unique<NoUpdateCheck>();
+    auto updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    });
+    parts.Window.Updater = updater.get();
+    return updater;
 }
+
+} // namespace
+
+DesktopParts DefaultDesktopParts(AppContext& ctx) {
+    DesktopParts parts;
+    parts.Services = QtServiceParts(ctx, DefaultUpdateCheck(ctx, parts));
+    parts.Window.Windows = std::make_unique<X11WindowCloser>();
+    // Qt's first look decides for good between its D-Bus icon and XEmbed;
+    // it comes before the tray icon's own look on the bus.
+    parts.Window.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    parts.Window.TrayWatch = std::make_unique<TrayWatcher>();
+    parts.Window.StatusNotifier = true;
+    return parts;
+}
+
+DesktopApp::DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system)
+    : m_program(paths, ShellPorts{ui, clock, m_relay, system},
+                QCoreApplication::applicationFilePath().toStdString()),
+      m_ctx(m_program.Context()) {}
 
 DesktopApp::~DesktopApp() {
     if (m_events)
         qApp->removeEventFilter(m_events.get());
     CloseSplash();
     m_mainWindow.reset();
+    m_services.reset();
 }
 
-void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeParts) {
+void DesktopApp::Start(bool minimizedSwitch, const DesktopPartsFactory& makeParts) {
     LoadSettings(m_ctx);
 
     m_events = std::make_unique<ApplicationEvents>([this] {
@@ -79,7 +108,9 @@ void DesktopApp::Start(bool minimizedSwitch, const MainWindowPartsFactory& makeP
 
     // The window is built, still hidden, while the splash shows: its second
     // is then spent on work the start needs anyway, not added to it.
-    m_mainWindow = std::make_unique<MainWindow>(m_ctx, m_relay, makeParts(m_ctx));
+    DesktopParts parts = makeParts(m_ctx);
+    m_services = std::make_unique<ProgramServices>(m_ctx, std::move(parts.Services));
+    m_mainWindow = std::make_unique<MainWindow>(m_ctx, m_relay, *m_services, std::move(parts.Window));
     m_mainWindow->SetBeforeFirstRunQuestion([this] { CloseSplash(); });
     if (m_splash) {
         // Styling every widget and making the native window would otherwise
@@ -106,9 +137,19 @@ void DesktopApp::CloseSplash() {
     m_splash.release()->deleteLater();
 }
 
-void DesktopApp::BringForward() {
-    if (m_mainWindow)
+// With a modal window open the program waits for it: that one comes to the
+// front, above the main window it belongs to.
+void DesktopApp::BringForward(const QString& token) {
+    if (!m_mainWindow)
+        return;
+    WindowActivation::Instance().Offer(token);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
         m_mainWindow->BringForward();
+        return;
+    }
+    m_mainWindow->show();
+    WindowActivation::Instance().Activate(*modal);
 }
 
 void DesktopApp::EndSession() {

@@ -8,8 +8,8 @@
 #include "app/MainWindow.h"
 #include "core/AppContext.h"
 #include "platform/Paths.h"
-#include "platform/SqliteStore.h"
-#include "platform/XdgAutostart.h"
+#include "runtime/ProgramContext.h"
+#include "runtime/ProgramServices.h"
 
 namespace nimbrel {
 
@@ -20,13 +20,25 @@ class SplashScreen;
 // programs spell it counts as well.
 bool HasMinimizedSwitch(const QStringList& arguments);
 
-using MainWindowPartsFactory = std::function<MainWindowParts(AppContext&)>;
+// What the tray program runs on: the services' parts and the window's.
+struct DesktopParts {
+    ServiceParts Services;
+    MainWindowParts Window;
+};
 
-// One running tray application: the store, the context and the windows.
-// The Ui and Clock ports come from outside, so a test answers the boxes.
+// The adapters a running program uses: Qt network, Qt timers, the updater
+// opening pages in the browser, X11 windows, the real signature generator.
+DesktopParts DefaultDesktopParts(AppContext& ctx);
+
+using DesktopPartsFactory = std::function<DesktopParts(AppContext&)>;
+
+// One running tray application: the program's context and services, and
+// the windows.
+// The Ui, Clock and SystemState ports come from outside, so a test answers
+// the boxes and decides which mail clients run.
 class DesktopApp {
   public:
-    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock);
+    DesktopApp(const AppPaths& paths, Ui& ui, Clock& clock, SystemState& system);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -35,24 +47,25 @@ class DesktopApp {
     // pause, the splash for at least a second unless StartMin, the main
     // window and its creation, then the window shown unless it starts in the
     // tray. The caller runs the event loop.
-    void Start(bool minimizedSwitch, const MainWindowPartsFactory& makeParts = DefaultMainWindowParts);
+    void Start(bool minimizedSwitch, const DesktopPartsFactory& makeParts = DefaultDesktopParts);
 
-    AppContext& Context() { return m_ctx; }
+    AppContext& Context() { return m_program.Context(); }
     // Null before Start.
     MainWindow* Window() const { return m_mainWindow.get(); }
-    // Another start asked for the running program.
-    void BringForward();
+    // Another start asked for the running program; token: its activation
+    // token, empty when it had none.
+    void BringForward(const QString& token = {});
     // The desktop session ends: the main window may now close.
     void EndSession();
 
   private:
     void CloseSplash();
 
-    AppPaths m_paths;
-    SqliteStore m_store;
-    XdgAutostart m_autostart;
     MainViewRelay m_relay;
-    AppContext m_ctx;
+    ProgramContext m_program;
+    AppContext& m_ctx;
+    // Made by Start once the settings are loaded; outlives the main window.
+    std::unique_ptr<ProgramServices> m_services;
     std::unique_ptr<SplashScreen> m_splash;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<ApplicationEvents> m_events;

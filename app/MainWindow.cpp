@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -8,24 +7,21 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <QTimer>
-#include <QUrl>
 #include <exception>
 
 #include "app/Art.h"
+#include "app/ClipboardWriter.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
-#include "app/UiGuard.h"
+#include "app/WindowActivation.h"
 #include "core/AppFolders.h"
+#include "core/ErrorBoundary.h"
+#include "core/InfoBox.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "mailclients/MailClientOffer.h"
-#include "platform/X11WindowCloser.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtTimer.h"
-#include "signature/SignatureGenerator.h"
 
 namespace nimbrel {
 
@@ -61,39 +57,23 @@ QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
 
 } // namespace
 
-MainWindowParts DefaultMainWindowParts(AppContext& ctx) {
-    MainWindowParts parts;
-    parts.Http = std::make_unique<QtHttpClient>(HttpLimitsFor(ctx.Service));
-    parts.WeatherTimer = std::make_unique<QtTimer>();
-    parts.SigTimer = std::make_unique<QtTimer>();
-    parts.ClockTimer = std::make_unique<QtTimer>();
-    parts.Updater = std::make_unique<QtUpdater>(ctx, [](const std::string& url) {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-    });
-    parts.Windows = std::make_unique<X11WindowCloser>();
-    parts.MakeSignatures = [](AppContext& c) { GenerateSignatures(c); };
-    // Qt's first look decides for good between its D-Bus icon and XEmbed;
-    // it comes before the tray icon's own look on the bus.
-    parts.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    parts.TrayWatch = std::make_unique<TrayWatcher>();
-    parts.StatusNotifier = true;
-    return parts;
-}
-
-MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent)
+MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& services,
+                       MainWindowParts parts, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_ctx(ctx), m_relay(relay), m_parts(std::move(parts)) {
-    if (!m_parts.Http || !m_parts.WeatherTimer || !m_parts.SigTimer || !m_parts.ClockTimer ||
-        !m_parts.Updater || !m_parts.Windows)
+      m_ctx(ctx), m_relay(relay), m_services(services), m_parts(std::move(parts)),
+      m_scheduler(&services.Schedule()) {
+    if (!m_parts.Windows)
         throw std::invalid_argument("the main window needs every one of its parts");
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
     BuildControls();
     m_relay.Attach(this);
 
+    m_clipboard = std::make_unique<ClipboardWriter>();
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
+    m_tray->OfferUpdateCheck(HasUpdateCheck());
     ConnectTray();
     BuildContextMenu();
     if (m_parts.TrayWatch) {
@@ -101,25 +81,22 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts pa
         connect(m_parts.TrayWatch.get(), &TrayWatcher::vanished, this, [this] { TrayVanished(); });
     }
 
-    m_parts.MakeSignatures = ThenOfferMailClients(std::move(m_parts.MakeSignatures));
-    m_download = std::make_unique<WeatherDownload>(m_ctx, *m_parts.Http, m_parts.MakeSignatures);
-    m_scheduler = std::make_unique<Scheduler>(
-        m_ctx, SchedulerTimers{*m_parts.WeatherTimer, *m_parts.SigTimer, *m_parts.ClockTimer}, *m_download,
-        *m_parts.Updater, m_parts.MakeSignatures);
-    m_parts.Updater->SetEvents({[this] { Guarded([this] { AutoUpgraderNoUpdateAvailable(); }); },
-                                [this] { Guarded([this] { AutoUpgraderLaterUpgrade(); }); },
-                                [this] { Guarded([this] { AutoUpgraderUpgradeStarted(); }); },
-                                [this](const std::string& reason) {
-                                    Guarded([this, reason] { AutoUpgraderCheckFailed(reason); });
-                                }});
+    m_services.SetAfterSignatures([this] { OfferMailClientsOnce(); });
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents(
+            {[this] { Guarded([this] { UpdaterNoUpdateAvailable(); }); },
+             [this] { Guarded([this] { UpdaterLaterUpgrade(); }); },
+             [this] { Guarded([this] { UpdaterUpgradeStarted(); }); },
+             [this](const std::string& reason) { Guarded([this, reason] { UpdaterCheckFailed(reason); }); }});
 }
 
-// The scheduler and the download go before the parts they use.
+// The services outlive the window: nothing of theirs may call it any more.
 MainWindow::~MainWindow() {
     m_relay.Detach(this);
-    m_parts.Updater->SetEvents({});
-    m_scheduler.reset();
-    m_download.reset();
+    if (m_parts.Updater)
+        m_parts.Updater->SetEvents({});
+    m_services.SetAfterSignatures({});
+    m_scheduler = nullptr;
 }
 
 void MainWindow::BuildControls() {
@@ -234,7 +211,9 @@ void MainWindow::BuildControls() {
     bar->addWidget(m_clockPanel);
     bar->addWidget(m_statusPanel, 1);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places windows itself.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !WindowActivation::NeedsToken()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
@@ -273,7 +252,7 @@ void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {
         // clock starts over with the minute timers, so that every fourth
         // refresh of the status line comes right after their ticks, and in
         // the same wake where no clock is shown.
-        m_parts.ClockTimer->Reset();
+        m_services.ClockTimer().Reset();
         ApplySettings();
         RebuildSignatureMenu();
         setWindowTitle(QString::fromLatin1(kProductTitle));
@@ -316,16 +295,18 @@ void MainWindow::FirstRunQuestion() {
 // A first run ends with its first signatures made after the settings closed:
 // then the mail clients found are offered, from the event loop rather than
 // from inside the download that made the signatures.
-SignatureMaker MainWindow::ThenOfferMailClients(SignatureMaker make) {
-    if (!make)
-        return make;
-    return [this, make = std::move(make)](AppContext& ctx) {
-        make(ctx);
-        if (!m_mailClientOfferPending || m_ctx.FirstRun)
-            return;
-        m_mailClientOfferPending = false;
-        QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
-    };
+void MainWindow::OfferMailClientsOnce() {
+    if (!m_mailClientOfferPending || m_ctx.FirstRun)
+        return;
+    m_mailClientOfferPending = false;
+    // From the event loop, not from inside the download; and only once
+    // "New Sig Created!", which follows the signatures, is closed: the
+    // offer's box would otherwise open on top of it.
+    QTimer::singleShot(0, this, [this] {
+        AfterInfoBoxCloses([this] {
+            QTimer::singleShot(0, this, [this] { Guarded([this] { OfferMailClientSetUp(m_ctx); }); });
+        });
+    });
 }
 
 void MainWindow::ApplySettings() {
@@ -338,7 +319,7 @@ void MainWindow::RebuildSignatureMenu() {
 }
 
 void MainWindow::StartWeatherDownload() {
-    m_download->StartWeatherDownload();
+    m_services.Download().StartWeatherDownload();
 }
 
 void MainWindow::RequestSignature() {

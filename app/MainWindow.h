@@ -11,12 +11,9 @@
 #include "app/TrayWatcher.h"
 #include "core/ActiveTemplate.h"
 #include "core/AppContext.h"
-#include "core/HttpClient.h"
-#include "core/Timer.h"
 #include "core/WindowCloser.h"
 #include "platform/qt/QtUpdater.h"
-#include "signature/Scheduler.h"
-#include "weather/WeatherDownload.h"
+#include "runtime/ProgramServices.h"
 
 class QLabel;
 class QMenu;
@@ -24,26 +21,29 @@ class QPlainTextEdit;
 
 namespace nimbrel {
 
+class ClipboardWriter;
 class ImageButton;
 class MainWindow;
 class TrayIcon;
 
 inline constexpr const char* kSigCopiedText = "Sig Copied to Clipboard ..";
 inline constexpr const char* kSigCopiedValue = "ShowSigCopied";
+inline constexpr const char* kSigNotCopiedText =
+    "The desktop did not let Nimbrel put the signature on the clipboard.\n\n"
+    "Show the Nimbrel window and press its copy button there.";
 inline constexpr const char* kFirstRunQuestion =
     "New Nimbrel installation detected ..\n\r\n\rIt's strongly recommended you configure Nimbrel now?";
 inline constexpr const char* kLatestVersionText = "You have the latest version ..";
 inline constexpr const char* kNoUpdateStatus = "AutoUpdate: No Update available";
 
-// The components the main window owns and drives. A test hands in fakes.
+// What the main window uses besides the program's services. A test hands
+// in fakes.
 struct MainWindowParts {
-    std::unique_ptr<HttpClient> Http;
-    std::unique_ptr<Timer> WeatherTimer;
-    std::unique_ptr<Timer> SigTimer;
-    std::unique_ptr<Timer> ClockTimer;
-    std::unique_ptr<QtUpdater> Updater;    // AutoUpgrader
+    // The services' update check, whose outcomes the window shows. Not
+    // owned. Null in a build without the program's own update check: then
+    // neither the tray nor the settings offer one.
+    QtUpdater* Updater = nullptr;
     std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
-    SignatureMaker MakeSignatures;         // GenerateSignatures
     bool TrayAvailable = false;            // an XEmbed tray at the start
     // Tells when an XEmbed tray comes up or goes. May be null.
     std::unique_ptr<TrayWatcher> TrayWatch;
@@ -52,16 +52,14 @@ struct MainWindowParts {
     bool StatusNotifier = false;
 };
 
-// The adapters a running program uses: Qt network, Qt timers, the updater
-// opening pages in the browser, X11 windows, the real signature generator.
-MainWindowParts DefaultMainWindowParts(AppContext& ctx);
-
-// The main window: labels, the text signature, the status bar, the buttons,
-// and the owner of the timers, the download and the tray icon.
+// The main window: labels, the text signature, the status bar, the buttons
+// and the tray icon. It shows and drives the program's services, which
+// outlive it.
 class MainWindow final : public QMainWindow, public MainView, public SettingsHost {
     Q_OBJECT
   public:
-    MainWindow(AppContext& ctx, MainViewRelay& relay, MainWindowParts parts, QWidget* parent = nullptr);
+    MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& services, MainWindowParts parts,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Creation steps after the widgets exist: the sigs folder, settings,
@@ -84,6 +82,7 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     WindowCloser& Windows() override { return *m_parts.Windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override;
     SigDesign& Design() override { return m_sigDesign; }
+    bool HasUpdateCheck() const override { return m_parts.Updater != nullptr; }
     // Sets SignatureRequested and starts a download.
     void RequestSignature();
     // Runs the settings dialog (settings button, tray item, first run).
@@ -105,10 +104,10 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     void ExitClicked();
     void CheckForUpdatesClicked();
     void TraySigClick(int index);
-    void AutoUpgraderNoUpdateAvailable();
-    void AutoUpgraderLaterUpgrade();
-    void AutoUpgraderUpgradeStarted();
-    void AutoUpgraderCheckFailed(const std::string& reason);
+    void UpdaterNoUpdateAvailable();
+    void UpdaterLaterUpgrade();
+    void UpdaterUpgradeStarted();
+    void UpdaterCheckFailed(const std::string& reason);
     // The desktop session is ending: from now on the window may close.
     void WMQueryEndSession() { m_shutdownRequested = true; }
     void OpenReadme();
@@ -148,20 +147,22 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     // Runs a handler; what it raises goes to the error report.
     void Guarded(const std::function<void()>& handler);
     void FirstRunQuestion();
-    SignatureMaker ThenOfferMailClients(SignatureMaker make);
+    // After the first signatures of a first run, the mail-client set-up is offered.
+    void OfferMailClientsOnce();
     // Brings the status bar up to the last status text once it can be seen.
     void ShowPendingStatus();
 
     AppContext& m_ctx;
     MainViewRelay& m_relay;
+    ProgramServices& m_services;
     MainWindowParts m_parts;
-    std::unique_ptr<WeatherDownload> m_download;
-    std::unique_ptr<Scheduler> m_scheduler;
+    Scheduler* m_scheduler = nullptr; // the services' own; null once the window goes
     SignatureMenu m_signatureMenu;
     SigDesign m_sigDesign;
     TrayIcon* m_tray = nullptr;
     bool m_inTray = false; // hidden into the tray, not shown since
     std::unique_ptr<QMenu> m_contextMenu;
+    std::unique_ptr<ClipboardWriter> m_clipboard;
     std::function<void()> m_beforeQuestion;
 
     QLabel* m_mainScreenImage = nullptr;

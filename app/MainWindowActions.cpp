@@ -1,5 +1,4 @@
 // The main window's handlers: buttons, tray menu, updater events, closing.
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -9,8 +8,10 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
+#include "app/ClipboardWriter.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
+#include "app/WindowActivation.h"
 #include "core/InfoBox.h"
 
 namespace nimbrel {
@@ -35,19 +36,24 @@ void MainWindow::MainCreateSigBtnClick() {
     RequestSignature();
 }
 
+// Only a copy that reached the clipboard is reported as done.
 void MainWindow::CopyBtnClick() {
-    QGuiApplication::clipboard()->setText(m_windowMemo->toPlainText());
+    if (!m_clipboard->PutText(m_windowMemo->toPlainText())) {
+        m_ctx.Platform.UserInterface.MessageBox(kApplicationTitle, kSigNotCopiedText, MsgIcon::Warning,
+                                                MsgButtons::Ok);
+        return;
+    }
     ShowInfoBox(m_ctx, kSigCopiedText, kSigCopiedValue);
 }
 
 void MainWindow::HelpClicked() {
-    OpenAppDocument(m_ctx.AppDir, kHelpFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHelpFile);
 }
 void MainWindow::OpenReadme() {
-    OpenAppDocument(m_ctx.AppDir, kReadmeFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kReadmeFile);
 }
 void MainWindow::OpenHistory() {
-    OpenAppDocument(m_ctx.AppDir, kHistoryFile);
+    OpenAppDocument(m_ctx.Platform.UserInterface, m_ctx.AppDir, kHistoryFile);
 }
 
 void MainWindow::ShowWindowClicked() {
@@ -85,6 +91,8 @@ void MainWindow::ExitClicked() {
 }
 
 void MainWindow::CheckForUpdatesClicked() {
+    if (!m_parts.Updater)
+        return;
     m_manualUpdateCheck = true;
     m_parts.Updater->StartCheck();
 }
@@ -97,7 +105,7 @@ void MainWindow::TraySigClick(int index) {
     m_tray->MirrorSignatureMenu(m_signatureMenu);
 }
 
-void MainWindow::AutoUpgraderNoUpdateAvailable() {
+void MainWindow::UpdaterNoUpdateAvailable() {
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
@@ -110,21 +118,21 @@ void MainWindow::AutoUpgraderNoUpdateAvailable() {
 
 // Every end of a check clears the manual flag: one left standing would put
 // up "You have the latest version .." after some later automatic check.
-void MainWindow::AutoUpgraderLaterUpgrade() {
+void MainWindow::UpdaterLaterUpgrade() {
     m_manualUpdateCheck = false;
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // The page is open in the browser; asking again at every weather tick of the
 // day would only repeat the question.
-void MainWindow::AutoUpgraderUpgradeStarted() {
+void MainWindow::UpdaterUpgradeStarted() {
     m_manualUpdateCheck = false;
     m_ctx.AppSettings.LastUpdateCheck = m_ctx.Platform.WallClock.Today();
 }
 
 // A background check only tells the status bar; it is tried again at the
 // next weather tick. The user who asked gets a box.
-void MainWindow::AutoUpgraderCheckFailed(const std::string& reason) {
+void MainWindow::UpdaterCheckFailed(const std::string& reason) {
     if (m_manualUpdateCheck) {
         m_manualUpdateCheck = false;
         m_ctx.Platform.UserInterface.MessageBox("Error", reason, MsgIcon::Error, MsgButtons::Ok);
@@ -144,11 +152,7 @@ void MainWindow::SendToTray() {
 }
 
 void MainWindow::BringForward() {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    WindowActivation::Instance().Activate(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include "app/QtUi.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -75,6 +76,16 @@ MsgAnswer Answer(int button, MsgButtons buttons) {
     return MsgAnswer::Cancel;
 }
 
+// A box belongs to the window the user works in, so the window system
+// keeps it above that one and places it there; from the tray, with no
+// window of ours in use, it stands alone.
+QWidget* BoxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() && !active->isMinimized() ? active : nullptr;
+}
+
 } // namespace
 
 // A short text makes a box narrower than its title, which the window
@@ -101,7 +112,8 @@ QString DisplayText(const std::string& text) {
 
 MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                            MsgButtons buttons) {
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons));
+    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons),
+                    BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
     FitTitle(box);
     if (buttons == MsgButtons::YesNo)
@@ -111,7 +123,7 @@ MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, 
 
 bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
     auto* dontShow = new QCheckBox(QStringLiteral("Don't show me this message again"), &box);
     box.setCheckBox(dontShow);
@@ -125,7 +137,7 @@ bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
 
 void QtUi::ReportError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), DisplayText(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
     FitTitle(box);
     box.exec();

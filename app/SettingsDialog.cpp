@@ -11,8 +11,8 @@
 #include "app/SettingsPageSignature.h"
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
 #include "core/ActiveTemplate.h"
+#include "core/ErrorBoundary.h"
 #include "core/TemplateCatalogue.h"
 
 namespace nimbrel {
@@ -67,10 +67,10 @@ void SettingsDialog::BuildFrame() {
     // The designer shows the pre-text and personal lines as they stand.
     const auto texts = [this] {
         const SettingsForm form = Form();
-        return DialogTexts{form.PreText, {form.PersonSig1Edit, form.PersonSig2Edit, form.PersonSig3Edit}};
+        return DialogTexts{form.PreText, {form.PersonSig1, form.PersonSig2, form.PersonSig3}};
     };
     m_designerPage = new SettingsPageDesigner(m_ctx, m_host.Design(), m_pickers, texts, m_pages);
-    m_miscPage = new SettingsPageMisc(m_ctx, m_pages);
+    m_miscPage = new SettingsPageMisc(m_ctx, m_host.HasUpdateCheck(), m_pages);
     m_connectionPage = new SettingsPageConnection(m_pages);
     m_emailPage = new SettingsPageEmail(
         m_ctx, m_host, [this] { return m_signaturePage->ImportForm(); },
@@ -83,7 +83,7 @@ void SettingsDialog::BuildFrame() {
     m_pages->addTab(m_emailPage, " Email Tools ");
     m_pages->setCurrentIndex(0);
     connect(m_pages, &QTabWidget::currentChanged, this,
-            [this] { m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk); });
+            [this] { m_designerPage->ShowPersonalTextHint(!Form().PersonalSigOn); });
 
     const int top = kPagesTop + kPagesHeight + (kClientHeight - kPagesTop - kPagesHeight - kButtonHeight) / 2;
     const int right = kPagesLeft + kPagesWidth;
@@ -110,7 +110,7 @@ void SettingsDialog::FormCreate() {
     m_cityPage->FillGroupList();
     FillSettingsDialog();
     m_designerPage->FillSigBox();
-    m_designerPage->ShowPersonalTextHint(!Form().PersonalSigChk);
+    m_designerPage->ShowPersonalTextHint(!Form().PersonalSigOn);
 }
 
 void SettingsDialog::FillSettingsDialog() {

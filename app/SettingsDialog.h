@@ -42,6 +42,8 @@ class SettingsHost {
     virtual void DelayWithMessages(std::chrono::milliseconds duration) = 0;
     // The designer's model, which outlives every settings dialog.
     virtual SigDesign& Design() = 0;
+    // Whether the program checks for its own updates (not in a package).
+    virtual bool HasUpdateCheck() const = 0;
 };
 
 // Runs the settings dialog modally over `owner`. OK saves the controls,

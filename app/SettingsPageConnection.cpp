@@ -95,22 +95,22 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
 
 void SettingsPageConnection::Fill(const SettingsForm& form) {
     m_autoDownload->setChecked(form.AutoDownload);
-    m_updateBox->setEditText(ToQt(form.UpdateBox));
-    m_connection->setCurrentIndex(form.ConnectionComboIndex);
-    m_proxyPort->setText(ToQt(form.ProxyPortEdit));
+    m_updateBox->setEditText(ToQt(form.UpdateIntervalText));
+    m_connection->setCurrentIndex(form.ConnectType);
+    m_proxyPort->setText(ToQt(form.ProxyPortText));
     m_proxyPass->setText(ToQt(form.ProxyPass));
-    m_proxyUser->setText(ToQt(form.ProxyUserEdit));
-    m_proxyServer->setText(ToQt(form.ProxyServerEdit));
+    m_proxyUser->setText(ToQt(form.ProxyUser));
+    m_proxyServer->setText(ToQt(form.ProxyServer));
 }
 
 void SettingsPageConnection::CopyTo(SettingsForm& form) const {
     form.AutoDownload = m_autoDownload->isChecked();
-    form.UpdateBox = FromQt(m_updateBox->currentText());
-    form.ConnectionComboIndex = m_connection->currentIndex();
-    form.ProxyPortEdit = FromQt(m_proxyPort->text());
+    form.UpdateIntervalText = FromQt(m_updateBox->currentText());
+    form.ConnectType = m_connection->currentIndex();
+    form.ProxyPortText = FromQt(m_proxyPort->text());
     form.ProxyPass = FromQt(m_proxyPass->text());
-    form.ProxyUserEdit = FromQt(m_proxyUser->text());
-    form.ProxyServerEdit = FromQt(m_proxyServer->text());
+    form.ProxyUser = FromQt(m_proxyUser->text());
+    form.ProxyServer = FromQt(m_proxyServer->text());
 }
 
 } // namespace nimbrel

@@ -21,8 +21,8 @@
 
 #include "app/SettingsPickers.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
 #include "app/ViewerHtml.h"
+#include "core/ErrorBoundary.h"
 
 namespace nimbrel {
 

@@ -14,7 +14,7 @@
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsStyle.h"
-#include "app/UiGuard.h"
+#include "core/ErrorBoundary.h"
 #include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 
@@ -59,10 +59,8 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_mailProgram->setObjectName("MailProgBox");
     // Each entry carries its stored number: Outlook Express is left out
     // unless the store holds its identity, so rows and numbers differ.
-    const std::vector<std::string> names = MailProgramNames();
-    for (const std::int32_t number :
-         ListedMailPrograms(HoldsOutlookExpressIdentity(ctx.Platform.SettingsStore)))
-        m_mailProgram->addItem(ToQt(names[static_cast<std::size_t>(number)]), number);
+    for (const MailProgramEntry& entry : MailProgBoxEntries(ctx.Platform.SettingsStore))
+        m_mailProgram->addItem(ToQt(entry.Name), entry.Number);
     m_mailProgram->setToolTip(kMailProgramHint);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
@@ -119,15 +117,15 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
     // Until the user has chosen (a value never written), the list shows the
     // client this machine uses; so does a stored choice no longer listed.
     const bool chosen = m_ctx.Platform.SettingsStore.ValueExists(kSettingsKey, "MailProgram");
-    int row = chosen ? m_mailProgram->findData(form.MailProgBoxIndex) : -1;
+    int row = chosen ? m_mailProgram->findData(form.MailProgram) : -1;
     if (row < 0)
-        row = m_mailProgram->findData(FirstFoundMailProgram());
+        row = m_mailProgram->findData(FirstFoundMailProgram(m_ctx.Platform.System));
     m_mailProgram->setCurrentIndex(row);
     ShowUndoFor(SelectedMailProgram());
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
-    form.MailProgBoxIndex = SelectedMailProgram();
+    form.MailProgram = SelectedMailProgram();
 }
 
 std::int32_t SettingsPageEmail::SelectedMailProgram() const {
@@ -138,40 +136,43 @@ void SettingsPageEmail::MailProgBoxChange(int row) {
     const std::int32_t program = m_mailProgram->itemData(row).toInt();
     ShowUndoFor(program);
     Guarded(m_ctx.Platform.UserInterface, [&] {
-        Imported(nimbrel::MailProgBoxChange(m_ctx, program, m_importForm(), OutlookExpress(),
-                                            m_allIdentities->isChecked()));
+        SetupPorts ports = Ports();
+        Shown(nimbrel::MailProgBoxChange(ports, program, m_importForm(), m_allIdentities->isChecked()));
     });
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
-    if (const MailClientKind* client = UndoableClientAt(SelectedMailProgram()))
-        Guarded(m_ctx.Platform.UserInterface, [&] { UndoClientWithMessage(m_ctx, *client); });
+    const MailClient* client = MailClientNumbered(SelectedMailProgram());
+    if (client && client->Undo)
+        Guarded(m_ctx.Platform.UserInterface, [&] {
+            SetupPorts ports = Ports();
+            ShowSetupResult(m_ctx.Platform.UserInterface, UndoClient(*client, ports));
+        });
 }
 
-// Undo belongs to the set-ups that keep a copy of what they change; the
-// choice of identities to Thunderbird and the clients set up through their
-// configuration files.
+// Undo belongs to the set-ups that keep a copy of what they change, the
+// choice of identities to those that have several.
 void SettingsPageEmail::ShowUndoFor(int position) {
-    const MailClientKind* client = UndoableClientAt(position);
-    m_undoSetup->setEnabled(client != nullptr);
-    m_allIdentities->setEnabled(client != nullptr);
+    const MailClient* client = MailClientNumbered(position);
+    m_undoSetup->setEnabled(client && client->Undo);
+    m_allIdentities->setEnabled(client && client->EveryIdentity);
 }
 
 // Without an identity the import would end without a word: the box says
 // why nothing happened and where to go instead.
 void SettingsPageEmail::ImportOutlookExpressClicked() {
     Guarded(m_ctx.Platform.UserInterface, [&] {
-        const MailImportOutcome outcome = ImportToOutlookExpress(m_ctx, m_importForm(), OutlookExpress());
+        const OutlookExpressPorts windows = OutlookExpress();
+        const MailImportOutcome outcome = Shown(ImportToOutlookExpress(m_ctx, m_importForm(), &windows));
         if (outcome == MailImportOutcome::NotFound)
             m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity,
                                                     MsgIcon::Information, MsgButtons::Ok);
-        Imported(outcome);
     });
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
     Guarded(m_ctx.Platform.UserInterface,
-            [&] { Imported(ImportToThunderbird(m_ctx, m_importForm(), m_allIdentities->isChecked())); });
+            [&] { Shown(ImportToThunderbird(m_ctx, m_importForm(), m_allIdentities->isChecked())); });
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {
@@ -185,9 +186,15 @@ OutlookExpressPorts SettingsPageEmail::OutlookExpress() {
                                [this](std::chrono::milliseconds wait) { m_host.DelayWithMessages(wait); }};
 }
 
-void SettingsPageEmail::Imported(MailImportOutcome outcome) {
+SetupPorts SettingsPageEmail::Ports() {
+    return {m_ctx, OutlookExpress()};
+}
+
+MailImportOutcome SettingsPageEmail::Shown(const SetupResult& result) {
+    const MailImportOutcome outcome = ShowSetupResult(m_ctx.Platform.UserInterface, result);
     if (outcome == MailImportOutcome::Imported)
         m_imported();
+    return outcome;
 }
 
 } // namespace nimbrel

@@ -6,6 +6,7 @@
 
 #include "core/AppContext.h"
 #include "core/Settings.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MailProgramTypes.h"
 #include "mailclients/OutlookExpressImport.h"
 
@@ -47,7 +48,9 @@ class SettingsPageEmail final : public QWidget {
 
   private:
     OutlookExpressPorts OutlookExpress();
-    void Imported(MailImportOutcome outcome);
+    SetupPorts Ports();
+    // Shows the result as the page does; a completed set-up is told to `imported`.
+    MailImportOutcome Shown(const SetupResult& result);
     void ShowUndoFor(int position);
     std::int32_t SelectedMailProgram() const;
 

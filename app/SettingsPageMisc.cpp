@@ -22,7 +22,8 @@ QCheckBox* MakeCheckBox(const char* name, const char* caption, const char* hint,
 
 } // namespace
 
-SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+SettingsPageMisc::SettingsPageMisc(AppContext& ctx, bool updateCheck, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx) {
     auto* box = MakeGroupBox("Miscellaneous", this);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
@@ -35,6 +36,7 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(p
                                 "Nimbrel periodically checks for program updates, select this option to stay "
                                 "updated with the latest fixes and added features.",
                                 box);
+    m_autoUpdate->setVisible(updateCheck);
     m_preText = new QLineEdit(box);
     m_preText->setObjectName("PreText");
     m_preText->setToolTip("The text displayed before the forecast in signature");
@@ -62,15 +64,15 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, QWidget* parent) : QWidget(p
 }
 
 void SettingsPageMisc::Fill(const SettingsForm& form) {
-    m_autoUpdate->setChecked(form.AutoUpdateChk);
-    m_launchAtStart->setChecked(form.LaunchAtStartChk);
-    m_startMin->setChecked(form.StartMinChk);
+    m_autoUpdate->setChecked(form.AutoUpdate);
+    m_launchAtStart->setChecked(form.LaunchStartUp);
+    m_startMin->setChecked(form.StartMin);
 }
 
 void SettingsPageMisc::CopyTo(SettingsForm& form) const {
-    form.StartMinChk = m_startMin->isChecked();
-    form.LaunchAtStartChk = m_launchAtStart->isChecked();
-    form.AutoUpdateChk = m_autoUpdate->isChecked();
+    form.StartMin = m_startMin->isChecked();
+    form.LaunchStartUp = m_launchAtStart->isChecked();
+    form.AutoUpdate = m_autoUpdate->isChecked();
     form.PreText = FromQt(m_preText->text());
 }
 

@@ -15,7 +15,9 @@ namespace nimbrel {
 // a preview of the weather line.
 class SettingsPageMisc final : public QWidget {
   public:
-    SettingsPageMisc(AppContext& ctx, QWidget* parent);
+    // Without `updateCheck` the automatic update option is not shown; its
+    // stored value is kept as it was loaded.
+    SettingsPageMisc(AppContext& ctx, bool updateCheck, QWidget* parent);
 
     void Fill(const SettingsForm& form);
     void CopyTo(SettingsForm& form) const;

@@ -165,33 +165,33 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
 }
 
 void SettingsPageSignature::Fill(const SettingsForm& form) {
-    m_html->setChecked(form.HtmlCheckbox);
-    m_createdBy->setChecked(form.CreatedByChk);
-    m_intervalEdit->setValue(UpDownPosition(form.SigIntervalPosition));
-    m_sigInterval->setChecked(form.SigIntervalChkbox);
-    m_personalSig->setChecked(form.PersonalSigChk);
-    m_sigOnStart->setChecked(form.SigOnStartChk);
-    m_sigFolder->setText(ToQt(form.SigFolderEdit));
-    m_cookieFile->setText(ToQt(form.CookieFileEdit));
-    m_cookies->setChecked(form.CookiesChk);
-    m_personSig[0]->setText(ToQt(form.PersonSig1Edit));
-    m_personSig[1]->setText(ToQt(form.PersonSig2Edit));
-    m_personSig[2]->setText(ToQt(form.PersonSig3Edit));
+    m_html->setChecked(form.Html);
+    m_createdBy->setChecked(form.CreatedBy);
+    m_intervalEdit->setValue(UpDownPosition(form.SigUpdateInterval));
+    m_sigInterval->setChecked(form.AutoUpdateSig);
+    m_personalSig->setChecked(form.PersonalSigOn);
+    m_sigOnStart->setChecked(form.SigOnStart);
+    m_sigFolder->setText(ToQt(form.SigFolder));
+    m_cookieFile->setText(ToQt(form.CookieFile));
+    m_cookies->setChecked(form.Cookies);
+    m_personSig[0]->setText(ToQt(form.PersonSig1));
+    m_personSig[1]->setText(ToQt(form.PersonSig2));
+    m_personSig[2]->setText(ToQt(form.PersonSig3));
 }
 
 void SettingsPageSignature::CopyTo(SettingsForm& form) const {
-    form.SigIntervalPosition = m_intervalEdit->value();
-    form.SigIntervalChkbox = m_sigInterval->isChecked();
-    form.PersonalSigChk = m_personalSig->isChecked();
-    form.SigOnStartChk = m_sigOnStart->isChecked();
-    form.CookiesChk = m_cookies->isChecked();
-    form.CreatedByChk = m_createdBy->isChecked();
-    form.HtmlCheckbox = m_html->isChecked();
-    form.SigFolderEdit = FromQt(m_sigFolder->text());
-    form.PersonSig1Edit = FromQt(m_personSig[0]->text());
-    form.PersonSig2Edit = FromQt(m_personSig[1]->text());
-    form.PersonSig3Edit = FromQt(m_personSig[2]->text());
-    form.CookieFileEdit = FromQt(m_cookieFile->text());
+    form.SigUpdateInterval = m_intervalEdit->value();
+    form.AutoUpdateSig = m_sigInterval->isChecked();
+    form.PersonalSigOn = m_personalSig->isChecked();
+    form.SigOnStart = m_sigOnStart->isChecked();
+    form.Cookies = m_cookies->isChecked();
+    form.CreatedBy = m_createdBy->isChecked();
+    form.Html = m_html->isChecked();
+    form.SigFolder = FromQt(m_sigFolder->text());
+    form.PersonSig1 = FromQt(m_personSig[0]->text());
+    form.PersonSig2 = FromQt(m_personSig[1]->text());
+    form.PersonSig3 = FromQt(m_personSig[2]->text());
+    form.CookieFile = FromQt(m_cookieFile->text());
 }
 
 // A folder typed without its trailing '/' still names that folder, as it

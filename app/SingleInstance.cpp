@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/WindowActivation.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -13,8 +15,11 @@ namespace nimbrel {
 
 namespace {
 
-constexpr char kRequest[] = "come-forward\n";
+// "come-forward", optionally a space and the later start's activation
+// token, then a line feed.
+constexpr char kRequest[] = "come-forward";
 constexpr char kAnswer[] = "ok\n";
+constexpr qint64 kMaxRequestLength = 600;
 
 QString SocketPath(const QString& folder) {
     return folder + QStringLiteral("/instance.sock");
@@ -94,29 +99,49 @@ void SingleInstance::OnConnection() {
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > 64)
+                if (socket->bytesAvailable() > kMaxRequestLength)
                     socket->abort();
                 return;
             }
-            const QByteArray line = socket->readLine(64);
-            if (line == kRequest) {
+            const std::optional<QString> token = ParseComeForward(socket->readLine(kMaxRequestLength + 1));
+            if (token) {
                 socket->write(kAnswer);
                 socket->flush();
-                emit comeForwardRequested();
+                emit comeForwardRequested(*token);
             }
             socket->disconnectFromServer();
         });
     }
 }
 
-bool SingleInstance::AskFirstToComeForward(int timeoutMs) {
+std::optional<QString> ParseComeForward(const QByteArray& line) {
+    if (!line.endsWith('\n') || !line.startsWith(kRequest))
+        return std::nullopt;
+    const QByteArray rest = line.mid(qsizetype(sizeof kRequest) - 1).chopped(1);
+    if (rest.isEmpty())
+        return QString();
+    if (!rest.startsWith(' '))
+        return std::nullopt;
+    // A request is answered whatever its token: a malformed one is dropped.
+    const QString token = QString::fromLatin1(rest.mid(1));
+    return IsActivationToken(token) ? token : QString();
+}
+
+QByteArray ComeForwardRequest(const QString& activationToken) {
+    QByteArray request(kRequest);
+    if (IsActivationToken(activationToken))
+        request += ' ' + activationToken.toLatin1();
+    return request + '\n';
+}
+
+bool SingleInstance::AskFirstToComeForward(const QString& activationToken, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     // The first process may hold the lock a moment before it listens.
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(SocketPath(m_folder));
         if (socket.waitForConnected(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
-            socket.write(kRequest);
+            socket.write(ComeForwardRequest(activationToken));
             if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
                 return false;
             while (!socket.canReadLine()) {

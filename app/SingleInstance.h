@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nimbrel {
@@ -14,6 +15,12 @@ namespace nimbrel {
 // by the user, closed to others), else the private cache folder. So no other
 // user can take the name, listen on it or remove the lock.
 QString InstanceFolder(const std::string& tempFolder);
+
+// The request a later start sends, and what the first reads from it: the
+// later start's activation token (empty without one), or nothing when the
+// line is no request.
+QByteArray ComeForwardRequest(const QString& activationToken);
+std::optional<QString> ParseComeForward(const QByteArray& line);
 
 // One running Nimbrel per user. The first process holds a lock for its whole
 // life and listens on a local socket only its user can reach; a later one
@@ -28,11 +35,13 @@ class SingleInstance final : public QObject {
     // listens. A lock that cannot be made at all (no folder, no rights) does
     // not stop the program; it then runs unguarded.
     bool Claim();
-    // For a later process: sends the request and waits for the answer.
-    bool AskFirstToComeForward(int timeoutMs = 5000);
+    // For a later process: sends the request, with the activation token
+    // this start was given (may be empty), and waits for the answer.
+    bool AskFirstToComeForward(const QString& activationToken, int timeoutMs = 5000);
 
   signals:
-    void comeForwardRequested();
+    // token: the later start's activation token, empty when it had none.
+    void comeForwardRequested(const QString& token);
 
   private:
     void OnConnection();

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/Art.h"
+#include "app/WindowActivation.h"
 
 namespace nimbrel {
 
@@ -41,7 +42,9 @@ SplashScreen::SplashScreen(QWidget* parent)
     font.setPixelSize(11);
     m_progLabel->setFont(font);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // A Wayland compositor places windows itself.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !WindowActivation::NeedsToken())
         move(screen->geometry().center() - QPoint(kSplashWidth / 2, kSplashHeight / 2));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyPointer = true;

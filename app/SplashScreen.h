@@ -9,7 +9,7 @@ namespace nimbrel {
 // The splash window: borderless, always on top, centred, 380 x 112, the
 // splash picture with the product title. While it exists the application
 // shows the busy pointer. It reports the first time it stops being the
-// active window (FormDeactivate); its owner then lets it go.
+// active window (the deactivated signal); its owner then lets it go.
 class SplashScreen final : public QWidget {
     Q_OBJECT
   public:

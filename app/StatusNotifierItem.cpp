@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/DBusMenuExporter.h"
+#include "app/WindowActivation.h"
 
 namespace nimbrel {
 
@@ -339,5 +340,9 @@ void StatusNotifierItemAdaptor::ContextMenu(int x, int y) {
 }
 
 void StatusNotifierItemAdaptor::Scroll(int, const QString&) {}
+
+void StatusNotifierItemAdaptor::ProvideXdgActivationToken(const QString& token) {
+    WindowActivation::Instance().Offer(token);
+}
 
 } // namespace nimbrel

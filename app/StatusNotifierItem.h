@@ -158,6 +158,9 @@ class StatusNotifierItemAdaptor final : public QDBusAbstractAdaptor {
     void SecondaryActivate(int x, int y);
     void ContextMenu(int x, int y);
     void Scroll(int delta, const QString& orientation);
+    // The host's activation token for the window a click or a menu item
+    // brings up; hosts call it before Activate and before the menu opens.
+    void ProvideXdgActivationToken(const QString& token);
 
   signals:
     void NewTitle();

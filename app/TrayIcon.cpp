@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/StatusNotifierItem.h"
+#include "app/WindowActivation.h"
 
 namespace nimbrel {
 
@@ -27,9 +28,7 @@ bool ModalWindowBroughtForward() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
         return false;
-    modal->show();
-    modal->raise();
-    modal->activateWindow();
+    WindowActivation::Instance().Activate(*modal);
     return true;
 }
 
@@ -87,6 +86,11 @@ TrayIcon::TrayIcon(bool xembedPresent, bool statusNotifier, QObject* parent)
     if (m_xembedPresent && m_xembedUsable)
         CreateIcon();
     m_wasAvailable = Available();
+}
+
+void TrayIcon::OfferUpdateCheck(bool offered) {
+    if (auto* item = m_menu->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1")))
+        item->setVisible(offered);
 }
 
 // The program's windows already carry its icon: sharing it saves decoding

@@ -39,6 +39,10 @@ class TrayIcon final : public QObject {
     QMenu* PopupMenu() const { return m_menu.get(); }
     QMenu* SignatureSubmenu() const { return m_signatures.get(); }
 
+    // "Check for program updates" shows only in a build with the program's
+    // own update check; a package is updated by the package manager.
+    void OfferUpdateCheck(bool offered);
+
     // One item per entry, in order, checked as the entry says.
     void MirrorSignatureMenu(const SignatureMenu& menu);
     // The hint is plain text, shown as it stands.

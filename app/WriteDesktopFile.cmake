@@ -6,7 +6,10 @@ if(IS_ABSOLUTE "${NIMBREL_BINDIR}")
 else()
   set(exec "${CMAKE_INSTALL_PREFIX}/${NIMBREL_BINDIR}/nimbrel")
 endif()
-# Desktop Entry rules: a percent sign is doubled; a path with a reserved
+# TryExec is a plain string value: the desktop skips the launcher once the
+# program is gone. Only the backslash needs escaping in it.
+string(REPLACE "\\" "\\\\" NIMBREL_TRYEXEC "${exec}")
+# Desktop Entry rules for Exec: a percent sign is doubled; a path with a reserved
 # character is quoted, with \ " ` $ escaped inside the quotes, and every
 # backslash then escaped once more as the value is a string.
 string(REPLACE "%" "%%" exec "${exec}")

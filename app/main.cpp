@@ -2,15 +2,19 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "app/DesktopApp.h"
 #include "app/QtUi.h"
+#include "app/SignalQuit.h"
 #include "app/SingleInstance.h"
+#include "app/WindowActivation.h"
 #include "core/Data.h"
 #include "core/InfoBox.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
 #include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
@@ -42,26 +46,52 @@ bool AnswerInformationSwitch(int argc, char** argv) {
     return false;
 }
 
-int Run(QApplication& application) {
+// What --help and --version printed must have arrived: a write error is a
+// failure, never a silent success.
+int FinishInformation() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
+// launchToken: the activation token this start came with, if any.
+int Run(QApplication& application, const QString& launchToken) {
     using namespace nimbrel;
     const AppPaths paths = ResolveAppPaths();
     ExportSystemLocaleFormats(); // lets nimbrel-cli generate without starting Qt
 
     SingleInstance guard(InstanceFolder(paths.TempFolder));
     if (!guard.Claim()) {
-        if (guard.AskFirstToComeForward())
+        // A start from a terminal has no token of its own; the compositor may
+        // issue one to this process.
+        const QString token = launchToken.isEmpty() ? ActivationTokenFromCompositor() : launchToken;
+        if (guard.AskFirstToComeForward(token))
             return 0;
         std::fprintf(stderr, "nimbrel: Nimbrel is already running for this user but does not answer\n");
         return 1;
     }
+    // The first window takes the launcher's token; programs started later
+    // must not inherit it.
+    WindowActivation::Instance().Offer(launchToken);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 
     QtUi ui;
     QtClock clock;
-    DesktopApp desktop(paths, ui, clock);
-    QObject::connect(&guard, &SingleInstance::comeForwardRequested, &application, [&desktop] {
-        std::fprintf(stderr, "nimbrel: another start asked this one to come forward\n");
-        desktop.BringForward();
+    LinuxSystemState system;
+    DesktopApp desktop(paths, ui, clock, system);
+    // Ended by the session's SIGTERM or by Ctrl+C, the program goes as at the
+    // session's end: windows may close, the event loop ends, status 0.
+    SignalQuit signalQuit([&desktop] {
+        desktop.EndSession();
+        QCoreApplication::quit();
     });
+    QObject::connect(&guard, &SingleInstance::comeForwardRequested, &application,
+                     [&desktop](const QString& token) {
+                         std::fprintf(stderr, "nimbrel: another start asked this one to come forward%s\n",
+                                      token.isEmpty() ? "" : " with an activation token");
+                         desktop.BringForward(token);
+                     });
     // The session's end is the one way besides "Exit" that closes the window.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
                      [&desktop](QSessionManager&) { desktop.EndSession(); });
@@ -69,6 +99,7 @@ int Run(QApplication& application) {
                      [&desktop] { desktop.EndSession(); });
 
     desktop.Start(HasMinimizedSwitch(QCoreApplication::arguments()));
+    signalQuit.Listen();
     return QApplication::exec();
 }
 
@@ -76,14 +107,16 @@ int Run(QApplication& application) {
 
 int main(int argc, char** argv) {
     if (AnswerInformationSwitch(argc, argv))
-        return 0;
+        return FinishInformation();
+    // Qt takes DESKTOP_STARTUP_ID out of the environment as it starts.
+    const QString launchToken = nimbrel::ActivationTokenOfThisStart();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(nimbrel::kApplicationTitle));
     QApplication::setOrganizationName(QStringLiteral("Velmaro"));
     QApplication::setDesktopFileName(QStringLiteral("nimbrel"));
     QApplication::setQuitOnLastWindowClosed(false);
     try {
-        return Run(application);
+        return Run(application, launchToken);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "nimbrel: %s\n", error.what());
         QMessageBox::critical(nullptr, QString::fromLatin1(nimbrel::kApplicationTitle),

@@ -49,7 +49,7 @@ void WriteTemplates(const fs::path& folder, std::size_t count, std::size_t bytes
 
 BenchWorld::BenchWorld(std::size_t templates, std::size_t bytes)
     : m_root(MakeScratchFolder()), m_store(m_root / "registry.sqlite3"), m_autostart(m_root / "autostart"),
-      m_ctx(Ports{m_store, m_clock, m_ui, m_autostart, m_view}) {
+      m_ctx(Ports{m_store, m_clock, m_ui, m_autostart, m_view, m_system}) {
     m_ctx.AppDir = (m_root / "app").string() + "/";
     m_ctx.TempFolder = (m_root / "cache").string();
     m_ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies; // as the tray runs the generator

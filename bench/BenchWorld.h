@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AppContext.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
 
@@ -62,6 +63,7 @@ class BenchWorld {
     FixedClock m_clock;
     AbortingUi m_ui;
     NullView m_view;
+    LinuxSystemState m_system;
     SqliteStore m_store;
     XdgAutostart m_autostart;
     AppContext m_ctx;

@@ -312,7 +312,7 @@ tray_tools() {
 # A private X server (Xvfb) with a system tray on it; sets DISPLAY. Nothing of
 # the user's own display is touched.
 private_display_with_tray() {
-  command -v Xvfb >/dev/null || { echo "error: Xvfb is not installed (scripts/setup.sh)" >&2; exit 1; }
+  command -v Xvfb >/dev/null || { echo "error: Xvfb is not installed (scripts/setup.sh --tests)" >&2; exit 1; }
   exec {xfd}< <(Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 2>/dev/null & echo "$!")
   local xpid number
   read -r xpid <&"$xfd"

@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/Paths.h"
 #include "platform/SystemClock.h"
 
 namespace nimbrel {
@@ -21,14 +21,9 @@ void ChooseCliClock(ClockMaker makeClock) {
 }
 
 CliApp::CliApp(bool assumeYes)
-    : m_paths(ResolveAppPaths()), m_store(m_paths.StoreFile), m_clock(MakeCliClock()), m_ui(assumeYes),
-      m_autostart(m_paths.AutostartFolder), m_context(Ports{m_store, *m_clock, m_ui, m_autostart, m_view}) {
-    m_context.AppDir = m_paths.AppDir;
-    m_context.TempFolder = m_paths.TempFolder;
-    m_context.ProgramFile = (ExecutableFolder() / "nimbrel").string();
-    // Sandboxed mail clients read their own copy of the default signature.
-    m_context.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
-}
+    : m_clock(MakeCliClock()), m_ui(assumeYes),
+      m_program(ResolveAppPaths(), ShellPorts{m_ui, *m_clock, m_view, m_system},
+                (ExecutableFolder() / "nimbrel").string()) {}
 
 AppContext& StartLikeTheTray(CliApp& app) {
     AppContext& ctx = app.Context();

@@ -6,9 +6,8 @@
 #include "cli/ConsoleView.h"
 #include "core/AppContext.h"
 #include "core/AppFolders.h"
-#include "platform/Paths.h"
-#include "platform/SqliteStore.h"
-#include "platform/XdgAutostart.h"
+#include "platform/LinuxSystemState.h"
+#include "runtime/ProgramContext.h"
 
 namespace nimbrel {
 
@@ -23,19 +22,17 @@ class CliApp {
   public:
     explicit CliApp(bool assumeYes = false);
 
-    AppContext& Context() { return m_context; }
+    AppContext& Context() { return m_program.Context(); }
     ConsoleUi& UiPort() { return m_ui; }
-    Store& StorePort() { return m_store; }
+    Store& StorePort() { return m_program.SettingsStore(); }
     ConsoleView& View() { return m_view; }
 
   private:
-    AppPaths m_paths;
-    SqliteStore m_store;
     std::unique_ptr<Clock> m_clock;
     ConsoleUi m_ui;
-    XdgAutostart m_autostart;
     ConsoleView m_view;
-    AppContext m_context;
+    LinuxSystemState m_system;
+    ProgramContext m_program;
 };
 
 // What the tray has at start: the settings loaded and the catalogue seeded

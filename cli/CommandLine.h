@@ -15,9 +15,6 @@ using CommandTable = std::map<std::string, Command>;
 // quick commands that mail clients run for every message never load Qt.
 inline constexpr const char* kQtHelperName = "nimbrel-cli-qt";
 
-// The usage text of nimbrel-cli, for both executables.
-extern const char* const kUsage;
-
 // --help, usage errors and errors of the command, for argv as given to main.
 // `elsewhere` handles a command that is not in the table; it answers -1 when
 // it does not know the command either.

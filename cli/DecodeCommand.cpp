@@ -89,13 +89,10 @@ int RunDecodeCommand(const Args& args) {
     const metar::UtcTime now = metar::UtcNow();
     bool allDecoded = true;
     bool first = true;
+    // A write error on standard output fails the command where nimbrel-cli
+    // hands its status back.
     for (const std::string& name : args)
         allDecoded = DecodeFile(name, names, now, first) && allDecoded;
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "write error: " << std::strerror(errno) << '\n';
-        return kExitFailure;
-    }
     return allDecoded ? kExitOk : kExitFailure;
 }
 

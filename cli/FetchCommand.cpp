@@ -23,7 +23,7 @@ int RunFetchCommand(const Args& args) {
         CreateSigsFolder(ctx);
 
     QtHttpClient http(HttpLimitsFor(ctx.Service));
-    WeatherDownload download(ctx, http, [](AppContext& c) { GenerateSignatures(c); });
+    WeatherDownload download(ctx, http, GenerateSignaturesReporting);
     QEventLoop loop;
     bool finished = false;
     bool completed = false;

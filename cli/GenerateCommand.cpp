@@ -3,6 +3,7 @@
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
 #include "cli/SignatureOutput.h"
+#include "core/HttpClient.h"
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "platform/TextFile.h"
@@ -20,7 +21,7 @@ int RunGenerateCommand(const Args& args) {
     // Read first, so a wrong FILE changes nothing; the stored report stays.
     std::optional<WeatherReport> given;
     if (reportFile)
-        given = ParseWeatherReportText(ReadFileBytes(*reportFile));
+        given = ParseWeatherReportText(ReadFileWithin(*reportFile, kMaxReportBytes));
 
     CliApp app;
     AppContext& ctx = StartLikeTheTray(app);

@@ -4,20 +4,16 @@
 #include <thread>
 
 #include "cli/CliApp.h"
+#include "cli/CommandHelp.h"
 #include "cli/Commands.h"
 #include "core/Settings.h"
-#include "mailclients/MailClientSetup.h"
-#include "mailclients/OutlookExpressImport.h"
-#include "mailclients/ThunderbirdImport.h"
+#include "mailclients/MailClients.h"
+#include "mailclients/SetupJournal.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/X11WindowCloser.h"
 
 namespace nimbrel {
 namespace {
-
-constexpr const char* kImportUsage =
-    "usage: nimbrel-cli import "
-    "outlook-express|thunderbird|evolution|kmail|claws-mail|mutt|neomutt|aerc|geary\n"
-    "       [--folder DIR] [--text] [--yes] [--all] [--undo]";
 
 struct ImportOptions {
     std::string program;
@@ -55,81 +51,91 @@ MailImportForm FormFor(const AppContext& ctx, const ImportOptions& options) {
     return {options.folder.value_or(ctx.AppSettings.SigFolder), ctx.AppSettings.Html && !options.text};
 }
 
-int ExitFor(MailImportOutcome outcome, const std::string& notFound) {
-    switch (outcome) {
+// What a set-up answered, as the console shows it: done on stdout, anything
+// else on stderr.
+int Printed(const SetupResult& result, ConsoleUi& ui) {
+    switch (result.Outcome) {
     case MailImportOutcome::Imported:
     case MailImportOutcome::NoImport:
+        std::cout << result.Message << '\n';
         return kExitOk;
     case MailImportOutcome::Cancelled:
         std::cerr << "Nothing imported: pass --yes to confirm.\n";
         return kExitFailure;
-    case MailImportOutcome::NotFound:
-        if (!notFound.empty())
-            std::cerr << notFound << '\n';
-        return kExitFailure;
-    case MailImportOutcome::ProfileInUse:
-    case MailImportOutcome::Failed:
-        return kExitFailure; // the reason is printed already
+    default:
+        break;
     }
+    if (result.Shown == ResultShown::ErrorReport)
+        ui.ReportError(result.Message);
+    else
+        std::cerr << result.Message << '\n';
     return kExitFailure;
 }
 
-int ImportThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
-    // The import itself says where it looked for a profile.
-    return ExitFor(ImportToThunderbird(ctx, form, all), "");
-}
-
-int ImportOutlookExpress(AppContext& ctx, const MailImportForm& form) {
-    X11WindowCloser windows;
-    const OutlookExpressPorts ports{
-        windows, [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); }};
-    return ExitFor(ImportToOutlookExpress(ctx, form, ports),
-                   "Nothing imported: the settings store holds no default Outlook Express identity "
-                   "(Identities, \"Default User ID\").");
-}
-
-int RunConfigFileClient(const MailClientKind& client, const ImportOptions& options) {
-    CliApp app(options.yes);
-    AppContext& ctx = app.Context();
-    SetupResult result;
-    if (options.undo) {
-        result = UndoMailClient(client);
-    } else {
-        LoadSettings(ctx);
-        result = SetUpMailClient(client, FormFor(ctx, options), options.all);
-    }
-    (result.Outcome == MailImportOutcome::Imported ? std::cout : std::cerr) << result.Message << '\n';
-    return result.Outcome == MailImportOutcome::Imported ? kExitOk : kExitFailure;
+std::optional<std::string> UnavailableOption(const MailClient& client, const ImportOptions& options) {
+    if (options.undo && !client.Undo)
+        return "--undo";
+    if (options.all && !client.EveryIdentity)
+        return "--all";
+    return std::nullopt;
 }
 
 } // namespace
 
 int RunImportCommand(const Args& args) {
     const auto options = ParseOptions(args);
-    if (!options)
-        return UsageError(kImportUsage);
-    if (const MailClientKind* client = FindConfigFileClient(options->program))
-        return RunConfigFileClient(*client, *options);
-    if (options->program != "thunderbird" && options->program != "outlook-express")
-        return UsageError(kImportUsage);
-    if (options->program == "thunderbird" && options->undo)
-        return RunConfigFileClient(ThunderbirdClient(), *options);
-    if (options->program == "outlook-express" && (options->all || options->undo)) {
-        std::cerr << "--all and --undo are not available for " << options->program << ".\n";
+    const MailClient* client = options ? FindMailClient(options->program) : nullptr;
+    if (!client)
+        return UsageError(ImportUsage());
+    if (const auto option = UnavailableOption(*client, *options)) {
+        std::cerr << *option << " is not available for " << client->Id << ".\n";
         return kExitUsage;
     }
     CliApp app(options->yes);
     AppContext& ctx = app.Context();
+    X11WindowCloser windows;
+    SetupPorts ports{ctx, OutlookExpressPorts{windows, [](std::chrono::milliseconds wait) {
+                                                  std::this_thread::sleep_for(wait);
+                                              }}};
+    if (options->undo)
+        return Printed(UndoClient(*client, ports), app.UiPort());
     LoadSettings(ctx);
-    const MailImportForm form = FormFor(ctx, *options);
-    return options->program == "thunderbird" ? ImportThunderbird(ctx, form, options->all)
-                                             : ImportOutlookExpress(ctx, form);
+    return Printed(SetUpClient(*client, ports, FormFor(ctx, *options), options->all), app.UiPort());
 }
 
+namespace {
+
+// Every client Nimbrel set up, undone one after the other; one that refuses
+// (it runs) or fails stops no other. Before removing the program.
+int UndoAllClients() {
+    CliApp app(false);
+    SetupPorts ports{app.Context(), std::nullopt};
+    int exit = kExitOk;
+    bool any = false;
+    for (const MailClient& client : MailClients()) {
+        if (!client.Undo || !SetupJournal::ForClient(client.Id).Exists())
+            continue;
+        any = true;
+        const SetupResult result = UndoClient(client, ports);
+        const bool done = result.Outcome == MailImportOutcome::Imported;
+        (done ? std::cout : std::cerr) << client.Id << ": " << result.Message << '\n';
+        if (!done)
+            exit = kExitFailure;
+    }
+    if (!any)
+        std::cout << "Nothing to undo: Nimbrel has set up no mail client.\n";
+    return exit;
+}
+
+} // namespace
+
 int RunClientsCommand(const Args& args) {
+    if (args.size() == 1 && args[0] == "--undo-all")
+        return UndoAllClients();
     if (!args.empty())
-        return UsageError("usage: nimbrel-cli clients");
-    for (const MailClientStatus& s : AllClientStatuses()) {
+        return UsageError("usage: nimbrel-cli clients [--undo-all]");
+    const LinuxSystemState system;
+    for (const MailClientStatus& s : AllClientStatuses(system)) {
         std::cout << s.Id << ": " << (s.Found ? "found" : "not found") << ", "
                   << (s.Configured ? "configuration " : "no configuration, looked in ") << s.Where << ", "
                   << (s.SetUp ? "set up" : "not set up") << '\n';

@@ -3,6 +3,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
+#include "core/HttpClient.h"
 #include "core/Settings.h"
 #include "platform/TextFile.h"
 #include "weather/ReportParser.h"
@@ -28,7 +29,7 @@ int RunParseCommand(const Args& args) {
     CliApp app;
     AppContext& ctx = app.Context();
     LoadSettings(ctx);
-    ctx.Report = ParseWeatherReportText(ReadFileBytes(args[0]));
+    ctx.Report = ParseWeatherReportText(ReadFileWithin(args[0], kMaxReportBytes));
     PrintWeatherReport(ctx.Report, std::cout);
     std::cout << "Summary: " << WeatherSummary(ctx, ctx.AppSettings.PreText) << '\n';
     return kExitOk;

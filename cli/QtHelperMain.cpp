@@ -2,6 +2,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CommandLine.h"
+#include "cli/StandardOutput.h"
 #include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
 
@@ -28,6 +29,7 @@ const CommandTable& QtCommands() {
 } // namespace nimbrel
 
 int main(int argc, char** argv) {
+    nimbrel::CheckedStandardOutput out;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("nimbrel-cli");
     nimbrel::ChooseCliClock(nimbrel::MakeQtClock);
@@ -36,5 +38,5 @@ int main(int argc, char** argv) {
     // nimbrel-cli formats %DATETIME% itself and runs generate without Qt.
     if (argc > 1 && nimbrel::QtCommands().count(argv[1]) != 0)
         nimbrel::ExportSystemLocaleFormats();
-    return status;
+    return out.Finish(status);
 }

@@ -12,11 +12,7 @@
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtTimer.h"
-#include "signature/Scheduler.h"
-#include "signature/SignatureGenerator.h"
-#include "weather/WeatherDownload.h"
+#include "runtime/ProgramServices.h"
 
 namespace nimbrel {
 
@@ -81,19 +77,11 @@ int RunRunCommand(const Args& args) {
     CreateSigsFolder(ctx);
     StartLikeTheTray(app);
 
-    const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
-    QtHttpClient http(HttpLimitsFor(ctx.Service));
-    QtTimer weatherTimer;
-    QtTimer sigTimer;
-    QtTimer clockTimer;
-    NoUpdateCheck updater;
-    WeatherDownload download(ctx, http, makeSignatures);
-    Scheduler scheduler(ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,
-                        makeSignatures);
-    scheduler.ApplySettings();
+    ProgramServices services(ctx, QtServiceParts(ctx, std::make_unique<NoUpdateCheck>()));
+    services.Schedule().ApplySettings();
     if (ctx.AppSettings.SigOnStart) {
         ctx.Requests.StartupDownloadPending = true;
-        download.StartWeatherDownload();
+        services.Download().StartWeatherDownload();
     }
     QCoreApplication::exec();
     return kExitOk;

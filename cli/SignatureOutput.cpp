@@ -17,9 +17,9 @@ void ReadStoredReportIfAny(AppContext& ctx) {
 int PrintSignatureRun(const SignatureRun& run) {
     for (const auto& path : run.Written)
         std::cout << path.string() << '\n';
-    for (const auto& path : run.NotWritten)
-        std::cerr << "Not written: " << path.string() << '\n';
-    return run.Completed && run.NotWritten.empty() ? kExitOk : kExitFailure;
+    if (!run.NotWritten.empty())
+        std::cerr << NotWrittenText(run) << '\n';
+    return MadeEverySignature(run) ? kExitOk : kExitFailure;
 }
 
 } // namespace nimbrel

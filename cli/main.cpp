@@ -8,6 +8,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/CommandLine.h"
+#include "cli/StandardOutput.h"
 #include "platform/LocaleFormatClock.h"
 #include "platform/SystemClock.h"
 
@@ -59,6 +60,7 @@ int RunInHelper(char** argv) {
         return -1;
     const std::string helper = (ExecutableFolder() / kQtHelperName).string();
     const std::string installed = (ExecutableFolder() / NIMBREL_HELPER_FROM_BINDIR / kQtHelperName).string();
+    std::cout.flush();
     ::execv(helper.c_str(), argv);
     ::execv(installed.c_str(), argv);
     std::cerr << "Cannot run " << installed << ": " << std::strerror(errno) << '\n';
@@ -70,7 +72,8 @@ int RunInHelper(char** argv) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
+    nimbrel::CheckedStandardOutput out;
     const nimbrel::CommandTable commands = nimbrel::CommandsOf();
     nimbrel::ChooseCliClock(nimbrel::MakeQuickCommandClock);
-    return nimbrel::RunCommandLine(argc, argv, commands, nimbrel::RunInHelper);
+    return out.Finish(nimbrel::RunCommandLine(argc, argv, commands, nimbrel::RunInHelper));
 }

@@ -9,6 +9,7 @@
 #include "core/MainView.h"
 #include "core/StartupEntry.h"
 #include "core/Store.h"
+#include "core/SystemState.h"
 #include "core/Ui.h"
 
 namespace nimbrel {
@@ -21,6 +22,7 @@ struct Ports {
     Ui& UserInterface;
     StartupEntry& Autostart;
     MainView& View;
+    SystemState& System; // processes and installed programs, for the mail-client set-ups
 };
 
 // Process-wide state of one running Nimbrel.

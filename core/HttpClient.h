@@ -9,6 +9,10 @@
 
 namespace nimbrel {
 
+// The largest report body a download takes; the same bound holds for a
+// report file given on nimbrel-cli's command line.
+inline constexpr std::size_t kMaxReportBytes = std::size_t{1} << 20;
+
 enum class ConnectionMode {
     System, // the system's proxy settings
     Direct, // no proxy, host names resolved here

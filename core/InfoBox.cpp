@@ -1,5 +1,7 @@
 #include "core/InfoBox.h"
 
+#include <vector>
+
 namespace nimbrel {
 
 namespace {
@@ -7,6 +9,14 @@ namespace {
 // Boxes are modal on the one thread that runs the event loop; a download
 // completing under an open box must not stack a second one on top of it.
 bool g_boxOpen = false;
+std::vector<std::function<void()>> g_afterClose;
+
+void RunAfterClose() {
+    std::vector<std::function<void()>> due;
+    due.swap(g_afterClose);
+    for (const std::function<void()>& then : due)
+        then();
+}
 
 class OpenBoxScope {
   public:
@@ -29,13 +39,26 @@ bool ShowInfoBox(AppContext& ctx, const std::string& text, const std::string& va
     if (g_boxOpen || UserSilenced(store, valueName))
         return false;
     bool ticked = false;
-    {
+    try {
         const OpenBoxScope scope;
         ticked = ctx.Platform.UserInterface.NoticeBox(kApplicationTitle, text);
+    } catch (...) {
+        RunAfterClose();
+        throw;
     }
+    RunAfterClose();
     if (ticked)
         store.WriteDWord(kSettingsKey, valueName, 1);
     return true;
+}
+
+void AfterInfoBoxCloses(std::function<void()> then) {
+    if (!then)
+        return;
+    if (g_boxOpen)
+        g_afterClose.push_back(std::move(then));
+    else
+        then();
 }
 
 } // namespace nimbrel

@@ -129,53 +129,53 @@ bool FileExists(const std::string& path) {
 // Written in this order; a refused write raises and so stops the rest.
 void WriteSettings(Store& s, const SettingsForm& f, CipherKey cipher) {
     const char* key = kSettingsKey;
-    s.WriteDWord(key, "SigUpdateInterval", f.SigIntervalPosition);
-    s.WriteFlag(key, "PersonalSigOn", f.PersonalSigChk);
-    s.WriteFlag(key, "SigOnStart", f.SigOnStartChk);
-    s.WriteFlag(key, "AutoUpdateSig", f.SigIntervalChkbox);
-    if (FolderExists(f.SigFolderEdit))
-        s.WriteString(key, "SigFolder", SigFolderPath(f.SigFolderEdit));
-    if (FileExists(f.CookieFileEdit))
-        s.WriteString(key, "CookieFile", f.CookieFileEdit);
-    s.WriteFlag(key, "Cookies", f.CookiesChk);
-    s.WriteString(key, "PersonSig1", f.PersonSig1Edit);
-    s.WriteString(key, "PersonSig2", f.PersonSig2Edit);
-    s.WriteString(key, "PersonSig3", f.PersonSig3Edit);
-    s.WriteFlag(key, "Html", f.HtmlCheckbox);
+    s.WriteDWord(key, "SigUpdateInterval", f.SigUpdateInterval);
+    s.WriteFlag(key, "PersonalSigOn", f.PersonalSigOn);
+    s.WriteFlag(key, "SigOnStart", f.SigOnStart);
+    s.WriteFlag(key, "AutoUpdateSig", f.AutoUpdateSig);
+    if (FolderExists(f.SigFolder))
+        s.WriteString(key, "SigFolder", SigFolderPath(f.SigFolder));
+    if (FileExists(f.CookieFile))
+        s.WriteString(key, "CookieFile", f.CookieFile);
+    s.WriteFlag(key, "Cookies", f.Cookies);
+    s.WriteString(key, "PersonSig1", f.PersonSig1);
+    s.WriteString(key, "PersonSig2", f.PersonSig2);
+    s.WriteString(key, "PersonSig3", f.PersonSig3);
+    s.WriteFlag(key, "Html", f.Html);
     s.WriteString(key, "CityState", f.CityState);
     if (f.Font)
         s.WriteBinary(key, "Font", *f.Font);
     s.WriteFlag(key, "WeatherAutoUpdate", f.AutoDownload);
-    if (IsNumberText(f.UpdateBox) && std::stoi(f.UpdateBox) > 0)
-        s.WriteDWord(key, "UpdateInterval", std::stoi(f.UpdateBox));
-    s.WriteDWord(key, "ConnectType", f.ConnectionComboIndex);
-    if (IsNumberText(f.ProxyPortEdit))
-        s.WriteDWord(key, "ProxyPort", std::stoi(f.ProxyPortEdit));
+    if (IsNumberText(f.UpdateIntervalText) && std::stoi(f.UpdateIntervalText) > 0)
+        s.WriteDWord(key, "UpdateInterval", std::stoi(f.UpdateIntervalText));
+    s.WriteDWord(key, "ConnectType", f.ConnectType);
+    if (IsNumberText(f.ProxyPortText))
+        s.WriteDWord(key, "ProxyPort", std::stoi(f.ProxyPortText));
     s.WriteString(key, "ProxyPassword", EncipherValue(f.ProxyPass, cipher));
-    s.WriteString(key, "ProxyUser", f.ProxyUserEdit);
-    s.WriteString(key, "ProxyServer", f.ProxyServerEdit);
+    s.WriteString(key, "ProxyUser", f.ProxyUser);
+    s.WriteString(key, "ProxyServer", f.ProxyServer);
     s.WriteDWord(key, "StateIdx", f.GroupIndex);
     s.WriteDWord(key, "CityIdx", f.StationIndex);
-    s.WriteFlag(key, "International", f.IntRadioBut);
+    s.WriteFlag(key, "International", f.International);
     s.WriteString(key, "StationID", f.StationID);
-    s.WriteFlag(key, "StartMin", f.StartMinChk);
-    s.WriteFlag(key, "LaunchStartUp", f.LaunchAtStartChk);
-    s.WriteFlag(key, "AutoUpdate", f.AutoUpdateChk);
-    s.WriteFlag(key, "CreatedBy", f.CreatedByChk);
-    s.WriteDWord(key, "MailProgram", f.MailProgBoxIndex);
+    s.WriteFlag(key, "StartMin", f.StartMin);
+    s.WriteFlag(key, "LaunchStartUp", f.LaunchStartUp);
+    s.WriteFlag(key, "AutoUpdate", f.AutoUpdate);
+    s.WriteFlag(key, "CreatedBy", f.CreatedBy);
+    s.WriteDWord(key, "MailProgram", f.MailProgram);
     s.WriteString(key, "PreText", f.PreText);
 }
 
 // The entry follows the box on every save: a ticked box whose entry is
 // missing (a fresh install, or one removed by other means) would otherwise
 // claim a start at log-on that never happens. An entry already present is
-// left as it is.
+// left as it is, unless an older version wrote it.
 void UpdateStartupEntry(AppContext& ctx, const SettingsForm& form) {
     StartupEntry& startup = ctx.Platform.Autostart;
     const bool present = startup.Exists(kRunEntryName);
-    if (form.LaunchAtStartChk && !present)
+    if (form.LaunchStartUp && (!present || startup.Outdated(kRunEntryName)))
         startup.Set(kRunEntryName, ctx.ProgramFile);
-    else if (!form.LaunchAtStartChk && present)
+    else if (!form.LaunchStartUp && present)
         startup.Remove(kRunEntryName);
 }
 
@@ -230,35 +230,35 @@ void SaveSettings(AppContext& ctx, const SettingsForm& form) {
 SettingsForm FormFromSettings(const AppContext& ctx) {
     const Options& o = ctx.AppSettings;
     SettingsForm f;
-    f.UpdateBox = std::to_string(o.UpdateInterval);
-    f.SigIntervalPosition = o.SigUpdateInterval;
-    f.ConnectionComboIndex = o.ConnectType;
-    f.ProxyPortEdit = std::to_string(o.ProxyPort);
+    f.UpdateIntervalText = std::to_string(o.UpdateInterval);
+    f.SigUpdateInterval = o.SigUpdateInterval;
+    f.ConnectType = o.ConnectType;
+    f.ProxyPortText = std::to_string(o.ProxyPort);
     f.GroupIndex = o.StateIdx;
     f.StationIndex = o.CityIdx;
-    f.MailProgBoxIndex = o.MailProgram;
+    f.MailProgram = o.MailProgram;
     f.Font = o.Font;
     f.AutoDownload = o.WeatherAutoUpdate;
-    f.SigIntervalChkbox = o.AutoUpdateSig;
-    f.IntRadioBut = o.International;
-    f.PersonalSigChk = o.PersonalSigOn;
-    f.SigOnStartChk = o.SigOnStart;
-    f.CookiesChk = o.Cookies;
-    f.StartMinChk = o.StartMin;
-    f.LaunchAtStartChk = o.LaunchStartUp;
-    f.AutoUpdateChk = o.AutoUpdate;
-    f.CreatedByChk = o.CreatedBy;
-    f.HtmlCheckbox = o.Html;
+    f.AutoUpdateSig = o.AutoUpdateSig;
+    f.International = o.International;
+    f.PersonalSigOn = o.PersonalSigOn;
+    f.SigOnStart = o.SigOnStart;
+    f.Cookies = o.Cookies;
+    f.StartMin = o.StartMin;
+    f.LaunchStartUp = o.LaunchStartUp;
+    f.AutoUpdate = o.AutoUpdate;
+    f.CreatedBy = o.CreatedBy;
+    f.Html = o.Html;
     f.CityState = o.CityState;
     f.ProxyPass = DecipherValue(o.ProxyPassword, ctx.Service.Cipher);
-    f.ProxyUserEdit = o.ProxyUser;
-    f.ProxyServerEdit = o.ProxyServer;
+    f.ProxyUser = o.ProxyUser;
+    f.ProxyServer = o.ProxyServer;
     f.StationID = o.StationID;
-    f.SigFolderEdit = o.SigFolder;
-    f.PersonSig1Edit = o.PersonSig1;
-    f.PersonSig2Edit = o.PersonSig2;
-    f.PersonSig3Edit = o.PersonSig3;
-    f.CookieFileEdit = o.CookieFile;
+    f.SigFolder = o.SigFolder;
+    f.PersonSig1 = o.PersonSig1;
+    f.PersonSig2 = o.PersonSig2;
+    f.PersonSig3 = o.PersonSig3;
+    f.CookieFile = o.CookieFile;
     f.PreText = o.PreText;
     return f;
 }

@@ -9,37 +9,40 @@
 namespace nimbrel {
 
 // The values the settings dialog's controls hold when it saves; the dialog,
-// nimbrel-cli and tests all fill one of these.
+// nimbrel-cli and tests all fill one of these. A field is named after the
+// stored value the save writes from it; the numbers typed as text end in
+// Text, and the folder and file texts are as typed (saved only when they
+// name an existing folder or file).
 struct SettingsForm {
-    std::string UpdateBox = "10";
-    int SigIntervalPosition = 5;
-    int ConnectionComboIndex = 0;
-    std::string ProxyPortEdit = "8080";
+    std::string UpdateIntervalText = "10";
+    int SigUpdateInterval = 5;
+    int ConnectType = 0;
+    std::string ProxyPortText = "8080";
     int GroupIndex = 0;
     int StationIndex = 0;
-    int MailProgBoxIndex = 0;
+    int MailProgram = 0;
     std::optional<FontBytes> Font;
     bool AutoDownload = true;
-    bool SigIntervalChkbox = true;
-    bool IntRadioBut = false;
-    bool PersonalSigChk = false;
-    bool SigOnStartChk = true;
-    bool CookiesChk = true;
-    bool StartMinChk = false;
-    bool LaunchAtStartChk = true;
-    bool AutoUpdateChk = true;
-    bool CreatedByChk = true;
-    bool HtmlCheckbox = true;
+    bool AutoUpdateSig = true;
+    bool International = false;
+    bool PersonalSigOn = false;
+    bool SigOnStart = true;
+    bool Cookies = true;
+    bool StartMin = false;
+    bool LaunchStartUp = true;
+    bool AutoUpdate = true;
+    bool CreatedBy = true;
+    bool Html = true;
     std::string CityState;
     std::string ProxyPass; // plain text as typed; enciphered by the save
-    std::string ProxyUserEdit;
-    std::string ProxyServerEdit;
+    std::string ProxyUser;
+    std::string ProxyServer;
     std::string StationID;
-    std::string SigFolderEdit;
-    std::string PersonSig1Edit;
-    std::string PersonSig2Edit;
-    std::string PersonSig3Edit;
-    std::string CookieFileEdit;
+    std::string SigFolder;
+    std::string PersonSig1;
+    std::string PersonSig2;
+    std::string PersonSig3;
+    std::string CookieFile;
     std::string PreText;
 };
 

@@ -35,6 +35,14 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 // A strict weak order for sorting names without regard to letter case.
 bool LessIgnoringCase(std::string_view a, std::string_view b);
 
+// Each word's first ASCII letter upper case and its others lower case;
+// words are separated by blanks.
+std::string CapitalizeWords(std::string_view text);
+
+// Every occurrence of `find` in `text` replaced, left to right; inserted
+// text is never searched again.
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
+
 // `text` without the blanks and tabs at either end.
 std::string_view Trimmed(std::string_view text);
 bool Contains(std::string_view text, std::string_view part);

@@ -5,6 +5,7 @@
 
 #include "core/AppFolders.h"
 #include "core/Data.h"
+#include "core/ErrorBoundary.h"
 #include "core/TemplateCatalogue.h"
 #include "designer/DesignerInput.h"
 #include "designer/TemplateLoad.h"
@@ -73,12 +74,8 @@ void TemplateDesigner::FillSigBox() {
 }
 
 std::optional<PreviewValues> TemplateDesigner::PreviewValuesOrReport(bool html) {
-    try {
-        return CollectPreviewValues(m_ctx, m_texts(), html);
-    } catch (const std::exception& error) {
-        m_ctx.Platform.UserInterface.ReportError(error.what());
-        return std::nullopt;
-    }
+    return GuardedValue(m_ctx.Platform.UserInterface,
+                        [&] { return CollectPreviewValues(m_ctx, m_texts(), html); });
 }
 
 void TemplateDesigner::SigBoxChange(const std::optional<std::string>& selected) {

@@ -41,11 +41,9 @@ std::string SetAercSignature(std::string_view accountsConf, std::string_view sig
 
 MailClientKind AercClient() {
     MailClientKind kind;
-    kind.Id = "aerc";
-    kind.Name = "aerc";
-    kind.ProcessNames = {"aerc"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "aerc" / "accounts.conf"}; };
-    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all,
+                    const SystemState&) {
         journal.ReplaceFile(config, SetAercSignature(ReadClientFile(config), target.TextFile, all), nullptr,
                             &IniFormat());
         return std::string(all ? "every account" : "the first account") + " in " + config.string() +

@@ -46,11 +46,9 @@ std::string SetClawsSignature(std::string_view accountrc, std::string_view signa
 
 MailClientKind ClawsClient() {
     MailClientKind kind;
-    kind.Id = "claws-mail";
-    kind.Name = "Claws Mail";
-    kind.ProcessNames = {"claws-mail"};
     kind.Candidates = [] { return std::vector<fs::path>{HomeFolder() / ".claws-mail" / "accountrc"}; };
-    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all,
+                    const SystemState&) {
         journal.ReplaceFile(config, SetClawsSignature(ReadClientFile(config), target.TextFile, all), nullptr,
                             &IniFormat());
         return std::string(all ? "every account" : "the default account") + " in " + config.string() +

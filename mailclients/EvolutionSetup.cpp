@@ -8,7 +8,6 @@
 #include "mailclients/EvolutionRegistry.h"
 #include "platform/ChildProcess.h"
 #include "platform/Paths.h"
-#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -92,10 +91,10 @@ class RegistryKeeper : public FileKeeper {
 
 // The registry keeps the sources in memory and writes them back: a registry
 // that runs where the session bus does not reach it cannot be bypassed.
-std::unique_ptr<RegistryKeeper> KeeperOrNone(const fs::path& sources) {
+std::unique_ptr<RegistryKeeper> KeeperOrNone(const fs::path& sources, const SystemState& system) {
     if (auto registry = EvolutionRegistry::OnSessionBus())
         return std::make_unique<RegistryKeeper>(std::move(*registry), sources);
-    if (UserProcessRunning({"evolution-source-registry"}))
+    if (system.UserProcessRunning({"evolution-source-registry"}))
         throw ClientRunningError("evolution-source-registry runs outside the session bus");
     return nullptr;
 }
@@ -136,8 +135,9 @@ fs::path SourcesFolder() {
     return ConfigHome() / "evolution" / "sources";
 }
 
-std::string Apply(SetupJournal& journal, const fs::path& sources, const SignatureTarget& target, bool all) {
-    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(sources);
+std::string Apply(SetupJournal& journal, const fs::path& sources, const SignatureTarget& target, bool all,
+                  const SystemState& system) {
+    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(sources, system);
     auto identities = keeper ? IdentitiesInRegistry(keeper->Registry(), sources) : IdentitiesOnDisk(sources);
     if (identities.empty())
         throw NoAccountError(sources.string() + " holds no mail identity");
@@ -156,9 +156,26 @@ std::string Apply(SetupJournal& journal, const fs::path& sources, const Signatur
            (keeper ? " (through Evolution's source registry)" : "");
 }
 
-std::vector<std::string> Undo(SetupJournal& journal) {
-    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(SourcesFolder());
+std::vector<std::string> Undo(SetupJournal& journal, const SystemState& system) {
+    const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(SourcesFolder(), system);
     return journal.Undo(keeper.get());
+}
+
+// GNOME's own data server writes sources (system-proxy.source) for every
+// user of the desktop: only a mail identity shows that Evolution was set up.
+bool NamesIdentity(const fs::path& sources) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sources, ec)) {
+        if (entry.path().extension() != ".source" || entry.is_directory(ec))
+            continue;
+        try {
+            if (IsIdentityData(ReadClientFile(entry.path())))
+                return true;
+        } catch (const std::exception&) {
+            // Unreadable: it shows nothing; the set-up names it.
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -181,14 +198,11 @@ std::string SetEvolutionIdentitySignature(std::string_view source, std::string_v
 
 MailClientKind EvolutionClient() {
     MailClientKind kind;
-    kind.Id = "evolution";
-    kind.Name = "Evolution";
-    // The mail window keeps its state in memory and writes it back; the
-    // source registry is worked through while it runs.
-    kind.ProcessNames = {"evolution"};
     kind.Candidates = [] { return std::vector<fs::path>{SourcesFolder()}; };
     kind.Apply = Apply;
     kind.Undo = Undo;
+    kind.NamesAccount = NamesIdentity;
+    kind.RunningHint = "Evolution's data services stop with: evolution --force-shutdown";
     return kind;
 }
 

@@ -63,11 +63,9 @@ std::string SetGearySignature(std::string_view gearyIni) {
 
 MailClientKind GearyClient() {
     MailClientKind kind;
-    kind.Id = "geary";
-    kind.Name = "Geary";
-    kind.ProcessNames = {"geary"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "geary"}; };
-    kind.Apply = Apply;
+    kind.Apply = [](SetupJournal& journal, const fs::path& folder, const SignatureTarget& target, bool all,
+                    const SystemState&) { return Apply(journal, folder, target, all); };
     return kind;
 }
 

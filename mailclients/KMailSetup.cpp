@@ -75,11 +75,9 @@ std::string SetKMailSignature(std::string_view identities, std::string_view sign
 
 MailClientKind KMailClient() {
     MailClientKind kind;
-    kind.Id = "kmail";
-    kind.Name = "KMail";
-    kind.ProcessNames = {"kmail", "kontact"};
     kind.Candidates = [] { return std::vector<fs::path>{ConfigHome() / "emailidentities"}; };
-    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all) {
+    kind.Apply = [](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool all,
+                    const SystemState&) {
         journal.ReplaceFile(config, SetKMailSignature(ReadClientFile(config), target.TextFile, all), nullptr,
                             &KMailIdentitiesFormat());
         return std::string(all ? "every identity" : "the default identity") + " in " + config.string() +

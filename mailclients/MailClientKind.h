@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SystemState.h"
 #include "mailclients/SetupJournal.h"
 
 namespace nimbrel {
@@ -30,19 +31,17 @@ class ClientRunningError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One supported mail client: where it keeps its configuration and how a
-// set-up changes it.
+// How a mail client set up through its configuration files is set up: where
+// it keeps them and how a set-up changes them. Its row in MailClients()
+// names it and says how it is found.
 struct MailClientKind {
-    std::string Id;   // as nimbrel-cli import names it
-    std::string Name; // as the user knows it
-    std::vector<std::string> ProcessNames;
     // The files or folders the client reads its configuration from, in the
     // order it looks; the first that exists is the one changed.
     std::function<std::vector<std::filesystem::path>()> Candidates;
     // Points the default identity (or every one) at the target through the
     // journal; answers what it did. Throws NoAccountError, ClientRunningError.
     std::function<std::string(SetupJournal&, const std::filesystem::path& config, const SignatureTarget&,
-                              bool all)>
+                              bool all, const SystemState&)>
         Apply;
     // Where the client starts without a configuration file of its own
     // (mutt, NeoMutt), the first candidate is created when it is installed.
@@ -50,10 +49,17 @@ struct MailClientKind {
     // Undoes the journal where the client needs more than the files put
     // back (Evolution through its running source registry); empty: Undo().
     // Throws ClientRunningError.
-    std::function<std::vector<std::string>(SetupJournal&)> Undo;
+    std::function<std::vector<std::string>(SetupJournal&, const SystemState&)> Undo;
     // What in the configuration keeps the set-up from taking effect, as
     // warnings; empty when there is nothing to say.
     std::function<std::vector<std::string>(const std::filesystem::path& config)> Warnings;
+    // Whether the configuration names a mail account, where a file of the
+    // client's name may exist without one (written by another program);
+    // empty: the configuration existing is enough.
+    std::function<bool(const std::filesystem::path& config)> NamesAccount;
+    // Said after "... would write over the change." where closing the
+    // client's window is not enough.
+    std::string RunningHint;
 };
 
 } // namespace nimbrel

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "core/Data.h"
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MailProgram.h"
-#include "mailclients/ThunderbirdImport.h"
 
 namespace nimbrel {
 
@@ -28,14 +27,6 @@ bool SharesConfiguration(const std::vector<MailClientStatus>& offered, const Mai
                        [&](const MailClientStatus& other) { return other.Where == client.Where; });
 }
 
-void SetUp(AppContext& ctx, const MailClientStatus& client, const MailImportForm& form) {
-    if (client.Id == "thunderbird") {
-        ImportToThunderbird(ctx, form);
-    } else if (const MailClientKind* kind = FindConfigFileClient(client.Id)) {
-        SetUpClientWithMessage(ctx, *kind, form, false);
-    }
-}
-
 } // namespace
 
 std::string MailClientOfferText(const std::vector<std::string>& names) {
@@ -43,11 +34,11 @@ std::string MailClientOfferText(const std::vector<std::string>& names) {
            (names.size() == 1 ? "it" : "them") + " now? You can undo this on the Email Tools page.";
 }
 
-std::vector<MailClientStatus> ClientsToOffer(Store& store) {
+std::vector<MailClientStatus> ClientsToOffer(Store& store, const SystemState& system) {
     if (store.ValueExists(kSettingsKey, kMailClientsOfferedValue) || HoldsOutlookExpressIdentity(store))
         return {};
     std::vector<MailClientStatus> offered;
-    for (MailClientStatus& status : AllClientStatuses()) {
+    for (MailClientStatus& status : AllClientStatuses(system)) {
         if (status.SetUp)
             return {};
         if (status.Configured && !SharesConfiguration(offered, status))
@@ -57,7 +48,8 @@ std::vector<MailClientStatus> ClientsToOffer(Store& store) {
 }
 
 bool OfferMailClientSetUp(AppContext& ctx) {
-    const std::vector<MailClientStatus> clients = ClientsToOffer(ctx.Platform.SettingsStore);
+    const std::vector<MailClientStatus> clients =
+        ClientsToOffer(ctx.Platform.SettingsStore, ctx.Platform.System);
     if (clients.empty())
         return false;
     std::vector<std::string> names;
@@ -72,8 +64,9 @@ bool OfferMailClientSetUp(AppContext& ctx) {
     if (answer != MsgAnswer::Yes)
         return true;
     const MailImportForm form{ctx.AppSettings.SigFolder, ctx.AppSettings.Html};
+    SetupPorts ports{ctx, std::nullopt};
     for (const MailClientStatus& client : clients)
-        SetUp(ctx, client, form);
+        ShowSetupResult(ctx.Platform.UserInterface, SetUpClient(*client.Client, ports, form, false));
     return true;
 }
 

@@ -1,18 +1,5 @@
 #include "mailclients/MailClientSetup.h"
 
-#include <cstdlib>
-#include <sstream>
-
-#include "mailclients/AercSetup.h"
-#include "mailclients/ClawsSetup.h"
-#include "mailclients/EvolutionSetup.h"
-#include "mailclients/GearySetup.h"
-#include "mailclients/KMailSetup.h"
-#include "mailclients/MuttSetup.h"
-#include "mailclients/ThunderbirdImport.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
-#include "platform/Paths.h"
-#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -30,29 +17,18 @@ std::optional<fs::path> FirstExisting(const std::vector<fs::path>& candidates) {
     return std::nullopt;
 }
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    std::error_code ec;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec))
-            return true;
-    return false;
-}
-
-std::optional<fs::path> ConfigToChange(const MailClientKind& client) {
-    const auto candidates = client.Candidates();
+std::optional<fs::path> ConfigToChange(const MailClient& client, const SystemState& system) {
+    const auto candidates = client.Files.Candidates();
     if (auto found = FirstExisting(candidates))
         return found;
-    if (client.CreateWhenMissing && OnPath(client.ProcessNames.front()))
+    if (client.Files.CreateWhenMissing && system.ProgramOnPath(client.Programs.front()))
         return candidates.front();
     return std::nullopt;
 }
 
-std::string LookedIn(const MailClientKind& client) {
+std::string LookedIn(const MailClient& client) {
     std::string text;
-    for (const fs::path& p : client.Candidates())
+    for (const fs::path& p : client.Files.Candidates())
         text += (text.empty() ? "" : ", ") + p.string();
     return text;
 }
@@ -69,97 +45,47 @@ std::optional<std::string> FolderProblem(const std::string& folder) {
 }
 
 SignatureTarget TargetOf(const MailImportForm& form) {
-    return {form.SigFolderEdit + kDefaultTextSignature, form.SigFolderEdit + DefaultSignatureFile(form),
-            form.HtmlCheckbox};
+    return {form.SigFolder + kDefaultTextSignature, form.SigFolder + DefaultSignatureFile(form), form.Html};
 }
 
-std::string RunningMessage(const MailClientKind& client, const char* again) {
-    return client.Name + " is running. Close it, then " + again + ": " + client.Name +
-           " keeps its settings in memory and would write over the change." +
-           (client.Id == "evolution" ? " Evolution's data services stop with: evolution --force-shutdown"
-                                     : "");
+std::vector<std::string> Warnings(const MailClient& client, const fs::path& config) {
+    return client.Files.Warnings ? client.Files.Warnings(config) : std::vector<std::string>{};
 }
 
-std::string WarningsText(const MailClientKind& client, const fs::path& config) {
+std::string WarningsText(const MailClient& client, const fs::path& config) {
     std::string text;
-    if (client.Warnings)
-        for (const std::string& warning : client.Warnings(config))
-            text += "\nWarning: " + warning;
+    for (const std::string& warning : Warnings(client, config))
+        text += "\nWarning: " + warning;
     return text;
 }
 
-std::vector<std::string> Warnings(const MailClientKind& client, const fs::path& config) {
-    return client.Warnings ? client.Warnings(config) : std::vector<std::string>{};
-}
-
-MailClientStatus ThunderbirdStatus() {
-    MailClientStatus status{"thunderbird", "Thunderbird", false, false, "", false, {}};
-    const auto folder = FindThunderbirdFolder(HomeFolder());
-    if (!folder) {
-        status.Where = (HomeFolder() / ".thunderbird").string() + " and the Snap and Flatpak folders";
-        return status;
-    }
-    status.SetUp = SetupJournal::ForClient(status.Id).HoldsOurSettings();
-    fs::path prefs;
-    try {
-        prefs = PrefsFileOf(*folder);
-    } catch (const std::exception& e) {
-        // Found, but its profiles.ini cannot be read: the list says why.
-        status.Found = true;
-        status.Where = folder->Path.string() + " (" + e.what() + ")";
-        return status;
-    }
-    std::error_code ec;
-    status.Found = status.Configured = fs::is_regular_file(prefs, ec);
-    status.Where = status.Found ? prefs.string() : folder->Path.string();
-    return status;
+bool NamesAccount(const MailClient& client, const fs::path& config) {
+    return !client.Files.NamesAccount || client.Files.NamesAccount(config);
 }
 
 } // namespace
 
-const std::vector<MailClientKind>& ConfigFileClients() {
-    static const std::vector<MailClientKind> clients{EvolutionClient(), KMailClient(),   ClawsClient(),
-                                                     MuttClient(),      NeoMuttClient(), AercClient(),
-                                                     GearyClient()};
-    return clients;
+std::string RunningMessage(const MailClient& client, const char* again) {
+    const std::string& hint = client.Files.RunningHint;
+    return client.Name + " is running. Close it, then " + again + ": " + client.Name +
+           " keeps its settings in memory and would write over the change." + (hint.empty() ? "" : " ") +
+           hint;
 }
 
-const MailClientKind* FindConfigFileClient(std::string_view id) {
-    for (const MailClientKind& c : ConfigFileClients())
-        if (c.Id == id)
-            return &c;
-    return nullptr;
-}
-
-const MailClientKind& ThunderbirdClient() {
-    static const MailClientKind client = [] {
-        MailClientKind kind;
-        kind.Id = "thunderbird";
-        kind.Name = "Thunderbird";
-        kind.ProcessNames = {"thunderbird", "betterbird"};
-        kind.Undo = [](SetupJournal& journal) {
-            std::vector<std::string> report = journal.Undo();
-            for (std::string& line : ForgetProfileCopies())
-                report.push_back(std::move(line));
-            return report;
-        };
-        return kind;
-    }();
-    return client;
-}
-
-SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& form, bool all) {
-    if (auto problem = FolderProblem(form.SigFolderEdit))
+SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const MailImportForm& form,
+                            bool all) {
+    if (auto problem = FolderProblem(form.SigFolder))
         return {MailImportOutcome::Failed, "Nothing set up: " + *problem};
-    const auto config = ConfigToChange(client);
+    const SystemState& system = ports.Ctx.Platform.System;
+    const auto config = ConfigToChange(client, system);
     if (!config)
         return {MailImportOutcome::NotFound,
                 "Nothing set up: " + client.Name + " was not found. Looked in: " + LookedIn(client) + "."};
-    if (UserProcessRunning(client.ProcessNames))
+    if (system.UserProcessRunning(client.Programs))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
     SetupJournal journal = SetupJournal::ForClient(client.Id);
     try {
-        const std::string done = client.Apply(journal, *config, TargetOf(form), all);
+        const std::string done = client.Files.Apply(journal, *config, TargetOf(form), all, system);
         return {MailImportOutcome::Imported,
                 "Signature set up in " + client.Name + ": " + done + "." + WarningsText(client, *config)};
     } catch (const ClientRunningError&) {
@@ -173,15 +99,17 @@ SetupResult SetUpMailClient(const MailClientKind& client, const MailImportForm& 
     }
 }
 
-SetupResult UndoMailClient(const MailClientKind& client) {
+SetupResult UndoMailClient(const MailClient& client, SetupPorts& ports) {
     SetupJournal journal = SetupJournal::ForClient(client.Id);
     if (!journal.Exists())
         return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
-    if (UserProcessRunning(client.ProcessNames))
+    const SystemState& system = ports.Ctx.Platform.System;
+    if (system.UserProcessRunning(client.Programs))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
     try {
         std::string text;
-        for (const std::string& line : client.Undo ? client.Undo(journal) : journal.Undo())
+        for (const std::string& line :
+             client.Files.Undo ? client.Files.Undo(journal, system) : journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
         return {MailImportOutcome::Imported, text};
     } catch (const ClientRunningError&) {
@@ -191,23 +119,18 @@ SetupResult UndoMailClient(const MailClientKind& client) {
     }
 }
 
-MailClientStatus StatusOf(const MailClientKind& client) {
-    const auto config = FirstExisting(client.Candidates());
-    const bool found = config || OnPath(client.ProcessNames.front());
+MailClientStatus StatusOf(const MailClient& client, const SystemState& system) {
+    auto config = FirstExisting(client.Files.Candidates());
+    if (config && !NamesAccount(client, *config))
+        config.reset();
     return {client.Id,
             client.Name,
-            found,
+            config || ClientInstalled(client, system),
             config.has_value(),
             config ? config->string() : LookedIn(client),
             SetupJournal::ForClient(client.Id).HoldsOurSettings(),
-            config ? Warnings(client, *config) : std::vector<std::string>{}};
-}
-
-std::vector<MailClientStatus> AllClientStatuses() {
-    std::vector<MailClientStatus> all{ThunderbirdStatus()};
-    for (const MailClientKind& client : ConfigFileClients())
-        all.push_back(StatusOf(client));
-    return all;
+            config ? Warnings(client, *config) : std::vector<std::string>{},
+            &client};
 }
 
 } // namespace nimbrel

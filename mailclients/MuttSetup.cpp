@@ -73,15 +73,12 @@ void FindSignatureHooks(const fs::path& file, std::set<fs::path>& seen, std::vec
     }
 }
 
-MailClientKind MuttLike(std::string id, std::string name, std::vector<fs::path> (*candidates)()) {
+// `id` names the client in the block's undo hint.
+MailClientKind MuttLike(std::string id, std::vector<fs::path> (*candidates)()) {
     MailClientKind kind;
-    kind.Id = id;
-    kind.Name = std::move(name);
-    kind.ProcessNames = {id};
     kind.Candidates = candidates;
-    kind.Apply = [id](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool) {
-        return Apply(id, journal, config, target);
-    };
+    kind.Apply = [id](SetupJournal& journal, const fs::path& config, const SignatureTarget& target, bool,
+                      const SystemState&) { return Apply(id, journal, config, target); };
     kind.CreateWhenMissing = true;
     kind.Warnings = SignatureHooks;
     return kind;
@@ -148,10 +145,10 @@ std::vector<std::string> SignatureHooks(const fs::path& muttrc) {
 }
 
 MailClientKind MuttClient() {
-    return MuttLike("mutt", "mutt", MuttFiles);
+    return MuttLike("mutt", MuttFiles);
 }
 MailClientKind NeoMuttClient() {
-    return MuttLike("neomutt", "NeoMutt", NeoMuttFiles);
+    return MuttLike("neomutt", NeoMuttFiles);
 }
 
 } // namespace nimbrel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <string_view>
 
 #include "core/Text.h"
@@ -46,25 +45,34 @@ void WriteSignature(Store& store, const std::string& slotKey, const MailImportFo
     store.CreateKey(slotKey);
     store.WriteString(slotKey, "name", kProductTitle);
     // The folder text as typed: the dialog's hint asks for a trailing separator.
-    store.WriteString(slotKey, "file", form.SigFolderEdit + DefaultSignatureFile(form));
+    store.WriteString(slotKey, "file", form.SigFolder + DefaultSignatureFile(form));
     store.WriteDWord(slotKey, "type", kSignatureTypeFile);
 }
 
-MailImportOutcome WriteIdentity(AppContext& ctx, const MailImportForm& form) {
+SetupResult WriteIdentity(AppContext& ctx, const MailImportForm& form) {
     Store& store = ctx.Platform.SettingsStore;
     const std::string id = DefaultIdentity(store);
     if (id.empty())
-        return MailImportOutcome::NotFound;
+        return {MailImportOutcome::NotFound,
+                "Nothing imported: the settings store holds no default Outlook Express identity (Identities, "
+                "\"Default User ID\").",
+                ResultShown::Nothing};
     const std::string versionKey = std::string(kIdentitiesKey) + "\\" + id + kVersionKeyTail;
     const std::string signaturesKey = versionKey + "\\signatures";
     const std::string slot = DefaultSlot(store, signaturesKey);
     WriteSignature(store, signaturesKey + "\\" + slot, form);
     store.CreateKey(versionKey);
     store.WriteDWord(versionKey, "Signature Flags", kSignatureFlags);
-    return MailImportOutcome::Imported;
+    return {MailImportOutcome::Imported, "Signature imported to Outlook Express.."};
 }
 
 } // namespace
+
+bool HoldsOutlookExpressIdentity(Store& store) {
+    return store.KeyExists(kIdentitiesKey) &&
+           store.KindOf(kIdentitiesKey, "Default User ID") == ValueKind::String &&
+           !store.ReadString(kIdentitiesKey, "Default User ID").empty();
+}
 
 void CloseOutlookExpressWindows(WindowCloser& windows) {
     for (const TopLevelWindow& window : windows.TopLevelWindows()) {
@@ -74,21 +82,13 @@ void CloseOutlookExpressWindows(WindowCloser& windows) {
     }
 }
 
-MailImportOutcome ImportToOutlookExpress(AppContext& ctx, const MailImportForm& form,
-                                         const OutlookExpressPorts& ports) {
-    MailImportOutcome outcome = MailImportOutcome::Failed;
-    try {
-        CloseOutlookExpressWindows(ports.Windows);
-        ports.DelayWithMessages(std::chrono::milliseconds(1000));
-        outcome = WriteIdentity(ctx, form);
-    } catch (const std::exception& error) {
-        ctx.Platform.UserInterface.ReportError(error.what());
-        return MailImportOutcome::Failed;
+SetupResult ImportToOutlookExpress(AppContext& ctx, const MailImportForm& form,
+                                   const OutlookExpressPorts* ports) {
+    if (ports) {
+        CloseOutlookExpressWindows(ports->Windows);
+        ports->DelayWithMessages(std::chrono::milliseconds(1000));
     }
-    if (outcome == MailImportOutcome::Imported)
-        ctx.Platform.UserInterface.MessageBox("Information", "Signature imported to Outlook Express..",
-                                              MsgIcon::Information, MsgButtons::Ok);
-    return outcome;
+    return WriteIdentity(ctx, form);
 }
 
 } // namespace nimbrel

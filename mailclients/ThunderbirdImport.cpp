@@ -18,7 +18,6 @@
 #include "mailclients/SetupJournal.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
-#include "platform/RunningProcess.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -125,8 +124,8 @@ bool IsThunderbirdName(std::string_view name) {
 
 // The kernel's short name covers the usual launch; the executable's name
 // covers a renamed process, when we may read it.
-bool IsLiveThunderbird(int pid) {
-    const std::optional<ProcessNames> names = LiveProcessNames(pid);
+bool IsLiveThunderbird(int pid, const SystemState& system) {
+    const std::optional<ProcessNames> names = system.NamesOfProcess(pid);
     return names && (IsThunderbirdName(names->Kernel) || IsThunderbirdName(names->Executable));
 }
 
@@ -182,11 +181,6 @@ std::string NoPrefsText(const fs::path& prefs) {
 
 std::string EmptyPrefsText(const fs::path& prefs) {
     return std::string(kNoProfile) + ": the preferences file " + prefs.string() + " is empty.";
-}
-
-MailImportOutcome ReportNotFound(Ui& ui, const std::string& text) {
-    ui.MessageBox("Error", text, MsgIcon::Error, MsgButtons::Ok);
-    return MailImportOutcome::NotFound;
 }
 
 // A relative profile path stays inside the Thunderbird folder: "../" in it
@@ -287,41 +281,45 @@ std::vector<std::string> RewriteIdentity(const std::vector<std::string>& lines, 
     return out;
 }
 
-MailImportOutcome RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all) {
-    Ui& ui = ctx.Platform.UserInterface;
-    if (ConfirmClosed(ui) == Step::Stop)
-        return MailImportOutcome::Cancelled;
+SetupResult NotFound(std::string text) {
+    return {MailImportOutcome::NotFound, std::move(text)};
+}
+
+std::vector<std::string> ReadPrefsLines(const fs::path& prefs) {
+    return SplitLines(ReadRegularFile(prefs, kMaxPrefsBytes));
+}
+
+SetupResult RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all) {
+    if (ConfirmClosed(ctx.Platform.UserInterface) == Step::Stop)
+        return {MailImportOutcome::Cancelled, "", ResultShown::Nothing};
     const auto folder = FindThunderbirdFolder(HomeFolder());
     if (!folder)
-        return ReportNotFound(ui, NoFolderText(HomeFolder()));
+        return NotFound(NoFolderText(HomeFolder()));
     fs::path prefs = PrefsFileOf(*folder);
     std::error_code ec;
     if (!fs::exists(prefs, ec))
-        return ReportNotFound(ui, NoPrefsText(prefs));
-    if (ProfileInUse(prefs.parent_path())) {
-        ui.MessageBox("Error", std::string(kInUseText), MsgIcon::Error, MsgButtons::Ok);
-        return MailImportOutcome::ProfileInUse;
-    }
-    const std::vector<std::string> lines = SplitLines(ReadRegularFile(prefs, kMaxPrefsBytes));
+        return NotFound(NoPrefsText(prefs));
+    if (ProfileInUse(prefs.parent_path(), ctx.Platform.System))
+        return {MailImportOutcome::ProfileInUse, std::string(kInUseText)};
+    const std::vector<std::string> lines = ReadPrefsLines(prefs);
     if (lines.empty())
-        return ReportNotFound(ui, EmptyPrefsText(prefs));
+        return NotFound(EmptyPrefsText(prefs));
     const std::vector<std::string> identities = ChooseIdentities(lines, all);
     if (identities.empty())
-        return ReportNotFound(ui, NoIdentityText(prefs));
+        return NotFound(NoIdentityText(prefs));
     if (fs::is_symlink(prefs, ec))
         prefs = fs::canonical(prefs); // keep the link, replace what it points at
     std::vector<std::string> rewritten = RewritePrefsLines(lines, form, identities);
     if (folder->Sandboxed) {
         rewritten =
             PointAtProfileCopy(rewritten, prefs.parent_path(), DefaultSignatureFile(form), identities);
-        KeepProfileCopy(form.SigFolderEdit, DefaultSignatureFile(form), prefs.parent_path());
+        KeepProfileCopy(form.SigFolder, DefaultSignatureFile(form), prefs.parent_path());
     }
     const std::string bytes = JoinLinesCrLf(rewritten);
     WriteCopyLike(fs::path(ctx.AppDir) / "prefs.js", prefs, bytes);
     // Through the journal, so nimbrel-cli import thunderbird --undo can restore it.
-    SetupJournal::ForClient("thunderbird").ReplaceFile(prefs, bytes, nullptr, &PrefsFormat());
-    ui.MessageBox("Information", "Signature imported to Thunderbird..", MsgIcon::Information, MsgButtons::Ok);
-    return MailImportOutcome::Imported;
+    SetupJournal::ForClient(kThunderbirdId).ReplaceFile(prefs, bytes, nullptr, &PrefsFormat());
+    return {MailImportOutcome::Imported, "Signature imported to Thunderbird.."};
 }
 
 } // namespace
@@ -369,14 +367,14 @@ fs::path PrefsFileOf(const ThunderbirdFolder& folder) {
     return RelativeProfileFolder(folder.Path, profile->Path) / "prefs.js";
 }
 
-bool ProfileInUse(const fs::path& profileFolder) {
+bool ProfileInUse(const fs::path& profileFolder, const SystemState& system) {
     const auto pid = LockOwnerPid(profileFolder / "lock");
-    return pid && IsLiveThunderbird(*pid);
+    return pid && IsLiveThunderbird(*pid, system);
 }
 
 std::string SigFileLine(const MailImportForm& form, std::string_view identity) {
     return IdentityPref(identity, "sig_file") + " \"" +
-           EscapeForPrefs(form.SigFolderEdit + DefaultSignatureFile(form)) + "\");";
+           EscapeForPrefs(form.SigFolder + DefaultSignatureFile(form)) + "\");";
 }
 
 std::vector<std::string> ChooseIdentities(const std::vector<std::string>& prefsLines, bool all) {
@@ -411,13 +409,42 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
     return out;
 }
 
-MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
-    try {
-        return RewriteProfile(ctx, form, all);
-    } catch (const std::exception& error) {
-        ctx.Platform.UserInterface.ReportError(error.what());
-        return MailImportOutcome::Failed;
+SetupResult ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all) {
+    return RewriteProfile(ctx, form, all);
+}
+
+MailClientStatus ThunderbirdStatus(const MailClient& client, const SystemState& system) {
+    MailClientStatus status{client.Id, client.Name, ClientInstalled(client, system), false, "", false,
+                            {},        &client};
+    const auto folder = FindThunderbirdFolder(HomeFolder());
+    if (!folder) {
+        status.Where = (HomeFolder() / ".thunderbird").string() + " and the Snap and Flatpak folders";
+        return status;
     }
+    status.SetUp = SetupJournal::ForClient(client.Id).HoldsOurSettings();
+    try {
+        const fs::path prefs = PrefsFileOf(*folder);
+        std::error_code ec;
+        status.Configured =
+            fs::is_regular_file(prefs, ec) && !ChooseIdentities(ReadPrefsLines(prefs), true).empty();
+        status.Where = status.Configured ? prefs.string() : folder->Path.string();
+    } catch (const std::exception& e) {
+        // Its files are there but cannot be read: the list says why.
+        status.Where = folder->Path.string() + " (" + e.what() + ")";
+    }
+    status.Found = status.Found || status.Configured;
+    return status;
+}
+
+MailClientKind ThunderbirdFiles() {
+    MailClientKind files;
+    files.Undo = [](SetupJournal& journal, const SystemState&) {
+        std::vector<std::string> report = journal.Undo();
+        for (std::string& line : ForgetProfileCopies())
+            report.push_back(std::move(line));
+        return report;
+    };
+    return files;
 }
 
 } // namespace nimbrel

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "core/AppContext.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MailProgramTypes.h"
 #include "platform/IniFile.h"
 
 namespace nimbrel {
+
+// Thunderbird's (and Betterbird's) id in nimbrel-cli and its set-up record.
+inline constexpr const char* kThunderbirdId = "thunderbird";
 
 // Thunderbird's own folder (the one holding profiles.ini), as the package
 // kind it was installed with puts it.
@@ -44,7 +48,7 @@ std::filesystem::path PrefsFileOf(const ThunderbirdFolder& folder);
 
 // True when the profile's "lock" symlink ("IP:+PID") names a live process
 // that is Thunderbird. A lock left behind by a crash does not count.
-bool ProfileInUse(const std::filesystem::path& profileFolder);
+bool ProfileInUse(const std::filesystem::path& profileFolder, const SystemState& system);
 
 // The sig_file preference of `identity` naming the default signature file,
 // with the path escaped for the preference file's string syntax.
@@ -63,13 +67,23 @@ std::vector<std::string> RewritePrefsLines(const std::vector<std::string>& lines
                                            const std::vector<std::string>& identities);
 
 // Makes the identity the profile Thunderbird uses signs with (every one with
-// `all`, see ChooseIdentities) read the default signature file in form.SigFolderEdit, after the user
-// confirmed that Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then replaces the
-// profile's prefs.js atomically. Imported: the dialog sets MailClientConfigured. NotFound: no folder,
-// profile, prefs.js or an empty one; nothing written, an "Error" box says where the profile was looked for,
-// or that no account has an identity. ProfileInUse: refused with a message. Failed: the error report names
-// the file that could not be read or written (prefs.js must be a regular
-// file of at most 64 MiB).
-MailImportOutcome ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all = false);
+// `all`, see ChooseIdentities) read the default signature file in
+// form.SigFolder, after the user confirmed through the Ui port that
+// Thunderbird is closed. Writes a copy to AppDir + "prefs.js" first, then
+// replaces the profile's prefs.js atomically. Imported: the dialog sets
+// MailClientConfigured. Cancelled: nothing more to show. NotFound: no
+// folder, profile, prefs.js or an empty one; nothing written, the message
+// says where the profile was looked for, or that no account has an
+// identity. ProfileInUse: refused with a message. Throws when a file cannot
+// be read or written, naming it (prefs.js must be a regular file of at most
+// 64 MiB): the caller's error report shows it.
+SetupResult ImportToThunderbird(AppContext& ctx, const MailImportForm& form, bool all = false);
+
+// Thunderbird's row in MailClients(): found when installed or when the
+// profile it uses names an account with an identity.
+MailClientStatus ThunderbirdStatus(const MailClient& client, const SystemState& system);
+// Its undo: the set-up record, and the copies of the signature kept in
+// sandboxed profiles.
+MailClientKind ThunderbirdFiles();
 
 } // namespace nimbrel

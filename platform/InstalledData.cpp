@@ -1,7 +1,8 @@
 #include "platform/InstalledData.h"
 
+#include <exception>
+#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,19 @@ bool IsUsersOwn(const fs::path& relative) {
     return first == "templates" || relative == "cookies.txt";
 }
 
-std::set<std::string> ReadRecord(const fs::path& file) {
+// Nothing when the record exists but cannot be read: then no file of the
+// user's is seeded, as one the user deleted might come back.
+std::optional<std::set<std::string>> ReadRecord(const fs::path& file, std::vector<std::string>& problems) {
     std::error_code ec;
-    if (!fs::exists(file, ec))
-        return {};
-    const std::vector<std::string> lines = SplitLines(ReadFileBytes(file));
-    return {lines.begin(), lines.end()};
+    if (!fs::exists(fs::symlink_status(file, ec)))
+        return std::set<std::string>{};
+    try {
+        const std::vector<std::string> lines = SplitLines(ReadRegularFile(file, kMaxProgramFileBytes));
+        return std::set<std::string>(lines.begin(), lines.end());
+    } catch (const std::exception& error) {
+        problems.push_back(std::string(error.what()) + " (no new templates this time)");
+        return std::nullopt;
+    }
 }
 
 std::string JoinRecord(const std::set<std::string>& record) {
@@ -51,35 +59,34 @@ bool SameSizeAndTime(const fs::path& a, const fs::path& b) {
 struct Copy {
     fs::path From;
     fs::path To;
+    std::string Recorded; // a file of the user's: its name in the record
 };
 
-// The copies are written as one batch; a program file takes its source's
-// time, so the next start sees it as current.
-void CopyAll(const std::vector<Copy>& copies) {
-    std::vector<PendingFile> files;
-    files.reserve(copies.size());
-    for (const Copy& c : copies) {
+// A program file takes its source's time, so the next start sees it as
+// current. Answers why the copy could not be made, or nothing.
+std::optional<std::string> CopyOne(const Copy& c) {
+    try {
         fs::create_directories(c.To.parent_path());
-        files.push_back({c.To, ReadFileBytes(c.From)});
+        WriteFileAtomic(c.To, ReadRegularFile(c.From, kMaxProgramFileBytes));
+    } catch (const std::exception& error) {
+        return std::string(error.what()) + " (" + c.To.string() + " stays as it was)";
     }
-    const std::vector<bool> replaced = ReplaceFilesAtomic(files);
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        if (!replaced[i])
-            throw std::runtime_error("Cannot copy " + copies[i].From.string() + " to " +
-                                     copies[i].To.string());
-        std::error_code ec;
-        fs::last_write_time(copies[i].To, fs::last_write_time(copies[i].From), ec);
-    }
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(c.From, ec);
+    if (!ec)
+        fs::last_write_time(c.To, written, ec);
+    return std::nullopt;
 }
 
 } // namespace
 
-void SyncInstalledData(const fs::path& installed, const fs::path& user) {
+std::vector<std::string> SyncInstalledData(const fs::path& installed, const fs::path& user) {
+    std::vector<std::string> problems;
     std::error_code ec;
     if (!fs::is_directory(installed, ec))
-        return;
+        return problems;
     const fs::path recordFile = user / kSeededRecordName;
-    std::set<std::string> record = ReadRecord(recordFile);
+    std::optional<std::set<std::string>> record = ReadRecord(recordFile, problems);
     bool recordChanged = false;
     std::vector<Copy> copies;
     for (auto it = fs::recursive_directory_iterator(installed, ec);
@@ -91,21 +98,34 @@ void SyncInstalledData(const fs::path& installed, const fs::path& user) {
         const fs::path target = user / relative;
         if (!IsUsersOwn(relative)) {
             if (!SameSizeAndTime(it->path(), target))
-                copies.push_back({it->path(), target});
+                copies.push_back({it->path(), target, {}});
             continue;
         }
-        if (!record.insert(relative.generic_string()).second)
+        if (!record || !record->insert(relative.generic_string()).second)
             continue;
         recordChanged = true;
         std::error_code missing;
         if (!fs::exists(fs::symlink_status(target, missing)))
-            copies.push_back({it->path(), target});
+            copies.push_back({it->path(), target, relative.generic_string()});
     }
     if (ec)
-        throw std::runtime_error("Cannot list " + installed.string() + ": " + ec.message());
-    CopyAll(copies);
-    if (recordChanged)
-        WriteFileAtomic(recordFile, JoinRecord(record));
+        problems.push_back("Cannot list " + installed.string() + ": " + ec.message());
+    for (const Copy& c : copies) {
+        if (std::optional<std::string> problem = CopyOne(c)) {
+            problems.push_back(std::move(*problem));
+            // Not seeded after all: the next start tries again.
+            if (!c.Recorded.empty())
+                record->erase(c.Recorded);
+        }
+    }
+    if (recordChanged) {
+        try {
+            WriteFileAtomic(recordFile, JoinRecord(*record));
+        } catch (const std::exception& error) {
+            problems.push_back(error.what());
+        }
+    }
+    return problems;
 }
 
 } // namespace nimbrel

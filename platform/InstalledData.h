@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace nimbrel {
 
@@ -14,7 +16,10 @@ inline constexpr const char* kSeededRecordName = ".seeded-files";
 // already seeded, so one the user deleted stays deleted while a template a
 // newer version adds still arrives. Every other file (station lists, readme,
 // history, help) follows the installed copy whenever size or time differ.
-// Throws std::runtime_error naming the file that cannot be copied.
-void SyncInstalledData(const std::filesystem::path& installed, const std::filesystem::path& user);
+// Best effort: a file that cannot be copied keeps what the user's folder
+// holds and is tried again at the next start, and the rest goes on. Answers
+// a text for each file that could not be brought up to date.
+std::vector<std::string> SyncInstalledData(const std::filesystem::path& installed,
+                                           const std::filesystem::path& user);
 
 } // namespace nimbrel

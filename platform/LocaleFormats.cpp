@@ -45,8 +45,12 @@ template <typename Formats> auto NamedFields(Formats& f) {
     return fields;
 }
 
-// Values stay on one line: a backslash, CR and LF are escaped.
-std::string Escaped(std::string_view value) {
+// Values stay on one line: a backslash, CR and LF are escaped. The set-up
+// record of the mail clients (mailclients/ConfigFormat.cpp) escapes by other
+// rules on purpose: its fields are separated by tabs, so it escapes those
+// too, and it reads a damaged escape as the character itself, where a
+// damaged export here counts as none, so the helper exports it again.
+std::string EscapedFormatValue(std::string_view value) {
     std::string out;
     for (const char c : value) {
         if (c == '\\')
@@ -61,7 +65,8 @@ std::string Escaped(std::string_view value) {
     return out;
 }
 
-std::optional<std::string> Unescaped(std::string_view value) {
+// Nothing when an escape is unknown or cut short.
+std::optional<std::string> UnescapedFormatValue(std::string_view value) {
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] != '\\') {
@@ -107,7 +112,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> ValuesOf(std::str
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return std::nullopt;
-        auto value = Unescaped(line.substr(equals + 1));
+        auto value = UnescapedFormatValue(line.substr(equals + 1));
         if (!value || !values.emplace(std::string(line.substr(0, equals)), std::move(*value)).second)
             return std::nullopt;
     }
@@ -152,7 +157,7 @@ std::string LocaleEnvironment() {
 std::string SerializeLocaleFormats(const LocaleFormats& formats) {
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [name, value] : NamedFields(formats))
-        text += name + "=" + Escaped(*value) + "\n";
+        text += name + "=" + EscapedFormatValue(*value) + "\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -83,9 +84,16 @@ std::string ResolveAppDir(const fs::path& exeFolder) {
     std::error_code ec;
     if (fs::is_directory(exeFolder / "templates", ec))
         return WithTrailingSlash(exeFolder.string());
+    // The documents and station lists are refreshed for the user's sake, and
+    // no command needs it: a full disk or a blocked file must not stop print.
     const fs::path userFolder = DataHome() / "nimbrel";
-    fs::create_directories(userFolder);
-    SyncInstalledData(InstalledDataFolder(exeFolder), userFolder);
+    std::error_code made;
+    fs::create_directories(userFolder, made);
+    if (made)
+        std::cerr << "Cannot create " << userFolder.string() << ": " << made.message() << '\n';
+    else
+        for (const std::string& problem : SyncInstalledData(InstalledDataFolder(exeFolder), userFolder))
+            std::cerr << problem << '\n';
     return WithTrailingSlash(userFolder.string());
 }
 

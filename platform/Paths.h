@@ -23,7 +23,8 @@ std::filesystem::path ExecutableFolder();
 
 // NIMBREL_APPDIR when set; else the executable's folder when it holds
 // templates/ (build tree, portable copy); else the per-user data folder,
-// brought up to date from the installed share/nimbrel (SyncInstalledData).
+// brought up to date from the installed share/nimbrel (SyncInstalledData);
+// what cannot be brought up to date is named on stderr and stops nothing.
 std::string ResolveAppDir(const std::filesystem::path& exeFolder);
 
 // Creates the cache folder with mode 0700.

@@ -53,10 +53,6 @@ std::optional<ProcessNames> LiveProcessNames(const fs::path& processFolder) {
     return NamesOf(processFolder);
 }
 
-std::optional<ProcessNames> LiveProcessNames(int pid) {
-    return LiveProcessNames(fs::path("/proc") / std::to_string(pid));
-}
-
 bool UserProcessRunning(const std::vector<std::string>& names, const fs::path& procRoot) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(procRoot, ec)) {

@@ -83,13 +83,12 @@ std::runtime_error Refused(const fs::path& path, const std::string& reason) {
 
 } // namespace
 
-std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
-    // Non-blocking, so opening a FIFO without a writer returns at once.
-    const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    if (file.Get() < 0)
-        throw FileError("Cannot open", path, errno);
+namespace {
+
+// An open file that must be a regular one of at most maxBytes bytes.
+std::string ReadRegularOpenFile(int fd, const fs::path& path, std::uintmax_t maxBytes) {
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0)
+    if (::fstat(fd, &st) != 0)
         throw FileError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode))
         throw Refused(path, "it is not a regular file");
@@ -98,10 +97,37 @@ std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
         throw Refused(path, tooLarge);
     // A file that grew since it was measured is noticed by reading on.
     const auto named = [&path] { return path; };
-    if (std::optional<std::string> bytes = ReadToEnd(file.Get(), named, static_cast<std::size_t>(st.st_size),
-                                                     static_cast<std::size_t>(maxBytes)))
+    if (std::optional<std::string> bytes =
+            ReadToEnd(fd, named, static_cast<std::size_t>(st.st_size), static_cast<std::size_t>(maxBytes)))
         return std::move(*bytes);
     throw Refused(path, tooLarge);
+}
+
+} // namespace
+
+std::string ReadFileWithin(const fs::path& path, std::uintmax_t maxBytes) {
+    const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    if (file.Get() < 0)
+        throw FileError("Cannot open", path, errno);
+    struct stat st {};
+    const bool regular = ::fstat(file.Get(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string tooLarge = "it is larger than " + SizeText(maxBytes);
+    if (regular && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        throw Refused(path, tooLarge);
+    const auto named = [&path] { return path; };
+    if (std::optional<std::string> bytes =
+            ReadToEnd(file.Get(), named, regular ? static_cast<std::size_t>(st.st_size) : 0,
+                      static_cast<std::size_t>(maxBytes)))
+        return std::move(*bytes);
+    throw Refused(path, tooLarge);
+}
+
+std::string ReadRegularFile(const fs::path& path, std::uintmax_t maxBytes) {
+    // Non-blocking, so opening a FIFO without a writer returns at once.
+    const UniqueFd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.Get() < 0)
+        throw FileError("Cannot open", path, errno);
+    return ReadRegularOpenFile(file.Get(), path, maxBytes);
 }
 
 namespace {
@@ -124,6 +150,10 @@ std::string EndOwnedLinesWith(std::string text, std::string_view lineEnd) {
 
 std::vector<std::string> ReadTextLines(const fs::path& path) {
     return SplitLines(DecodeOwnedText(ReadFileBytes(path)));
+}
+
+std::vector<std::string> ReadRegularTextLines(const fs::path& path, std::uintmax_t maxBytes) {
+    return SplitLines(DecodeOwnedText(ReadRegularFile(path, maxBytes)));
 }
 
 std::string ReadTextEndingLinesWith(const fs::path& path, std::string_view lineEnd) {
@@ -197,9 +227,8 @@ UniqueFd FolderReader::OpenLinkedFile(const std::string& name) const {
 }
 
 std::string FolderReader::ReadTextEndingLinesWith(const std::string& name, std::string_view lineEnd) const {
-    const auto named = [&] { return m_folder.Path() / name; };
     const UniqueFd file = OpenFile(name);
-    std::string bytes = ReadOpenFile(file.Get(), named);
+    std::string bytes = ReadRegularOpenFile(file.Get(), m_folder.Path() / name, kMaxProgramFileBytes);
     return EndOwnedLinesWith(DecodeOwnedText(std::move(bytes)), lineEnd);
 }
 

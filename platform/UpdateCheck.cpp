@@ -206,8 +206,13 @@ void UpdateCheck::Conclude(std::string_view body) {
                         MsgIcon::Question, MsgButtons::YesNo);
     if (answer != MsgAnswer::Yes)
         return Finish(m_events.LaterUpgrade);
-    if (!m_openUrl || !m_openUrl(info->DownloadUrl))
-        return Fail("Cannot open the download page " + info->DownloadUrl);
+    // The user answered and waits for the page: a check in the background
+    // would only tell the status bar, so the box says it whoever asked.
+    if (!m_openUrl || !m_openUrl(info->DownloadUrl)) {
+        m_ui.ShowError("Cannot open the download page " + info->DownloadUrl +
+                       ": no program on this desktop opens it. Open it in your web browser.");
+        return Finish(m_events.LaterUpgrade);
+    }
     Finish(m_events.UpgradeStarted);
 }
 

@@ -30,4 +30,10 @@ const char* DisplayFromEnvironment() {
     return display && *display ? display : nullptr;
 }
 
+std::uint32_t InternX11Atom(xcb_connection_t* connection, std::string_view name) {
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    const X11Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+}
+
 } // namespace nimbrel

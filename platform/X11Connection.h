@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 struct xcb_connection_t;
 
@@ -25,5 +27,15 @@ X11Screen ConnectToX11Screen(const char* displayName);
 
 // $DISPLAY, or null when it is unset or empty.
 const char* DisplayFromEnvironment();
+
+// Every xcb reply is malloc'ed and freed with free().
+struct FreeX11Reply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using X11Reply = std::unique_ptr<T, FreeX11Reply>;
+
+// The atom of `name`, made when the server has none yet; XCB_ATOM_NONE (0)
+// when the server does not answer.
+std::uint32_t InternX11Atom(xcb_connection_t* connection, std::string_view name);
 
 } // namespace nimbrel

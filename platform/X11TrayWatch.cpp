@@ -1,24 +1,8 @@
 #include "platform/X11TrayWatch.h"
 
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace nimbrel {
-
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_atom_t InternAtom(xcb_connection_t* c, const std::string& name) {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-} // namespace
 
 X11TrayWatch::X11TrayWatch() {
     if (const char* display = DisplayFromEnvironment())
@@ -40,8 +24,8 @@ void X11TrayWatch::Connect(const char* displayName) {
     // number of clients may listen for it.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection.get(), screen.Root, XCB_CW_EVENT_MASK, &mask);
-    m_trayAtom = InternAtom(connection.get(), "_NET_SYSTEM_TRAY_S" + std::to_string(screen.Number));
-    m_managerAtom = InternAtom(connection.get(), "MANAGER");
+    m_trayAtom = InternX11Atom(connection.get(), "_NET_SYSTEM_TRAY_S" + std::to_string(screen.Number));
+    m_managerAtom = InternX11Atom(connection.get(), "MANAGER");
     if (m_trayAtom == XCB_ATOM_NONE || m_managerAtom == XCB_ATOM_NONE)
         return;
     m_connection = std::move(connection);
@@ -55,7 +39,7 @@ bool X11TrayWatch::TrayPresent() {
     if (!m_connection)
         return false;
     const auto cookie = xcb_get_selection_owner(m_connection.get(), m_trayAtom);
-    const Reply<xcb_get_selection_owner_reply_t> reply(
+    const X11Reply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(m_connection.get(), cookie, nullptr));
     const std::uint32_t owner = reply ? reply->owner : static_cast<std::uint32_t>(XCB_NONE);
     if (owner != m_owner)
@@ -78,7 +62,7 @@ X11TrayWatch::Change X11TrayWatch::ReadChanges() {
         return Change::None;
     Change change = Change::None;
     bool error = false;
-    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection.get())}) {
+    while (const X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection.get())}) {
         const auto type = event->response_type & 0x7f;
         if (type == 0) {
             // The window was gone before it could be watched.

@@ -1,7 +1,6 @@
 #include "platform/X11WindowCloser.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
@@ -13,17 +12,11 @@ namespace {
 // buffers the window search was designed with.
 constexpr std::uint32_t kMaxTextBytes = 255;
 
-// Every xcb reply is malloc'ed and freed with free().
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-Reply<xcb_get_property_reply_t> GetProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                                            xcb_atom_t type, std::uint32_t maxBytes) {
+X11Reply<xcb_get_property_reply_t> GetProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                               xcb_atom_t type, std::uint32_t maxBytes) {
     const auto cookie = xcb_get_property(c, 0, window, property, type, 0, (maxBytes + 3) / 4);
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
+    X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
     std::free(error);
     return reply;
 }
@@ -55,10 +48,7 @@ void X11WindowCloser::Connect(const char* displayName) {
 }
 
 std::uint32_t X11WindowCloser::Atom(const char* name) {
-    const auto cookie =
-        xcb_intern_atom(m_connection.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection.get(), cookie, nullptr));
-    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+    return InternX11Atom(m_connection.get(), name);
 }
 
 std::string X11WindowCloser::TextProperty(std::uint32_t window, std::uint32_t property) {
@@ -90,7 +80,7 @@ std::vector<TopLevelWindow> X11WindowCloser::TopLevelWindows() {
         const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
         ids.assign(first, first + xcb_get_property_value_length(clients.get()) / 4);
     } else {
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_root), nullptr));
+        X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_root), nullptr));
         if (tree) {
             const xcb_window_t* first = xcb_query_tree_children(tree.get());
             ids.assign(first, first + xcb_query_tree_children_length(tree.get()));

@@ -8,6 +8,10 @@
 namespace nimbrel {
 namespace fs = std::filesystem;
 
+namespace {
+constexpr std::uintmax_t kAutostartMaxBytes = 64 * 1024;
+} // namespace
+
 std::string DesktopExecArgument(std::string_view argument) {
     constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
     const bool quote = argument.empty() || argument.find_first_of(reserved) != std::string_view::npos;
@@ -33,6 +37,29 @@ std::string DesktopExecArgument(std::string_view argument) {
     return escaped;
 }
 
+std::string DesktopStringValue(std::string_view text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
 fs::path XdgAutostart::FileFor(std::string_view name) const {
     std::string file;
     for (char c : name)
@@ -43,6 +70,17 @@ fs::path XdgAutostart::FileFor(std::string_view name) const {
 bool XdgAutostart::Exists(std::string_view name) const {
     std::error_code ec;
     return fs::exists(FileFor(name), ec);
+}
+
+bool XdgAutostart::Outdated(std::string_view name) const {
+    const fs::path file = FileFor(name);
+    if (!Exists(name))
+        return false;
+    try {
+        return ReadRegularFile(file, kAutostartMaxBytes).find("\nTryExec=") == std::string::npos;
+    } catch (const std::runtime_error&) {
+        return true; // not a file we wrote; the save puts ours in its place
+    }
 }
 
 void XdgAutostart::Set(std::string_view name, std::string_view command) {
@@ -57,6 +95,9 @@ void XdgAutostart::Set(std::string_view name, std::string_view command) {
                         std::string(name) +
                         "\n"
                         "Comment=Keeps your e-mail signature up to date with the current weather\n"
+                        "TryExec=" +
+                        DesktopStringValue(command) +
+                        "\n"
                         "Exec=" +
                         DesktopExecArgument(command) +
                         "\n"

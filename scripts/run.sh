@@ -4,9 +4,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
+build="${NIMBREL_BUILD_DIR:-$root/build}"
 # Only the programs and their data: the tests are built by scripts/test.sh.
-NIMBREL_TARGETS="nimbrel nimbrel-cli nimbrel_data" "$root/scripts/build.sh"
-cli="${NIMBREL_BUILD_DIR:-$root/build}/bin/nimbrel-cli"
+# A new build folder is configured without them, as their packages
+# (scripts/setup.sh --tests) may be missing; one test.sh made keeps them.
+configure=()
+[ -f "$build/CMakeCache.txt" ] || configure=(-DNIMBREL_WITH_TESTS=OFF)
+NIMBREL_BUILD_DIR="$build" NIMBREL_TARGETS="nimbrel nimbrel-cli nimbrel_data" \
+  "$root/scripts/build.sh" "${configure[@]}"
+cli="$build/bin/nimbrel-cli"
 sample="$root/data/samples/KEET.TXT"
 echo "== nimbrel-cli parse $sample"
 "$cli" parse "$sample"
@@ -26,7 +32,7 @@ tr -d '\r' <"$text_signature"
 
 # Then the program itself, with your own settings: the tray application on a
 # desktop, the headless daemon without one.
-bin="${NIMBREL_BUILD_DIR:-$root/build}/bin"
+bin="$build/bin"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "== starting the tray application $bin/nimbrel $*"
   "$bin/nimbrel" "$@"

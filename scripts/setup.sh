@@ -2,10 +2,14 @@
 # Installs the Debian 12 packages Nimbrel builds and tests with. Quick when
 # everything is there already.
 #
-#   scripts/setup.sh [--fuzz] [--package] [--format]
-# --fuzz adds clang and libFuzzer (scripts/fuzz.sh); --package the Debian
-# packaging tools and the checkers of the package (scripts/package.sh);
-# --format clang-format (scripts/check_format.sh).
+#   scripts/setup.sh [--tests] [--fuzz] [--package] [--format]
+# Without an option: what building the programs needs (scripts/run.sh).
+# --tests adds the test stack: GoogleTest, Google Benchmark and the real mail
+# clients, trays and displays the tests run against (scripts/test.sh);
+# --fuzz clang and libFuzzer (scripts/fuzz.sh); --package the Debian
+# packaging tools and what checks the package (scripts/package.sh,
+# tests/package/check_package.sh); --format clang-format
+# (scripts/check_format.sh).
 #
 # Everything it prints, apt's progress included, goes to standard error: the
 # scripts that call it print data on their standard output.
@@ -16,8 +20,12 @@ PACKAGES=(
   cmake g++ make pkg-config ccache
   qt6-base-dev
   libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libxcb1-dev
+  # The program's own Wayland connection: clipboard and activation tokens.
+  libwayland-dev wayland-protocols
+)
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   mutt neomutt evolution-data-server dbus libglib2.0-bin
   sqlite3
@@ -26,11 +34,16 @@ PACKAGES=(
   # and imagemagick take the screenshots of the icon in them.
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils trayer xfce4-panel
   x11-apps x11-utils imagemagick
+  # A real Wayland desktop: a headless sway with waybar's tray, wl-clipboard,
+  # grim for screenshots, weston for weston-terminal, Qt's Wayland plugin.
+  sway waybar grim wl-clipboard weston qt6-wayland
 )
 for group in "$@"; do
   case "$group" in
+    --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
     --fuzz) PACKAGES+=(clang libfuzzer-14-dev) ;;
-    --package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    # The check starts the packaged tray program under Xvfb.
+    --package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream xvfb xauth) ;;
     --format) PACKAGES+=(clang-format) ;;
     *) echo "scripts/setup.sh: unknown option $group" >&2; exit 2 ;;
   esac

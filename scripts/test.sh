@@ -4,7 +4,7 @@
 # NIMBREL_BUILD_DIR=build-asan for the sanitizer build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 
 # The core stays free of Qt: no Qt header below the shell but in platform/qt.
 if grep -rnE --exclude-dir=qt '#include *<Q[A-Za-z]' "$root"/core "$root"/platform "$root"/weather \
@@ -15,18 +15,27 @@ fi
 
 # Every dependency points down: a folder includes nothing from those it may
 # not use (core at the bottom, platform implementing its ports, the
-# subsystems above, cli and app on top).
+# subsystems above, the Qt adapters, the runtime that wires them, cli and app
+# on top). The fast check; the build enforces the same through each target's
+# view of the tree (cmake/NimbrelLayers.cmake, proved by tests/layers).
 layers=(
-  "core:platform|weather|signature|designer|mailclients|cli|app"
-  "platform:weather|signature|designer|mailclients|cli|app"
-  "weather:signature|designer|mailclients|cli|app"
-  "signature:designer|mailclients|cli|app"
-  "designer:mailclients|cli|app"
-  "mailclients:weather|signature|designer|cli|app"
+  "core:platform|weather|signature|designer|mailclients|runtime|cli|app"
+  "platform:platform/qt|weather|signature|designer|mailclients|runtime|cli|app"
+  "weather:platform/qt|signature|designer|mailclients|runtime|cli|app"
+  "signature:platform/qt|designer|mailclients|runtime|cli|app"
+  "designer:platform/qt|mailclients|runtime|cli|app"
+  "mailclients:platform/qt|weather|signature|designer|runtime|cli|app"
+  "platform/qt:weather|signature|designer|mailclients|runtime|cli|app"
+  "runtime:cli|app"
+  "cli:app"
+  "app:cli"
 )
 for layer in "${layers[@]}"; do
   folder="${layer%%:*}"
-  if grep -rnE "#include *\"(${layer#*:})/" "$root/$folder" 2>/dev/null; then
+  # platform/qt is a layer of its own above platform.
+  exclude=()
+  [ "$folder" = platform ] && exclude=(--exclude-dir=qt)
+  if grep -rnE "${exclude[@]}" "#include *\"(${layer#*:})/" "$root/$folder" 2>/dev/null; then
     echo "error: $folder/ includes from a folder above it (above)" >&2
     exit 1
   fi

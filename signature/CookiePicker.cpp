@@ -26,7 +26,7 @@ std::mt19937& CookieRandom() {
 } // namespace
 
 std::string PickCookie(const std::filesystem::path& file) {
-    const std::vector<std::string> lines = ReadTextLines(file);
+    const std::vector<std::string> lines = ReadRegularTextLines(file, kMaxProgramFileBytes);
     if (lines.empty())
         return {};
     std::uniform_int_distribution<std::size_t> pick(0, lines.size() - 1);

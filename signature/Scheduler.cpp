@@ -1,7 +1,6 @@
 #include "signature/Scheduler.h"
 
-#include <exception>
-
+#include "core/ErrorBoundary.h"
 #include "weather/WeatherDownloadRequest.h"
 
 namespace nimbrel {
@@ -49,13 +48,7 @@ Scheduler::~Scheduler() {
 void Scheduler::Tick(Timer& timer, const std::function<void()>& work,
                      const std::function<bool()>& keepRunning) {
     timer.SetActive(false);
-    try {
-        work();
-    } catch (const std::exception& error) {
-        m_ctx.Platform.UserInterface.ReportError(error.what());
-    } catch (...) {
-        m_ctx.Platform.UserInterface.ReportError("Unknown error in a scheduled task");
-    }
+    Guarded(m_ctx.Platform.UserInterface, work, "Unknown error in a scheduled task");
     timer.SetActive(keepRunning());
 }
 

@@ -301,4 +301,23 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     return run;
 }
 
+bool MadeEverySignature(const SignatureRun& run) {
+    return run.Completed && run.NotWritten.empty();
+}
+
+std::string NotWrittenText(const SignatureRun& run) {
+    std::string text;
+    for (const fs::path& path : run.NotWritten)
+        text.append(text.empty() ? "" : "\n").append("Not written: ").append(path.string());
+    return text;
+}
+
+// A run stopped by a missing template has said so through the Ui already.
+bool GenerateSignaturesReporting(AppContext& ctx) {
+    const SignatureRun run = GenerateSignatures(ctx);
+    if (!run.NotWritten.empty())
+        ctx.Platform.UserInterface.ReportError(NotWrittenText(run));
+    return MadeEverySignature(run);
+}
+
 } // namespace nimbrel

@@ -42,6 +42,16 @@ struct SignatureRun {
 // of the run, the default signatures included, goes on.
 SignatureRun GenerateSignatures(AppContext& ctx);
 
+// Whether a run wrote every file it meant to.
+bool MadeEverySignature(const SignatureRun& run);
+// "Not written: " and the path, one line for each file the run could not write.
+std::string NotWrittenText(const SignatureRun& run);
+
+// GenerateSignatures for a request or a timer, where nobody looks at the
+// run: the files it could not write go to the error report. Answers whether
+// every file was written, so that no success is shown over old signatures.
+bool GenerateSignaturesReporting(AppContext& ctx);
+
 // True when the folder exists and holds no entry; false when it cannot be listed.
 bool FolderIsEmpty(const std::filesystem::path& folder);
 

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/Text.h"
-#include "weather/ReportParser.h"
 
 namespace nimbrel {
 

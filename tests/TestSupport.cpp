@@ -82,9 +82,25 @@ void FakeClock::AdvanceMs(std::uint64_t ms) {
     m_now.day += static_cast<int>(total / 24); // tests stay within one month
 }
 
+void FakeUi::Open(std::vector<Box>& into, Box box) {
+    box.openBefore = m_open;
+    opened.push_back(box.text);
+    into.push_back(std::move(box));
+    if (!whileOpen)
+        return;
+    ++m_open;
+    try {
+        whileOpen();
+    } catch (...) {
+        --m_open;
+        throw;
+    }
+    --m_open;
+}
+
 MsgAnswer FakeUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                              MsgButtons buttons) {
-    boxes.push_back({caption, text, icon, buttons});
+    Open(boxes, {caption, text, icon, buttons});
     if (!m_answers.empty()) {
         const MsgAnswer answer = m_answers.front();
         m_answers.pop_front();
@@ -94,7 +110,7 @@ MsgAnswer FakeUi::MessageBox(const std::string& caption, const std::string& text
 }
 
 bool FakeUi::NoticeBox(const std::string& caption, const std::string& text) {
-    notices.push_back({caption, text, MsgIcon::Information, MsgButtons::Ok});
+    Open(notices, {caption, text, MsgIcon::Information, MsgButtons::Ok});
     if (m_noticeTicks.empty())
         return false;
     const bool ticked = m_noticeTicks.front();
@@ -102,9 +118,24 @@ bool FakeUi::NoticeBox(const std::string& caption, const std::string& text) {
     return ticked;
 }
 
+bool FakeSystemState::UserProcessRunning(const std::vector<std::string>& names) const {
+    for (const auto& [pid, kernel] : processes)
+        for (const std::string& name : names)
+            if (kernel.substr(0, 15) == name.substr(0, 15))
+                return true;
+    return false;
+}
+
+std::optional<ProcessNames> FakeSystemState::NamesOfProcess(int pid) const {
+    const auto it = processes.find(pid);
+    if (it == processes.end())
+        return std::nullopt;
+    return ProcessNames{it->second.substr(0, 15), it->second};
+}
+
 CoreHarness::CoreHarness()
     : store(env.ConfigHome() / "nimbrel" / "registry.sqlite3"), autostart(env.ConfigHome() / "autostart"),
-      ctx(Ports{store, clock, ui, autostart, view}) {
+      ctx(Ports{store, clock, ui, autostart, view, system}) {
     ctx.AppDir = env.AppDir().string() + "/";
     ctx.TempFolder = (env.CacheHome() / "nimbrel").string();
     ctx.ProgramFile = ctx.AppDir + "nimbrel";

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppContext.h"
+#include "core/HttpClient.h"
+#include "core/WindowCloser.h"
 #include "platform/SqliteStore.h"
 #include "platform/XdgAutostart.h"
 
@@ -64,7 +71,9 @@ class FakeClock final : public Clock {
     std::uint64_t m_tick = 1000;
 };
 
-// Records every box and answers from a queue (default: Ok / Yes).
+// Records every box and answers from a queue (default: Ok / Yes). A box
+// stays "open" while whileOpen runs, which may run the event loop as a
+// modal box does; each box records how many were open when it opened.
 class FakeUi final : public Ui {
   public:
     struct Box {
@@ -72,6 +81,7 @@ class FakeUi final : public Ui {
         std::string text;
         MsgIcon icon;
         MsgButtons buttons;
+        int openBefore = 0; // boxes and notices open when this one opened
     };
 
     MsgAnswer MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
@@ -85,10 +95,87 @@ class FakeUi final : public Ui {
     std::vector<Box> boxes;
     std::vector<Box> notices;
     std::vector<std::string> errors;
+    // The texts of boxes and notices in the order they opened.
+    std::vector<std::string> opened;
+    std::function<void()> whileOpen;
 
   private:
+    // Counts the box open around whileOpen.
+    void Open(std::vector<Box>& into, Box box);
+
+    int m_open = 0;
     std::deque<MsgAnswer> m_answers;
     std::deque<bool> m_noticeTicks;
+};
+
+// A download component whose transfers a test ends by hand. Busy from a
+// start until the listener has handled the outcome, as the real one is.
+class FakeHttpClient final : public HttpClient {
+  public:
+    bool Start() override {
+        ++starts;
+        if (m_busy) {
+            ++dropped;
+            return false;
+        }
+        m_busy = true;
+        started.push_back(Request());
+        return true;
+    }
+    bool Busy() const override { return m_busy; }
+
+    void Complete(std::string_view body) {
+        End([&](HttpListener& l) { l.OnDone("text/plain", body.size(), body); });
+    }
+    void FailUnreachable() {
+        End([](HttpListener& l) { l.OnHostUnreachable(); });
+    }
+    // Ends the transfer with any sequence of events.
+    void End(const std::function<void(HttpListener&)>& events) {
+        if (HttpListener* listener = Listener())
+            events(*listener);
+        m_busy = false;
+        if (TakeStartWhenDone())
+            Start();
+    }
+
+    std::vector<HttpRequestSettings> started; // the requests of the starts taken
+    int starts = 0;                           // every start asked for, dropped ones too
+    int dropped = 0;
+
+  private:
+    bool m_busy = false;
+};
+
+// The desktop's top-level windows as a test lays them out; records the
+// close requests.
+class FakeWindows final : public WindowCloser {
+  public:
+    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
+    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
+
+    std::vector<TopLevelWindow> windows;
+    std::vector<std::uint64_t> closed;
+};
+
+// The machine as a test wants it: nothing runs and nothing is installed
+// unless the test says so, whatever runs where the tests run.
+class FakeSystemState final : public SystemState {
+  public:
+    bool UserProcessRunning(const std::vector<std::string>& names) const override;
+    std::optional<ProcessNames> NamesOfProcess(int pid) const override;
+    bool ProgramOnPath(std::string_view program) const override { return onPath.count(std::string(program)); }
+    bool FlatpakInstalled(std::string_view appId) const override {
+        return flatpaks.count(std::string(appId));
+    }
+    bool SnapInstalled(std::string_view name) const override { return snaps.count(std::string(name)); }
+
+    // Kernel names of the user's processes by pid; a name longer than 15
+    // characters is cut as the kernel cuts it.
+    std::map<int, std::string> processes;
+    std::set<std::string> onPath;
+    std::set<std::string> flatpaks;
+    std::set<std::string> snaps;
 };
 
 // Records what the core shows in the main window.
@@ -122,6 +209,7 @@ class CoreHarness {
     FakeUi ui;
     XdgAutostart autostart;
     RecordingView view;
+    FakeSystemState system;
     AppContext ctx;
 
     std::filesystem::path AppDirPath() const { return ctx.AppDir; }

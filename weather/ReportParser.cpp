@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/Text.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -87,27 +88,6 @@ WeatherReport AllNotAvailable() {
 }
 
 } // namespace
-
-std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
-    if (find.empty())
-        return std::string(text);
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(replacement);
-        from = at + find.size();
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
-std::string CapitalizeWords(std::string_view text) {
-    std::string s(text);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = (i == 0 || s[i - 1] == ' ') ? AsciiUpper(s[i]) : AsciiLower(s[i]);
-    return s;
-}
 
 WeatherReport ParseWeatherReport(const std::vector<std::string>& lines) {
     WeatherReport w = AllNotAvailable();

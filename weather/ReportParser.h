@@ -25,14 +25,8 @@ WeatherReport ParseWeatherReportText(std::string_view text);
 // sent as a success, binary garbage) must not replace the stored report.
 bool IsDecodedReport(std::string_view text);
 
-std::string CapitalizeWords(std::string_view text);
-
 // The one-line summary from a pre-text, the location name and a report.
 std::string WeatherSummary(std::string_view preText, std::string_view cityState, const WeatherReport& report);
 std::string WeatherSummary(const AppContext& ctx, std::string_view preText);
-
-// Every occurrence of `find` in `text` replaced, left to right; inserted
-// text is never searched again.
-std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
 
 } // namespace nimbrel

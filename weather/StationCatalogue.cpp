@@ -88,7 +88,9 @@ bool StationCatalogue::PrepareChosenFile(fs::path& chosen) {
 
 bool StationCatalogue::ReadReporting(const fs::path& file, std::vector<std::string>& lines) {
     try {
-        lines = ReadTextLines(file);
+        // Read as any file of the program folder: a FIFO or device put in
+        // the list's place must neither hang the dialog nor fill the memory.
+        lines = ReadRegularTextLines(file, kMaxProgramFileBytes);
         return true;
     } catch (const std::exception& error) {
         // Some stream failures do not say which file they were reading.
@@ -269,7 +271,7 @@ void StationCatalogue::FillFromSettings() {
 }
 
 void StationCatalogue::CopyToForm(SettingsForm& form) const {
-    form.IntRadioBut = m_international;
+    form.International = m_international;
     form.GroupIndex = m_groupIndex;
     form.StationIndex = m_stationIndex;
     form.CityState = m_cityStateText;

@@ -1,8 +1,8 @@
 #include "weather/WeatherDownload.h"
 
-#include <exception>
 #include <filesystem>
 
+#include "core/ErrorBoundary.h"
 #include "core/InfoBox.h"
 #include "platform/TextFile.h"
 #include "weather/ReportParser.h"
@@ -110,8 +110,7 @@ bool WeatherDownload::AcceptReport(std::size_t size, std::string_view report) {
     SetStatus("Weather Successfully downloaded " + std::to_string(size) +
               " bytes at:" + clock.LongTime(clock.Now()));
     m_ctx.Platform.View.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
-    ServeRequests();
-    return true;
+    return ServeRequests();
 }
 
 void WeatherDownload::StoreReport(std::string_view body) {
@@ -119,15 +118,16 @@ void WeatherDownload::StoreReport(std::string_view body) {
     ReadWeatherReport(m_ctx);
 }
 
-void WeatherDownload::ServeRequests() {
+bool WeatherDownload::ServeRequests() {
     RequestFlags& flags = m_ctx.Requests;
     if (!flags.StartupDownloadPending && !flags.SignatureRequested)
-        return;
-    if (m_ctx.AppSettings.SigOnStart || flags.SignatureRequested)
-        m_makeSignatures(m_ctx);
+        return true;
+    if ((m_ctx.AppSettings.SigOnStart || flags.SignatureRequested) && !m_makeSignatures(m_ctx))
+        return false;
     if (flags.SignatureRequested)
         ShowInfoBox(m_ctx, kSigCreatedText, kSigCreatedValue);
     flags = RequestFlags{};
+    return true;
 }
 
 void WeatherDownload::SetStatus(const std::string& text) {
@@ -135,14 +135,9 @@ void WeatherDownload::SetStatus(const std::string& text) {
 }
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
-    try {
-        return handler();
-    } catch (const std::exception& error) {
-        m_ctx.Platform.UserInterface.ReportError(error.what());
-    } catch (...) {
-        m_ctx.Platform.UserInterface.ReportError("Unknown error while handling the weather download");
-    }
-    return false;
+    return GuardedValue(m_ctx.Platform.UserInterface, handler,
+                        "Unknown error while handling the weather download")
+        .value_or(false);
 }
 
 void WeatherDownload::Finish(bool completed) {

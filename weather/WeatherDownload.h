@@ -17,9 +17,10 @@ inline constexpr const char* kSigCreatedText = "New Sig Created!";
 inline constexpr const char* kSigCreatedValue = "ShowSigCreated";
 inline constexpr const char* kNoReportText = "The weather service sent no weather report";
 
-// Writes every signature file; GenerateSignatures in the program. Injected
-// because the signature subsystem sits above this one.
-using SignatureMaker = std::function<void(AppContext&)>;
+// Writes every signature file; GenerateSignaturesReporting in the program.
+// Answers whether every file was written, having told the user what was
+// not. Injected because the signature subsystem sits above this one.
+using SignatureMaker = std::function<bool(AppContext&)>;
 
 // The tray icon's tooltip after a download: the weather (or, when the report
 // has none, the sky) with the temperature, then the place on a new line.
@@ -69,7 +70,9 @@ class WeatherDownload final : private HttpListener {
     void PrepareSource(std::size_t index);
     bool AcceptReport(std::size_t size, std::string_view report);
     void StoreReport(std::string_view body);
-    void ServeRequests();
+    // False when a signature run could not write every file: then no
+    // "New Sig Created!", and the flags stay for the next completed download.
+    bool ServeRequests();
     // The source could not serve: the next one is asked while there is one
     // and time for it, else the first source's failure is shown.
     void SourceFailed(std::function<void()> showFailure);

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -40,7 +41,8 @@ QString Text(const std::string& text) {
 QtHttpLimits HttpLimitsFor(const ServiceSettings& service) {
     QtHttpLimits limits;
     if (service.DownloadDeadline > 0)
-        limits.Deadline = std::chrono::seconds(service.DownloadDeadline);
+        limits.Deadline =
+            std::chrono::seconds(std::min(service.DownloadDeadline, kMaxDownloadDeadlineSeconds));
     return limits;
 }
 

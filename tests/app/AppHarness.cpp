@@ -10,28 +10,9 @@
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
+#include "signature/SignatureGenerator.h"
 
 namespace nimbrel::test {
-
-bool FakeHttp::Start() {
-    ++starts;
-    if (m_busy)
-        return false;
-    m_busy = true;
-    return true;
-}
-
-void FakeHttp::Complete(const std::string& body) {
-    m_busy = false;
-    if (Listener())
-        Listener()->OnDone("text/plain", body.size(), body);
-}
-
-void FakeHttp::FailUnreachable() {
-    m_busy = false;
-    if (Listener())
-        Listener()->OnHostUnreachable();
-}
 
 ShowWatcher::ShowWatcher() {
     qApp->installEventFilter(this);
@@ -66,7 +47,9 @@ AppHarness::AppHarness() {
     std::filesystem::create_directories(env.AppDir() / "templates");
     WriteFile(env.AppDir() / "templates" / "nb_html.htm", "<p>%WEATHER%</p>\r\n");
     WriteFile(env.AppDir() / "templates" / "nb_text.txt", "%WEATHER%\r\n");
-    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock);
+    for (const char* document : {"NimbrelHelp.html", "readme.txt", "history.txt"})
+        WriteFile(env.AppDir() / document, "Nimbrel\n");
+    app = std::make_unique<DesktopApp>(ResolveAppPaths(), ui, clock, system);
     updaterLimits.AutoCheckDelay = std::chrono::hours(1);
 }
 
@@ -83,25 +66,33 @@ void AppHarness::Configure() {
 
 void AppHarness::Start(bool minimizedSwitch) {
     app->Start(minimizedSwitch, [this](AppContext& ctx) {
-        MainWindowParts parts;
-        auto fakeHttp = std::make_unique<FakeHttp>();
+        DesktopParts parts;
+        auto fakeHttp = std::make_unique<FakeHttpClient>();
         http = fakeHttp.get();
-        parts.Http = std::move(fakeHttp);
-        parts.WeatherTimer = std::make_unique<QtTimer>();
-        parts.SigTimer = std::make_unique<QtTimer>();
-        parts.ClockTimer = std::make_unique<QtTimer>();
-        auto realUpdater = std::make_unique<QtUpdater>(
-            ctx,
-            [this](const std::string& url) {
-                browserPages.push_back(url);
-                return true;
-            },
-            updaterLimits);
-        updater = realUpdater.get();
-        parts.Updater = std::move(realUpdater);
-        parts.Windows = std::make_unique<NoWindows>();
-        parts.MakeSignatures = [this](AppContext&) { ++signatureRuns; };
-        parts.TrayAvailable = trayAvailable;
+        parts.Services.Http = std::move(fakeHttp);
+        parts.Services.WeatherTimer = std::make_unique<QtTimer>();
+        parts.Services.SigTimer = std::make_unique<QtTimer>();
+        parts.Services.ClockTimer = std::make_unique<QtTimer>();
+        if (updateCheck) {
+            auto realUpdater = std::make_unique<QtUpdater>(
+                ctx,
+                [this](const std::string& url) {
+                    browserPages.push_back(url);
+                    return true;
+                },
+                updaterLimits);
+            updater = realUpdater.get();
+            parts.Window.Updater = updater;
+            parts.Services.UpdateCheck = std::move(realUpdater);
+        } else {
+            parts.Services.UpdateCheck = std::make_unique<NoUpdateCheck>();
+        }
+        parts.Window.Windows = std::make_unique<FakeWindows>();
+        parts.Services.MakeSignatures = [this](AppContext& c) {
+            ++signatureRuns;
+            return realSignatures ? GenerateSignaturesReporting(c) : true;
+        };
+        parts.Window.TrayAvailable = trayAvailable;
         return parts;
     });
 }

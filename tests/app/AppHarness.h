@@ -16,27 +16,6 @@
 
 namespace nimbrel::test {
 
-// The download component as a test drives it: starts are counted, and the
-// test decides when and how a transfer ends.
-class FakeHttp final : public HttpClient {
-  public:
-    bool Start() override;
-    bool Busy() const override { return m_busy; }
-    void Complete(const std::string& body);
-    void FailUnreachable();
-
-    int starts = 0;
-
-  private:
-    bool m_busy = false;
-};
-
-class NoWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return {}; }
-    void RequestClose(const TopLevelWindow&) override {}
-};
-
 // Every window shown, by object name, and whether the busy pointer was on
 // when it appeared.
 class ShowWatcher final : public QObject {
@@ -84,14 +63,18 @@ class AppHarness {
     IsolatedEnvironment env;
     FakeUi ui;
     QtClock clock;
+    FakeSystemState system;
     std::unique_ptr<DesktopApp> app;
 
     // Chosen before Start.
     bool trayAvailable = true;
+    // The real generator instead of only counting the runs.
+    bool realSignatures = false;
     QtUpdaterLimits updaterLimits;
+    bool updateCheck = true; // false: a build without the program's own update check
 
     // Filled by Start.
-    FakeHttp* http = nullptr;
+    FakeHttpClient* http = nullptr;
     QtUpdater* updater = nullptr;
     int signatureRuns = 0;
     std::vector<std::string> browserPages;

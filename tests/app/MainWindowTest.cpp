@@ -262,6 +262,34 @@ class MainWindowTests : public QObject {
         QCOMPARE(h.ui.notices[0].text, std::string("New Sig Created!"));
     }
 
+    // Signatures the folder cannot take: the files are named, and "New Sig
+    // Created!" comes only with a run that wrote them all.
+    void createSigThatCannotWriteShowsTheErrorAndNoNotice() {
+        AppHarness h;
+        WriteFile(h.env.AppDir() / "templates" / "nb_rtf.rtf", "{\\rtf1 %WEATHER%}\r\n");
+        WriteFile(h.env.Root() / "plainfile", "not a folder");
+        h.realSignatures = true;
+        StartConfigured(h);
+        h.Ctx().AppSettings.SigFolder = (h.env.Root() / "plainfile").string() + "/";
+
+        h.Window().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QVERIFY(h.ui.notices.empty());
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        const std::string notWritten =
+            "Not written: " + (h.env.Root() / "plainfile" / "SIG_nb_default.txt").string();
+        QVERIFY2(h.ui.errors[0].find(notWritten) != std::string::npos, h.ui.errors[0].c_str());
+
+        std::filesystem::create_directories(h.env.Root() / "sigs");
+        h.Ctx().AppSettings.SigFolder = (h.env.Root() / "sigs").string() + "/";
+        h.Window().MainCreateSigBtnClick();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QCOMPARE(h.ui.errors.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices.size(), std::size_t{1});
+        QCOMPARE(h.ui.notices[0].text, std::string("New Sig Created!"));
+        QVERIFY(std::filesystem::exists(h.env.Root() / "sigs" / "SIG_nb_default.txt"));
+    }
+
     void ampersandInADisplayNameIsShownNotAShortcut() {
         AppHarness h;
         h.Configure();
@@ -449,6 +477,30 @@ class MainWindowTests : public QObject {
         QCOMPARE(recorder.opened.size(), std::size_t{3});
         QCOMPARE(recorder.opened[1].toLocalFile(), appDir + "readme.txt");
         QCOMPARE(recorder.opened[2].toLocalFile(), appDir + "history.txt");
+    }
+
+    // Without a program to open a document (no xdg-open), or without the
+    // file, a box names it; the offscreen platform has no opener of its own.
+    void documentThatCannotBeOpenedIsNamedInABox() {
+        AppHarness h;
+        StartConfigured(h);
+        const std::string appDir = h.Ctx().AppDir;
+        h.ui.boxes.clear();
+        h.Window().HelpClicked();
+        QCOMPARE(h.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(h.ui.boxes[0].caption, std::string("Error"));
+        QCOMPARE(h.ui.boxes[0].text, CannotOpenText(appDir + "NimbrelHelp.html", false));
+        QVERIFY(h.ui.boxes[0].text.find("xdg-open") != std::string::npos);
+
+        std::filesystem::remove(appDir + "history.txt");
+        UrlRecorder recorder({QStringLiteral("file")});
+        h.Window().OpenHistory();
+        QVERIFY(recorder.opened.empty());
+        QCOMPARE(h.ui.boxes.size(), std::size_t{2});
+        QCOMPARE(h.ui.boxes[1].text, CannotOpenText(appDir + "history.txt", true));
+        h.Window().OpenReadme();
+        QCOMPARE(recorder.opened.size(), std::size_t{1});
+        QCOMPARE(h.ui.boxes.size(), std::size_t{2});
     }
 
     // F1 is known by its key alone, whatever modifier is held with it.

@@ -32,34 +32,34 @@ const std::string kFirstRunText =
 // A form that differs from the defaults in every field the dialog shows.
 SettingsForm UnusualForm(const SettingsRig& rig) {
     SettingsForm f;
-    f.UpdateBox = "35";
-    f.SigIntervalPosition = 17;
-    f.ConnectionComboIndex = 2;
-    f.ProxyPortEdit = "3128";
+    f.UpdateIntervalText = "35";
+    f.SigUpdateInterval = 17;
+    f.ConnectType = 2;
+    f.ProxyPortText = "3128";
     f.GroupIndex = 1;
     f.StationIndex = 1;
-    f.MailProgBoxIndex = 2;
+    f.MailProgram = 2;
     f.AutoDownload = false;
-    f.SigIntervalChkbox = false;
-    f.IntRadioBut = true;
-    f.PersonalSigChk = true;
-    f.SigOnStartChk = false;
-    f.CookiesChk = false;
-    f.StartMinChk = true;
-    f.LaunchAtStartChk = false;
-    f.AutoUpdateChk = false;
-    f.CreatedByChk = false;
-    f.HtmlCheckbox = false;
+    f.AutoUpdateSig = false;
+    f.International = true;
+    f.PersonalSigOn = true;
+    f.SigOnStart = false;
+    f.Cookies = false;
+    f.StartMin = true;
+    f.LaunchStartUp = false;
+    f.AutoUpdate = false;
+    f.CreatedBy = false;
+    f.Html = false;
     f.CityState = "Manchester, England";
     f.ProxyPass = "pa#ss wörd";
-    f.ProxyUserEdit = "ann";
-    f.ProxyServerEdit = "10.0.0.8";
+    f.ProxyUser = "ann";
+    f.ProxyServer = "10.0.0.8";
     f.StationID = "EGCC";
-    f.SigFolderEdit = (rig.h.env.Root() / "my sigs").string() + "/";
-    f.PersonSig1Edit = "Ann Example ";
-    f.PersonSig2Edit = "  <b>bold</b> & co";
-    f.PersonSig3Edit = "line three";
-    f.CookieFileEdit = (rig.h.env.Root() / "quotes.txt").string();
+    f.SigFolder = (rig.h.env.Root() / "my sigs").string() + "/";
+    f.PersonSig1 = "Ann Example ";
+    f.PersonSig2 = "  <b>bold</b> & co";
+    f.PersonSig3 = "line three";
+    f.CookieFile = (rig.h.env.Root() / "quotes.txt").string();
     f.PreText = "Right now in";
     f.Font = FontBytes{};
     (*f.Font)[0] = std::byte{0x12};
@@ -67,35 +67,35 @@ SettingsForm UnusualForm(const SettingsRig& rig) {
 }
 
 void ExpectSameForm(const SettingsForm& a, const SettingsForm& b) {
-    QCOMPARE(a.UpdateBox, b.UpdateBox);
-    QCOMPARE(a.SigIntervalPosition, b.SigIntervalPosition);
-    QCOMPARE(a.ConnectionComboIndex, b.ConnectionComboIndex);
-    QCOMPARE(a.ProxyPortEdit, b.ProxyPortEdit);
+    QCOMPARE(a.UpdateIntervalText, b.UpdateIntervalText);
+    QCOMPARE(a.SigUpdateInterval, b.SigUpdateInterval);
+    QCOMPARE(a.ConnectType, b.ConnectType);
+    QCOMPARE(a.ProxyPortText, b.ProxyPortText);
     QCOMPARE(a.GroupIndex, b.GroupIndex);
     QCOMPARE(a.StationIndex, b.StationIndex);
-    QCOMPARE(a.MailProgBoxIndex, b.MailProgBoxIndex);
+    QCOMPARE(a.MailProgram, b.MailProgram);
     QVERIFY(a.Font == b.Font);
     QCOMPARE(a.AutoDownload, b.AutoDownload);
-    QCOMPARE(a.SigIntervalChkbox, b.SigIntervalChkbox);
-    QCOMPARE(a.IntRadioBut, b.IntRadioBut);
-    QCOMPARE(a.PersonalSigChk, b.PersonalSigChk);
-    QCOMPARE(a.SigOnStartChk, b.SigOnStartChk);
-    QCOMPARE(a.CookiesChk, b.CookiesChk);
-    QCOMPARE(a.StartMinChk, b.StartMinChk);
-    QCOMPARE(a.LaunchAtStartChk, b.LaunchAtStartChk);
-    QCOMPARE(a.AutoUpdateChk, b.AutoUpdateChk);
-    QCOMPARE(a.CreatedByChk, b.CreatedByChk);
-    QCOMPARE(a.HtmlCheckbox, b.HtmlCheckbox);
+    QCOMPARE(a.AutoUpdateSig, b.AutoUpdateSig);
+    QCOMPARE(a.International, b.International);
+    QCOMPARE(a.PersonalSigOn, b.PersonalSigOn);
+    QCOMPARE(a.SigOnStart, b.SigOnStart);
+    QCOMPARE(a.Cookies, b.Cookies);
+    QCOMPARE(a.StartMin, b.StartMin);
+    QCOMPARE(a.LaunchStartUp, b.LaunchStartUp);
+    QCOMPARE(a.AutoUpdate, b.AutoUpdate);
+    QCOMPARE(a.CreatedBy, b.CreatedBy);
+    QCOMPARE(a.Html, b.Html);
     QCOMPARE(a.CityState, b.CityState);
     QCOMPARE(a.ProxyPass, b.ProxyPass);
-    QCOMPARE(a.ProxyUserEdit, b.ProxyUserEdit);
-    QCOMPARE(a.ProxyServerEdit, b.ProxyServerEdit);
+    QCOMPARE(a.ProxyUser, b.ProxyUser);
+    QCOMPARE(a.ProxyServer, b.ProxyServer);
     QCOMPARE(a.StationID, b.StationID);
-    QCOMPARE(a.SigFolderEdit, b.SigFolderEdit);
-    QCOMPARE(a.PersonSig1Edit, b.PersonSig1Edit);
-    QCOMPARE(a.PersonSig2Edit, b.PersonSig2Edit);
-    QCOMPARE(a.PersonSig3Edit, b.PersonSig3Edit);
-    QCOMPARE(a.CookieFileEdit, b.CookieFileEdit);
+    QCOMPARE(a.SigFolder, b.SigFolder);
+    QCOMPARE(a.PersonSig1, b.PersonSig1);
+    QCOMPARE(a.PersonSig2, b.PersonSig2);
+    QCOMPARE(a.PersonSig3, b.PersonSig3);
+    QCOMPARE(a.CookieFile, b.CookieFile);
     QCOMPARE(a.PreText, b.PreText);
 }
 
@@ -186,8 +186,8 @@ class SettingsDialogTest : public QObject {
     void everyControlShowsItsSettingAndReadsItBack() {
         SettingsRig rig;
         const SettingsForm saved = UnusualForm(rig);
-        fs::create_directories(saved.SigFolderEdit);
-        WriteFile(saved.CookieFileEdit, "a cookie\n");
+        fs::create_directories(saved.SigFolder);
+        WriteFile(saved.CookieFile, "a cookie\n");
         rig.Save(saved);
 
         const auto dialog = rig.Open();
@@ -203,7 +203,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(!Control<QCheckBox>(*dialog, "HtmlCheckbox")->isChecked());
         QVERIFY(Control<QCheckBox>(*dialog, "StartMinChk")->isChecked());
         QCOMPARE(Control<QLineEdit>(*dialog, "SigFileName")->text(),
-                 Q(saved.SigFolderEdit + "SIG_nb_default.txt"));
+                 Q(saved.SigFolder + "SIG_nb_default.txt"));
         QVERIFY(rig.h.ui.boxes.empty()); // filling runs no import and no warning
         ExpectSameForm(dialog->Form(), saved);
     }
@@ -225,7 +225,7 @@ class SettingsDialogTest : public QObject {
         LoadSettings(rig.h.ctx);
         const auto dialog = rig.Open();
         QCOMPARE(Control<QSpinBox>(*dialog, "IntervalEdit")->value(), shown);
-        QCOMPARE(dialog->Form().SigIntervalPosition, shown);
+        QCOMPARE(dialog->Form().SigUpdateInterval, shown);
     }
 
     void closingWithoutOkSavesNothingButRequestsSignature_data() {
@@ -368,7 +368,7 @@ class SettingsDialogTest : public QObject {
     void failedSaveIsReported() {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
-        form.LaunchAtStartChk = false;
+        form.LaunchStartUp = false;
         rig.Save(form);
         WriteFile(rig.h.env.ConfigHome() / "autostart", "in the way"); // the start-up entry cannot be written
         {

@@ -39,7 +39,7 @@ void MakeOutlookExpressIdentity(SettingsRig& rig) {
 
 void SaveMailProgram(SettingsRig& rig, int position) {
     SettingsForm form = FormFromSettings(rig.h.ctx);
-    form.MailProgBoxIndex = position;
+    form.MailProgram = position;
     rig.Save(form);
 }
 
@@ -65,19 +65,12 @@ QStringList MailProgramEntries(const SettingsDialog& dialog) {
     return entries;
 }
 
-// Runs `act` with PATH pointing at a folder that holds only the programs named.
+// Runs `act` with only the programs named on PATH.
 template <typename Act>
-void WithInstalled(const SettingsRig& rig, const std::vector<std::string>& programs, Act act) {
-    const fs::path bin = rig.h.env.Root() / "bin";
-    fs::create_directories(bin);
-    for (const std::string& program : programs) {
-        WriteFile(bin / program, "#!/bin/sh\n");
-        fs::permissions(bin / program, fs::perms::owner_all);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin.string()));
+void WithInstalled(SettingsRig& rig, const std::vector<std::string>& programs, Act act) {
+    rig.h.system.onPath = {programs.begin(), programs.end()};
     act();
-    qputenv("PATH", path);
+    rig.h.system.onPath.clear();
 }
 
 // Picks the entry below (+1) or above (-1) the current one with the keyboard.
@@ -120,7 +113,7 @@ class SettingsMailTest : public QObject {
                 std::string::npos);
         QVERIFY(dialog->MailClientConfigured());
         QCOMPARE(rig.h.store.ReadDWord(kSettingsKey, "MailProgram"), 2); // only OK or Apply save it
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 1);
+        QCOMPARE(dialog->Form().MailProgram, 1);
     }
 
     void cancellingTheThunderbirdQuestionChangesNothing() {
@@ -191,12 +184,12 @@ class SettingsMailTest : public QObject {
         auto dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Mozilla Thunderbird"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
         MakeOutlookExpressIdentity(rig);
         dialog = rig.Open();
         QCOMPARE(MailProgramEntries(*dialog).first(), QString("Outlook Express"));
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Evolution"));
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 3);
+        QCOMPARE(dialog->Form().MailProgram, 3);
     }
 
     // A first run whose mail client was imported closes at the first OK.
@@ -242,15 +235,12 @@ class SettingsMailTest : public QObject {
         const fs::path rc = rig.h.env.Root() / "home" / ".claws-mail" / "accountrc";
         fs::create_directories(rc.parent_path());
         WriteFile(rc, "[Account: 1]\n");
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "/nonexistent"); // installed programs would be found too
-        const int shown = rig.Open()->Form().MailProgBoxIndex;
-        qputenv("PATH", path);
+        const int shown = rig.Open()->Form().MailProgram;
         QCOMPARE(shown, 5); // Claws Mail
         QVERIFY(rig.h.ui.boxes.empty());
         SaveMailProgram(rig, 2);
         const auto dialog = rig.Open();
-        QCOMPARE(dialog->Form().MailProgBoxIndex, 2);
+        QCOMPARE(dialog->Form().MailProgram, 2);
         QCOMPARE(Control<QComboBox>(*dialog, "MailProgBox")->currentText(), QString("Other"));
     }
 
@@ -287,7 +277,7 @@ class SettingsMailTest : public QObject {
     void noClientFoundPreselectsOther() {
         SettingsRig rig;
         int program = -1;
-        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgBoxIndex; });
+        WithInstalled(rig, {}, [&] { program = rig.Open()->Form().MailProgram; });
         QCOMPARE(program, 2);
     }
 };

@@ -16,15 +16,6 @@
 
 namespace nimbrel::test {
 
-class FakeWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
-    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
-
-    std::vector<TopLevelWindow> windows;
-    std::vector<std::uint64_t> closed;
-};
-
 // The main window as the settings dialog sees it: counts what it is asked.
 class FakeHost final : public SettingsHost {
   public:
@@ -34,6 +25,7 @@ class FakeHost final : public SettingsHost {
     WindowCloser& Windows() override { return windows; }
     void DelayWithMessages(std::chrono::milliseconds duration) override { delays.push_back(duration); }
     SigDesign& Design() override { return design; }
+    bool HasUpdateCheck() const override { return updateCheck; }
 
     int downloads = 0;
     int applies = 0;
@@ -41,6 +33,7 @@ class FakeHost final : public SettingsHost {
     std::vector<std::chrono::milliseconds> delays;
     FakeWindows windows;
     SigDesign design;
+    bool updateCheck = true;
 };
 
 // Answers the folder, file, picture, colour and input dialogs from queues

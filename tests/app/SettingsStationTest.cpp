@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "core/Settings.h"
 #include "tests/app/SettingsRig.h"
@@ -147,7 +148,7 @@ class SettingsStationTest : public QObject {
     void switchingListsAndBack() {
         SettingsRig rig;
         SettingsForm form = FormFromSettings(rig.h.ctx);
-        form.IntRadioBut = true;
+        form.International = true;
         form.GroupIndex = 1;
         form.StationIndex = 1;
         form.StationID = "EGCC";
@@ -203,6 +204,34 @@ class SettingsStationTest : public QObject {
             dialog.accept();
         });
         QCOMPARE(rig.h.ctx.AppSettings.StationID, std::string("xy 1"));
+    }
+
+    // A FIFO in the US list's place would block the dialog's opening for
+    // good, a link to /dev/zero would fill the memory: both are refused with
+    // a message naming the file, and the dialog works.
+    void stationListThatIsNoFileOpensTheDialogWithAMessage() {
+        for (const bool fifo : {true, false}) {
+            SettingsRig rig;
+            rig.Save(FormFromSettings(rig.h.ctx)); // no first run, whose first OK leads elsewhere
+            const fs::path list = rig.h.AppDirPath() / kUsStationFile;
+            fs::remove(list);
+            if (fifo)
+                QCOMPARE(::mkfifo(list.c_str(), 0600), 0);
+            else
+                fs::create_symlink("/dev/zero", list);
+            rig.Show([](SettingsDialog& dialog) {
+                const Page page(dialog);
+                QCOMPARE(page.groups->count(), 0);
+                page.stationId->setText("KPDX");
+                dialog.accept();
+            });
+            QVERIFY(!rig.leftOpen);
+            QVERIFY(!rig.h.ui.errors.empty());
+            for (const std::string& error : rig.h.ui.errors)
+                QVERIFY2(error.find(list.string() + ": it is not a regular file") != std::string::npos,
+                         error.c_str());
+            QCOMPARE(rig.h.ctx.AppSettings.StationID, std::string("KPDX"));
+        }
     }
 
     void missingStationListKeepsTheDialogUsable() {

@@ -6,7 +6,9 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +55,8 @@ class Installation {
     }
 
     // Starts the program and waits until it listens for later starts.
-    void StartFirst(QProcess& process) {
-        Launch(process);
+    void StartFirst(QProcess& process, const QProcessEnvironment& extra = {}) {
+        Launch(process, extra);
         QVERIFY(process.waitForStarted());
         QVERIFY(WaitFor([&] { return Listening(); }, 15000));
     }
@@ -68,8 +70,11 @@ class Installation {
         return socket.waitForConnected(200);
     }
 
-    void Launch(QProcess& process) {
-        process.setProcessEnvironment(m_env);
+    void Launch(QProcess& process, const QProcessEnvironment& extra = {}) {
+        QProcessEnvironment env = m_env;
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
+        process.setProcessEnvironment(env);
         process.setProgram(QStringLiteral(NIMBREL_APP));
         process.start();
     }
@@ -113,6 +118,63 @@ class SingleInstanceTests : public QObject {
         }));
         QCOMPARE(first.state(), QProcess::Running);
         Stop(first);
+    }
+
+    // The later start's activation token travels to the first, so that it
+    // can come to the front where the window system asks for one.
+    void theLaterStartsTokenReachesTheFirst() {
+        Installation installation;
+        QProcess first;
+        installation.StartFirst(first);
+        QProcessEnvironment token;
+        token.insert("XDG_ACTIVATION_TOKEN", "kwin-42_token.x");
+        QProcess second;
+        installation.Launch(second, token);
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QByteArray said;
+        QVERIFY(WaitFor([&] {
+            said += first.readAllStandardError();
+            return said.contains("come forward with an activation token");
+        }));
+        Stop(first);
+    }
+
+    void requestsCarryAValidTokenOrNone() {
+        const struct {
+            QByteArray line;
+            std::optional<QString> token;
+        } cases[] = {
+            {"come-forward\n", QString()},
+            {"come-forward kwin-7\n", QStringLiteral("kwin-7")},
+            {"come-forward _TIME1234\n", QStringLiteral("_TIME1234")},
+            // A token with a control character or a space is dropped, the
+            // request still answered.
+            {"come-forward bad\x01token\n", QString()},
+            {"come-forward two words\n", QString()},
+            {"come-forward " + QByteArray(600, 'a') + "\n", QString()},
+            {"come-forwardkwin-7\n", std::nullopt},
+            {"come-forward", std::nullopt},
+            {"hello\n", std::nullopt},
+        };
+        for (const auto& c : cases)
+            QVERIFY2(ParseComeForward(c.line) == c.token, c.line.constData());
+        QCOMPARE(ParseComeForward(ComeForwardRequest(QStringLiteral("kwin-9"))), QStringLiteral("kwin-9"));
+        QCOMPARE(ParseComeForward(ComeForwardRequest(QStringLiteral("no good"))), QString());
+    }
+
+    // The end of a session sends SIGTERM; Ctrl+C in a terminal SIGINT: the
+    // program ends the orderly way, with 0.
+    void terminationSignalsEndTheProgramWithZero() {
+        for (const int number : {SIGTERM, SIGINT}) {
+            Installation installation;
+            QProcess program;
+            installation.StartFirst(program);
+            QVERIFY(kill(static_cast<pid_t>(program.processId()), number) == 0);
+            QVERIFY(program.waitForFinished(10000));
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit, strsignal(number));
+            QCOMPARE(program.exitCode(), 0);
+        }
     }
 
     // The runtime folder is used only when it is this user's alone; anything

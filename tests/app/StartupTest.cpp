@@ -13,8 +13,10 @@
 #include "app/DelayWithMessages.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
+#include "mailclients/MailClientOffer.h"
 #include "platform/Paths.h"
 #include "tests/app/AppHarness.h"
+#include "weather/WeatherDownload.h"
 
 using namespace nimbrel;
 using namespace nimbrel::test;
@@ -169,12 +171,33 @@ class StartupTests : public QObject {
         // Still a first run (no city was chosen), but the offer was made.
         h.app.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        h.app = std::make_unique<DesktopApp>(ResolveAppPaths(), h.ui, h.clock);
+        h.app = std::make_unique<DesktopApp>(ResolveAppPaths(), h.ui, h.clock, h.system);
         FirstRunUpToTheFirstSignatures(h);
         QTest::qWait(50);
         QCOMPARE(h.ui.boxes.size(), std::size_t{3});
         QCOMPARE(h.ui.boxes[2].text, std::string(kFirstRunQuestion));
         QCOMPARE(ReadFile(prefs), prefsBefore);
+    }
+
+    // Each box runs the event loop while it is open, as a modal box does:
+    // the offer opens only once "New Sig Created!" is closed, never over it.
+    void firstRunBoxesComeOneAfterTheOther() {
+        AppHarness h;
+        MakeThunderbirdProfile(h.env);
+        h.ui.whileOpen = [] { QTest::qWait(50); };
+        h.ui.SetNextAnswer(MsgAnswer::Cancel); // the first-run question
+        h.ui.SetNextAnswer(MsgAnswer::No);     // the offer
+        h.Start();
+        // As closing the settings does: the signatures are announced.
+        h.Window().RequestSignature();
+        h.http->Complete(ReadFile(DataFile("report_pymetar-KEET.TXT")));
+        QVERIFY(WaitFor([&] { return h.ui.boxes.size() == 2; }));
+        const std::string offer = MailClientOfferText({"Thunderbird"});
+        QCOMPARE(h.ui.opened, (std::vector<std::string>{kFirstRunQuestion, kSigCreatedText, offer}));
+        QCOMPARE(h.ui.boxes[0].openBefore, 0);
+        QCOMPARE(h.ui.notices.at(0).openBefore, 0);
+        QCOMPARE(h.ui.boxes[1].text, offer);
+        QCOMPARE(h.ui.boxes[1].openBefore, 0);
     }
 
     void firstRunOfferAnsweredYesSetsTheClientsUp() {

@@ -1,8 +1,15 @@
 // The program updater against a server on 127.0.0.1, and the main window's
 // answers to its events.
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QTest>
+#include <chrono>
+#include <functional>
+#include <optional>
 
 #include "app/MainWindow.h"
+#include "app/TrayIcon.h"
 #include "tests/app/AppHarness.h"
 #include "tests/platform_qt/FakeHttpServer.h"
 
@@ -11,15 +18,44 @@ using namespace nimbrel::test;
 
 namespace {
 
+// What a test changes of the program the rig starts.
+struct UpdaterRigOptions {
+    bool manual = false; // Check() clicks the menu item instead of a background check
+    QtUpdaterLimits limits;
+    // The automatic check's delay; by default the harness's, far beyond a test.
+    std::optional<std::chrono::milliseconds> autoCheckDelay;
+    bool updateCheck = true; // false: a build without the update check
+    // Runs on the store before the start.
+    std::function<void(Store&)> stored;
+};
+
+UpdaterRigOptions ManualOrNot(bool manual, QtUpdaterLimits limits) {
+    UpdaterRigOptions options;
+    options.manual = manual;
+    options.limits = limits;
+    return options;
+}
+
+UpdaterRigOptions AutoCheckAfter(std::chrono::milliseconds delay) {
+    UpdaterRigOptions options;
+    options.autoCheckDelay = delay;
+    return options;
+}
+
 struct UpdaterRig {
-    explicit UpdaterRig(bool manual = false, QtUpdaterLimits limits = {}) : manualCheck(manual) {
+    explicit UpdaterRig(bool manual = false, QtUpdaterLimits limits = {})
+        : UpdaterRig(ManualOrNot(manual, limits)) {}
+    explicit UpdaterRig(UpdaterRigOptions options) : manualCheck(options.manual) {
         h.Configure();
         h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
         h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
         h.StoreRef().WriteString(kSettingsKey, "UpdateInfoAddress",
-                                 "http://127.0.0.1:" + std::to_string(server.Port()) + "/nimbrel/update.ini");
-        limits.AutoCheckDelay = h.updaterLimits.AutoCheckDelay;
-        h.updaterLimits = limits;
+                                 "http://127.0.0.1:" + std::to_string(server.Port()) + "/update.ini");
+        if (options.stored)
+            options.stored(h.StoreRef());
+        options.limits.AutoCheckDelay = options.autoCheckDelay.value_or(h.updaterLimits.AutoCheckDelay);
+        h.updaterLimits = options.limits;
+        h.updateCheck = options.updateCheck;
         h.Start();
         // Loading the settings counted as today's check; the tests check anew.
         h.Ctx().AppSettings.LastUpdateCheck = "never";
@@ -166,16 +202,10 @@ class UpdaterTests : public QObject {
     }
 
     void autoCheckRunsOnceAfterItsDelay() {
-        FakeHttpServer server;
+        UpdaterRig rig(AutoCheckAfter(std::chrono::milliseconds(200)));
+        FakeHttpServer& server = rig.server;
+        AppHarness& h = rig.h;
         server.Answer(200, kSame);
-        AppHarness h;
-        h.Configure();
-        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
-        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
-        h.StoreRef().WriteString(kSettingsKey, "UpdateInfoAddress",
-                                 "http://127.0.0.1:" + std::to_string(server.Port()) + "/update.ini");
-        h.updaterLimits.AutoCheckDelay = std::chrono::milliseconds(200);
-        h.Start();
         // ApplySettings handed AutoUpdate (on by default) to the updater.
         QVERIFY(h.updater->AutoCheck());
         QVERIFY(server.requests.empty());
@@ -189,19 +219,51 @@ class UpdaterTests : public QObject {
     }
 
     void autoCheckSwitchedOffBeforeItsTimeChecksNothing() {
-        FakeHttpServer server;
+        UpdaterRig rig(AutoCheckAfter(std::chrono::milliseconds(200)));
+        FakeHttpServer& server = rig.server;
+        AppHarness& h = rig.h;
         server.Answer(200, kSame);
-        AppHarness h;
-        h.Configure();
-        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
-        h.StoreRef().WriteDWord(kSettingsKey, "StartMin", 1);
-        h.StoreRef().WriteString(kSettingsKey, "UpdateInfoAddress",
-                                 "http://127.0.0.1:" + std::to_string(server.Port()) + "/update.ini");
-        h.updaterLimits.AutoCheckDelay = std::chrono::milliseconds(200);
-        h.Start();
         h.updater->SetAutoCheck(false);
         QTest::qWait(600);
         QVERIFY(server.requests.empty());
+    }
+
+    // A distribution's package: no check of its own, and nothing offers one;
+    // the stored AutoUpdate goes back to the store as it was.
+    void buildWithoutUpdateCheckOffersAndAsksNothing() {
+        UpdaterRigOptions withoutCheck;
+        withoutCheck.updateCheck = false;
+        withoutCheck.stored = [](Store& s) { s.WriteDWord(kSettingsKey, "AutoUpdate", 1); };
+        UpdaterRig rig(withoutCheck);
+        FakeHttpServer& server = rig.server;
+        AppHarness& h = rig.h;
+        server.Answer(200, kNewer);
+        QVERIFY(!h.Window().HasUpdateCheck());
+        auto* item =
+            h.Window().Tray().PopupMenu()->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1"));
+        QVERIFY(item && !item->isVisible());
+        h.Window().CheckForUpdatesClicked();
+        QTest::qWait(300);
+        QVERIFY(server.requests.empty());
+        QVERIFY(h.ui.boxes.empty());
+
+        SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
+        auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("AutoUpdateChk"));
+        QVERIFY(option && option->isHidden());
+        QVERIFY(dialog.Form().AutoUpdate);
+    }
+
+    void buildWithUpdateCheckOffersIt() {
+        AppHarness h;
+        h.Configure();
+        h.StoreRef().WriteDWord(kSettingsKey, "SigOnStart", 0);
+        h.Start();
+        auto* item =
+            h.Window().Tray().PopupMenu()->findChild<QAction*>(QStringLiteral("Checkforprogramupdates1"));
+        QVERIFY(item && item->isVisible());
+        SettingsDialog dialog(h.Ctx(), h.Window(), &h.Window());
+        auto* option = dialog.findChild<QCheckBox*>(QStringLiteral("AutoUpdateChk"));
+        QVERIFY(option && !option->isHidden());
     }
 };
 

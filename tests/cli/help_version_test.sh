@@ -13,6 +13,11 @@ expect_line "nimbrel-cli --help lists the commands" "  templates                
 if [ -n "$app" ]; then
   expect_eq "nimbrel --version" "nimbrel (Nimbrel v1.00)" "$("$app" --version)"
   expect_line "nimbrel --help" "usage: nimbrel [/minimized | --minimized]" "$("$app" --help)"
+  for switch in --help --version; do
+    "$app" "$switch" >/dev/full 2>"$TEST_ROOT/err"
+    expect_eq "nimbrel $switch into /dev/full: exit status" 1 "$?"
+    expect_eq "nimbrel $switch into /dev/full: stderr" "write error: No space left on device" "$(cat "$TEST_ROOT/err")"
+  done
 fi
 expect_eq "no store made" "" "$(ls "$XDG_CONFIG_HOME" 2>/dev/null)"
 finish

@@ -3,6 +3,21 @@ set -u
 failures=0
 checks=0
 
+# own_process_table "$@": runs the rest of the test script in a process
+# table of its own (a PID namespace), so the mail clients running on the
+# machine do not change what it sees, and the clients it starts are seen by
+# no other test. Call it first, with the script's arguments.
+own_process_table() {
+  [ -n "${NIMBREL_OWN_PROCESS_TABLE:-}" ] && return
+  export NIMBREL_OWN_PROCESS_TABLE=1
+  local unshare=(unshare --pid --fork --mount-proc)
+  [ "$(id -u)" -ne 0 ] && unshare=(unshare --user --map-root-user --pid --fork --mount-proc)
+  if "${unshare[@]}" true 2>/dev/null; then
+    exec "${unshare[@]}" bash "$0" "$@"
+  fi
+  echo "note: no PID namespace here (${unshare[*]} failed); the machine's processes are seen" >&2
+}
+
 isolate() {
   local root
   root="$(mktemp -d)"

@@ -26,21 +26,21 @@ class SaveSettingsTest : public ::testing::Test {
 
 TEST_F(SaveSettingsTest, UpdateIntervalWrittenOnlyWhenPositiveNumber) {
     for (const char* rejected : {"", "0", "-5", "10 ", "abc"}) {
-        form.UpdateBox = rejected;
+        form.UpdateIntervalText = rejected;
         SaveSettings(h.ctx, form);
         EXPECT_FALSE(Stored("UpdateInterval")) << '"' << rejected << '"';
     }
-    form.UpdateBox = "15";
+    form.UpdateIntervalText = "15";
     SaveAndReload();
     EXPECT_EQ(h.store.ReadDWord(kSettingsKey, "UpdateInterval"), 15);
     EXPECT_EQ(h.ctx.AppSettings.UpdateInterval, 15);
 }
 
 TEST_F(SaveSettingsTest, ProxyPortWrittenWhenNumberTextIncludingZero) {
-    form.ProxyPortEdit = "";
+    form.ProxyPortText = "";
     SaveSettings(h.ctx, form);
     EXPECT_FALSE(Stored("ProxyPort"));
-    form.ProxyPortEdit = "0";
+    form.ProxyPortText = "0";
     SaveAndReload();
     EXPECT_EQ(h.ctx.AppSettings.ProxyPort, 0);
 }
@@ -48,12 +48,12 @@ TEST_F(SaveSettingsTest, ProxyPortWrittenWhenNumberTextIncludingZero) {
 TEST_F(SaveSettingsTest, MissingFolderOrCookieFileKeepsOldValue) {
     const auto folder = h.env.Root() / "sigs-here";
     std::filesystem::create_directories(folder);
-    form.SigFolderEdit = folder.string(); // typed without its trailing '/'
+    form.SigFolder = folder.string(); // typed without its trailing '/'
     SaveAndReload();
     EXPECT_EQ(h.ctx.AppSettings.SigFolder, folder.string() + "/");
 
-    form.SigFolderEdit = (h.env.Root() / "no-such-folder").string();
-    form.CookieFileEdit = (h.env.Root() / "no-such-cookies.txt").string();
+    form.SigFolder = (h.env.Root() / "no-such-folder").string();
+    form.CookieFile = (h.env.Root() / "no-such-cookies.txt").string();
     SaveAndReload();
     EXPECT_EQ(h.ctx.AppSettings.SigFolder, folder.string() + "/");
     EXPECT_FALSE(Stored("CookieFile"));
@@ -62,7 +62,7 @@ TEST_F(SaveSettingsTest, MissingFolderOrCookieFileKeepsOldValue) {
 TEST_F(SaveSettingsTest, SaveEndsFirstRunAndRoundTripsTexts) {
     ASSERT_TRUE(h.ctx.FirstRun);
     form.CityState = "Tromsø, Norway";
-    form.PersonSig3Edit = "Line with %COOKIE% kept as typed";
+    form.PersonSig3 = "Line with %COOKIE% kept as typed";
     form.PreText = "";
     form.Font = FontBytes{};
     (*form.Font)[4] = std::byte{0xF4};
@@ -107,24 +107,27 @@ TEST_F(SaveSettingsTest, PasswordWithZeroByteComesBackWhole) {
 
 TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
     const auto entry = h.env.ConfigHome() / "autostart" / "nimbrel.desktop";
-    constexpr const char* kForeign = "[Desktop Entry]\nExec=other\n";
+    constexpr const char* kForeign = "[Desktop Entry]\nExec=other\nTryExec=other\n";
+    constexpr const char* kWithoutTryExec = "[Desktop Entry]\nExec=/usr/bin/nimbrel\n";
     struct Case {
         bool loaded; // LaunchStartUp as the last load found it
         bool ticked;
         bool entryBefore;
         bool entryAfter;
+        bool old = false; // the entry before has no TryExec: it is written anew
     };
     // A fresh install loads the option ticked with no entry: the first save makes it.
     const Case cases[] = {
-        {true, true, false, true},  {true, true, true, true},    {false, true, false, true},
-        {true, false, true, false}, {false, false, true, false}, {false, false, false, false},
+        {true, true, false, true},      {true, true, true, true},         {false, true, false, true},
+        {true, false, true, false},     {false, false, true, false},      {false, false, false, false},
+        {true, true, true, true, true}, {true, false, true, false, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(entry);
         if (c.entryBefore)
-            test::WriteFile(entry, kForeign);
+            test::WriteFile(entry, c.old ? kWithoutTryExec : kForeign);
         h.ctx.AppSettings.LaunchStartUp = c.loaded;
-        form.LaunchAtStartChk = c.ticked;
+        form.LaunchStartUp = c.ticked;
         SaveSettings(h.ctx, form);
         const std::string where = std::string("loaded ") + (c.loaded ? "on" : "off") + ", ticked " +
                                   (c.ticked ? "on" : "off") + ", entry before " +
@@ -132,10 +135,12 @@ TEST_F(SaveSettingsTest, StartupEntryFollowsTheBoxOnEverySave) {
         ASSERT_EQ(std::filesystem::exists(entry), c.entryAfter) << where;
         if (!c.entryAfter)
             continue;
-        if (c.entryBefore) {
+        if (c.entryBefore && !c.old) {
             EXPECT_EQ(test::ReadFile(entry), kForeign) << where << ": a present entry is not rewritten";
         } else {
-            EXPECT_NE(test::ReadFile(entry).find("Exec=" + h.ctx.ProgramFile), std::string::npos) << where;
+            EXPECT_NE(test::ReadFile(entry).find("\nExec=" + h.ctx.ProgramFile), std::string::npos) << where;
+            EXPECT_NE(test::ReadFile(entry).find("\nTryExec=" + h.ctx.ProgramFile), std::string::npos)
+                << where;
         }
     }
 }
@@ -198,11 +203,11 @@ class RefusingStore final : public Store {
 
 TEST_F(SaveSettingsTest, RefusedWriteStopsLaterWritesButStillUpdatesStartupEntry) {
     RefusingStore refusing(h.store, 2); // SigUpdateInterval, PersonalSigOn pass
-    AppContext ctx(Ports{refusing, h.clock, h.ui, h.autostart, h.view});
+    AppContext ctx(Ports{refusing, h.clock, h.ui, h.autostart, h.view, h.system});
     ctx.AppDir = h.ctx.AppDir;
     ctx.ProgramFile = h.ctx.ProgramFile;
     ctx.AppSettings.LaunchStartUp = false;
-    form.LaunchAtStartChk = true;
+    form.LaunchStartUp = true;
     EXPECT_THROW(SaveSettings(ctx, form), StoreError);
     EXPECT_TRUE(Stored("SigUpdateInterval"));
     EXPECT_TRUE(Stored("PersonalSigOn"));

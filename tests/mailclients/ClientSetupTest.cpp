@@ -7,7 +7,7 @@
 
 #include "mailclients/ClawsSetup.h"
 #include "mailclients/EvolutionSetup.h"
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MuttSetup.h"
 #include "platform/RunningProcess.h"
 #include "tests/TestSupport.h"
@@ -15,9 +15,31 @@
 namespace nimbrel {
 namespace {
 namespace fs = std::filesystem;
+using test::CoreHarness;
 using test::IsolatedEnvironment;
 using test::ReadFile;
 using test::WriteFile;
+
+const MailClient& Client(std::string_view id) {
+    const MailClient* client = FindMailClient(id);
+    if (!client)
+        throw std::runtime_error("no client " + std::string(id));
+    return *client;
+}
+
+SetupResult SetUpIn(CoreHarness& h, const MailClient& client, const MailImportForm& form, bool all) {
+    SetupPorts ports{h.ctx, std::nullopt};
+    return SetUpClient(client, ports, form, all);
+}
+
+SetupResult UndoIn(CoreHarness& h, const MailClient& client) {
+    SetupPorts ports{h.ctx, std::nullopt};
+    return UndoClient(client, ports);
+}
+
+MailClientStatus Status(CoreHarness& h, const MailClient& client) {
+    return client.Status(client, h.system);
+}
 
 // A folder whose name holds what each format must escape or quote.
 constexpr const char* kFolder = "/srv/it's \"$x`y`\\#;/";
@@ -80,38 +102,39 @@ const FormatCase kCases[] = {
 TEST(ClientSetup, SetsUpEachFormatAndUndoesByteForByte) {
     for (const FormatCase& c : kCases) {
         SCOPED_TRACE(c.client);
-        IsolatedEnvironment env;
+        CoreHarness h;
+        const IsolatedEnvironment& env = h.env;
         const fs::path file = env.Root() / c.file;
         fs::create_directories(file.parent_path());
         WriteFile(file, c.before);
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-        const MailClientKind& client = *FindConfigFileClient(c.client);
+        const MailClient& client = Client(c.client);
 
-        const SetupResult done = SetUpMailClient(client, {kFolder, false}, c.all);
+        const SetupResult done = SetUpIn(h, client, {kFolder, false}, c.all);
         ASSERT_EQ(done.Outcome, MailImportOutcome::Imported) << done.Message;
         EXPECT_EQ(ReadFile(file), c.after);
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_TRUE(StatusOf(client).SetUp);
+        EXPECT_TRUE(Status(h, client).SetUp);
 
         // A second set-up keeps the first copy: undo still gives the original.
-        ASSERT_EQ(SetUpMailClient(client, {kFolder, true}, c.all).Outcome, MailImportOutcome::Imported);
-        const SetupResult undone = UndoMailClient(client);
+        ASSERT_EQ(SetUpIn(h, client, {kFolder, true}, c.all).Outcome, MailImportOutcome::Imported);
+        const SetupResult undone = UndoIn(h, client);
         ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
         EXPECT_EQ(ReadFile(file), c.before);
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
-        EXPECT_FALSE(StatusOf(client).SetUp);
+        EXPECT_FALSE(Status(h, client).SetUp);
     }
 }
 
 TEST(ClientSetup, DefaultIdentityOnlyWithoutAll) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path rc = env.Root() / "home/.claws-mail/accountrc";
     fs::create_directories(rc.parent_path());
     WriteFile(rc, "[Account: 1]\nis_default=0\n\n[Account: 2]\nis_default=1\n");
-    ASSERT_EQ(SetUpMailClient(*FindConfigFileClient("claws-mail"), {"/s/", false}, true).Outcome,
-              MailImportOutcome::Imported);
+    ASSERT_EQ(SetUpIn(h, Client("claws-mail"), {"/s/", false}, true).Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(rc),
               "[Account: 1]\nis_default=0\nauto_signature=1\nsignature_path=/s/SIG_nb_default.txt\n"
               "signature_type=0\n\n[Account: 2]\nis_default=1\nauto_signature=1\n"
@@ -169,24 +192,25 @@ const EditCase kEditCases[] = {
 TEST(ClientSetup, UndoAfterAnEditAndASecondSetUpKeepsTheEdit) {
     for (const EditCase& c : kEditCases) {
         SCOPED_TRACE(c.client);
-        IsolatedEnvironment env;
+        CoreHarness h;
+        const IsolatedEnvironment& env = h.env;
         const fs::path file = env.Root() / c.file;
         fs::create_directories(file.parent_path());
         WriteFile(file, c.before);
-        const MailClientKind& client = *FindConfigFileClient(c.client);
+        const MailClient& client = Client(c.client);
 
-        ASSERT_EQ(SetUpMailClient(client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+        ASSERT_EQ(SetUpIn(h, client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
         WriteFile(file, Edited(ReadFile(file), c.from, c.to));
-        ASSERT_EQ(SetUpMailClient(client, {"/t/", false}, c.secondAll).Outcome, MailImportOutcome::Imported);
+        ASSERT_EQ(SetUpIn(h, client, {"/t/", false}, c.secondAll).Outcome, MailImportOutcome::Imported);
         EXPECT_NE(ReadFile(file).find(c.to), std::string::npos);
-        EXPECT_TRUE(StatusOf(client).SetUp);
+        EXPECT_TRUE(Status(h, client).SetUp);
 
-        const SetupResult undone = UndoMailClient(client);
+        const SetupResult undone = UndoIn(h, client);
         ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
         EXPECT_EQ(ReadFile(file), c.after) << undone.Message;
-        EXPECT_FALSE(StatusOf(client).SetUp);
+        EXPECT_FALSE(Status(h, client).SetUp);
         EXPECT_FALSE(SetupJournal::ForClient(c.client).Exists());
-        EXPECT_EQ(UndoMailClient(client).Outcome, MailImportOutcome::NotFound);
+        EXPECT_EQ(UndoIn(h, client).Outcome, MailImportOutcome::NotFound);
     }
 }
 
@@ -239,33 +263,35 @@ const RewriteCase kRewriteCases[] = {
 TEST(ClientSetup, UndoAfterTheClientRewroteTheFile) {
     for (const RewriteCase& c : kRewriteCases) {
         SCOPED_TRACE(c.client);
-        IsolatedEnvironment env;
+        CoreHarness h;
+        const IsolatedEnvironment& env = h.env;
         const fs::path file = env.Root() / c.file;
         fs::create_directories(file.parent_path());
         WriteFile(file, c.before);
-        const MailClientKind& client = *FindConfigFileClient(c.client);
-        ASSERT_EQ(SetUpMailClient(client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+        const MailClient& client = Client(c.client);
+        ASSERT_EQ(SetUpIn(h, client, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
         WriteFile(file, c.rewritten);
-        EXPECT_TRUE(StatusOf(client).SetUp);
+        EXPECT_TRUE(Status(h, client).SetUp);
 
-        const SetupResult undone = UndoMailClient(client);
+        const SetupResult undone = UndoIn(h, client);
         ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
         EXPECT_EQ(ReadFile(file), c.after) << undone.Message;
-        EXPECT_FALSE(StatusOf(client).SetUp);
+        EXPECT_FALSE(Status(h, client).SetUp);
     }
 }
 
 TEST(ClientSetup, UndoLeavesAValueChangedSinceAndSaysSo) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path conf = env.ConfigHome() / "aerc/accounts.conf";
     fs::create_directories(conf.parent_path());
     WriteFile(conf, "[Work]\nsource = imaps://x\n");
-    const MailClientKind& aerc = *FindConfigFileClient("aerc");
-    ASSERT_EQ(SetUpMailClient(aerc, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+    const MailClient& aerc = Client("aerc");
+    ASSERT_EQ(SetUpIn(h, aerc, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     WriteFile(conf, "[Work]\nsource = imaps://x\nsignature-file = ~/mine\n");
-    EXPECT_FALSE(StatusOf(aerc).SetUp);
+    EXPECT_FALSE(Status(h, aerc).SetUp);
 
-    const SetupResult undone = UndoMailClient(aerc);
+    const SetupResult undone = UndoIn(h, aerc);
     EXPECT_EQ(undone.Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(conf), "[Work]\nsource = imaps://x\nsignature-file = ~/mine\n");
     EXPECT_NE(undone.Message.find("signature-file in [Work] in " + conf.string() +
@@ -277,28 +303,30 @@ TEST(ClientSetup, UndoLeavesAValueChangedSinceAndSaysSo) {
 // A set-up that cannot write leaves no record that undo would later restore.
 // The muttrc links to a file in /proc, where no one can create a file.
 TEST(ClientSetup, FailedSetUpLeavesNoRecord) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path home = env.Root() / "home";
     fs::create_symlink("/proc/version", home / ".muttrc");
-    const MailClientKind& mutt = *FindConfigFileClient("mutt");
-    const SetupResult failed = SetUpMailClient(mutt, {"/s/", true}, false);
+    const MailClient& mutt = Client("mutt");
+    const SetupResult failed = SetUpIn(h, mutt, {"/s/", true}, false);
     EXPECT_EQ(failed.Outcome, MailImportOutcome::Failed);
     EXPECT_NE(failed.Message.find("/proc/"), std::string::npos) << failed.Message;
     EXPECT_FALSE(SetupJournal::ForClient("mutt").Exists());
-    EXPECT_FALSE(StatusOf(mutt).SetUp);
-    EXPECT_EQ(UndoMailClient(mutt).Outcome, MailImportOutcome::NotFound);
+    EXPECT_FALSE(Status(h, mutt).SetUp);
+    EXPECT_EQ(UndoIn(h, mutt).Outcome, MailImportOutcome::NotFound);
 }
 
 // Undo takes out the folders the set-up made, once they are empty.
 TEST(ClientSetup, UndoRemovesTheFoldersItCreated) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path sources = env.ConfigHome() / "evolution/sources";
     fs::create_directories(sources);
     WriteFile(sources / "id.source", "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
-    const MailClientKind& evolution = *FindConfigFileClient("evolution");
-    ASSERT_EQ(SetUpMailClient(evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+    const MailClient& evolution = Client("evolution");
+    ASSERT_EQ(SetUpIn(h, evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     ASSERT_TRUE(fs::is_directory(env.ConfigHome() / "evolution/signatures"));
-    const SetupResult undone = UndoMailClient(evolution);
+    const SetupResult undone = UndoIn(h, evolution);
     EXPECT_FALSE(fs::exists(env.ConfigHome() / "evolution/signatures")) << undone.Message;
     EXPECT_EQ(ReadFile(sources / "id.source"),
               "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
@@ -336,17 +364,18 @@ TEST(ClientSetup, OddConfigurationFilesAreRefusedAtOnce) {
     for (const auto& [id, file] : clients) {
         for (const Odd& odd : odds) {
             SCOPED_TRACE(std::string(id) + ": " + odd.what);
-            IsolatedEnvironment env;
+            CoreHarness h;
+            const IsolatedEnvironment& env = h.env;
             const fs::path path = env.Root() / file;
             fs::create_directories(path.parent_path());
             odd.make(path);
-            const MailClientKind& client = *FindConfigFileClient(id);
-            const SetupResult result = SetUpMailClient(client, {"/s/", true}, false);
+            const MailClient& client = Client(id);
+            const SetupResult result = SetUpIn(h, client, {"/s/", true}, false);
             EXPECT_EQ(result.Outcome, MailImportOutcome::Failed);
             EXPECT_NE(result.Message.find(path.string()), std::string::npos) << result.Message;
             EXPECT_NE(result.Message.find(odd.says), std::string::npos) << result.Message;
             EXPECT_FALSE(SetupJournal::ForClient(id).Exists());
-            EXPECT_FALSE(StatusOf(client).SetUp);
+            EXPECT_FALSE(Status(h, client).SetUp);
         }
     }
 }
@@ -354,71 +383,75 @@ TEST(ClientSetup, OddConfigurationFilesAreRefusedAtOnce) {
 // A hook that sets `signature` wins over the block for the messages it
 // matches: the set-up and the clients list name it.
 TEST(MuttSetup, SignatureHooksAreNamedWithFileAndLine) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path home = env.Root() / "home";
     WriteFile(home / ".muttrc", "set realname=\"T\"\nsource ~/.mutt/hooks\n");
     WriteFile(home / ".mutt/hooks",
               "# hooks\nsend-hook . 'set signature=~/.old-sig'\nfolder-hook . set sort=date\n");
-    const MailClientKind& mutt = *FindConfigFileClient("mutt");
-    const SetupResult done = SetUpMailClient(mutt, {"/s/", true}, false);
+    const MailClient& mutt = Client("mutt");
+    const SetupResult done = SetUpIn(h, mutt, {"/s/", true}, false);
     ASSERT_EQ(done.Outcome, MailImportOutcome::Imported);
     EXPECT_NE(done.Message.find("Warning: " + (home / ".mutt/hooks").string() +
                                 ", line 2: a send-hook sets signature"),
               std::string::npos)
         << done.Message;
     EXPECT_EQ(done.Message.find("line 3"), std::string::npos) << done.Message;
-    const MailClientStatus status = StatusOf(mutt);
+    const MailClientStatus status = Status(h, mutt);
     ASSERT_EQ(status.Warnings.size(), 1u);
     EXPECT_NE(status.Warnings[0].find("line 2"), std::string::npos);
 }
 
 TEST(ClientSetup, RefusalsNameTheReason) {
-    IsolatedEnvironment env;
-    const MailClientKind& aerc = *FindConfigFileClient("aerc");
-    const SetupResult missing = SetUpMailClient(aerc, {"/s/", true}, false);
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
+    const MailClient& aerc = Client("aerc");
+    const SetupResult missing = SetUpIn(h, aerc, {"/s/", true}, false);
     EXPECT_EQ(missing.Outcome, MailImportOutcome::NotFound);
     EXPECT_NE(missing.Message.find((env.ConfigHome() / "aerc/accounts.conf").string()), std::string::npos);
 
     const fs::path conf = env.ConfigHome() / "aerc/accounts.conf";
     fs::create_directories(conf.parent_path());
     WriteFile(conf, "# no accounts yet\n");
-    EXPECT_EQ(SetUpMailClient(aerc, {"/s/", true}, false).Outcome, MailImportOutcome::NotFound);
-    EXPECT_EQ(SetUpMailClient(aerc, {"sigs/", true}, false).Outcome, MailImportOutcome::Failed);
-    EXPECT_EQ(SetUpMailClient(aerc, {"/s\n[Evil]\n", true}, false).Outcome, MailImportOutcome::Failed);
+    EXPECT_EQ(SetUpIn(h, aerc, {"/s/", true}, false).Outcome, MailImportOutcome::NotFound);
+    EXPECT_EQ(SetUpIn(h, aerc, {"sigs/", true}, false).Outcome, MailImportOutcome::Failed);
+    EXPECT_EQ(SetUpIn(h, aerc, {"/s\n[Evil]\n", true}, false).Outcome, MailImportOutcome::Failed);
     EXPECT_EQ(ReadFile(conf), "# no accounts yet\n");
-    EXPECT_EQ(UndoMailClient(aerc).Outcome, MailImportOutcome::NotFound);
+    EXPECT_EQ(UndoIn(h, aerc).Outcome, MailImportOutcome::NotFound);
 }
 
 TEST(ClientSetup, GearyLinksSignatureOnlyWhenFreeOrOurs) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path ini = env.ConfigHome() / "geary/account_01/geary.ini";
     fs::create_directories(ini.parent_path());
     WriteFile(ini, "[Account]\nnickname=Work\n");
     const fs::path link = env.Root() / "home/.signature";
-    const MailClientKind& geary = *FindConfigFileClient("geary");
+    const MailClient& geary = Client("geary");
 
     WriteFile(link, "-- \nAnn's own\n");
-    EXPECT_EQ(SetUpMailClient(geary, {"/s/", true}, false).Outcome, MailImportOutcome::Failed);
+    EXPECT_EQ(SetUpIn(h, geary, {"/s/", true}, false).Outcome, MailImportOutcome::Failed);
     EXPECT_EQ(ReadFile(ini), "[Account]\nnickname=Work\n");
 
     fs::remove(link);
-    ASSERT_EQ(SetUpMailClient(geary, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+    ASSERT_EQ(SetUpIn(h, geary, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(fs::read_symlink(link), "/s/SIG_nb_default.txt");
-    ASSERT_EQ(SetUpMailClient(geary, {"/t/", true}, false).Outcome, MailImportOutcome::Imported);
+    ASSERT_EQ(SetUpIn(h, geary, {"/t/", true}, false).Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(fs::read_symlink(link), "/t/SIG_nb_default.txt");
-    UndoMailClient(geary);
+    UndoIn(h, geary);
     EXPECT_FALSE(fs::is_symlink(link));
     EXPECT_EQ(ReadFile(ini), "[Account]\nnickname=Work\n");
 }
 
 TEST(ClientSetup, EvolutionSignatureSourceFollowsTheDefaultSignature) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path sources = env.ConfigHome() / "evolution/sources";
     fs::create_directories(sources);
     WriteFile(sources / "acct.source", "[Data Source]\nDisplayName=imap\n\n[Mail Account]\nIdentityUid=id\n");
     WriteFile(sources / "id.source", "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n");
-    const MailClientKind& evolution = *FindConfigFileClient("evolution");
-    ASSERT_EQ(SetUpMailClient(evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
+    const MailClient& evolution = Client("evolution");
+    ASSERT_EQ(SetUpIn(h, evolution, {"/s/", true}, false).Outcome, MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(sources / "nimbrel-weather.source"), EvolutionSignatureSource(true));
     EXPECT_NE(ReadFile(sources / "nimbrel-weather.source").find("DisplayName=Nimbrel weather"),
               std::string::npos);
@@ -426,13 +459,14 @@ TEST(ClientSetup, EvolutionSignatureSourceFollowsTheDefaultSignature) {
               "/s/SIG_nb_default.htm");
     EXPECT_EQ(ReadFile(sources / "acct.source"),
               "[Data Source]\nDisplayName=imap\n\n[Mail Account]\nIdentityUid=id\n");
-    UndoMailClient(evolution);
+    UndoIn(h, evolution);
     EXPECT_FALSE(fs::exists(sources / "nimbrel-weather.source"));
     EXPECT_FALSE(fs::is_symlink(env.ConfigHome() / "evolution/signatures/nimbrel-weather"));
 }
 
 TEST(ClientSetup, SeesOnlyLiveProcessesOfTheUser) {
-    IsolatedEnvironment env;
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
     const fs::path proc = env.Root() / "proc";
     fs::create_directories(proc / "4242");
     fs::create_directories(proc / "self");

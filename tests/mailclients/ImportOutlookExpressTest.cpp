@@ -10,21 +10,13 @@
 namespace nimbrel {
 namespace {
 using test::CoreHarness;
+using test::FakeWindows;
 using namespace std::chrono_literals;
 
 constexpr const char* kIdentity = "{A1B2C3D4-0000-0000-0000-000000000001}";
 const std::string kVersionKey =
     std::string("Identities\\") + kIdentity + "\\Software\\Microsoft\\Outlook Express\\5.0";
 const std::string kSignaturesKey = kVersionKey + "\\signatures";
-
-class FakeWindows final : public WindowCloser {
-  public:
-    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
-    void RequestClose(const TopLevelWindow& window) override { closed.push_back(window.Id); }
-
-    std::vector<TopLevelWindow> windows;
-    std::vector<std::uint64_t> closed;
-};
 
 class OutlookExpressImportTest : public ::testing::Test {
   protected:
@@ -33,8 +25,12 @@ class OutlookExpressImportTest : public ::testing::Test {
         h.store.WriteString("Identities", "Default User ID", kIdentity);
     }
 
+    // As the Email Tools page runs it: the set-up, then its result shown.
     MailImportOutcome Import(const MailImportForm& form = {"/home/ann/sigs/", true}) {
-        return ImportToOutlookExpress(h.ctx, form, ports);
+        return ShowSetupResult(h.ui, SetUpClient(*FindMailClient("outlook-express"), setup, form, false));
+    }
+    MailImportOutcome Choose(std::int32_t number) {
+        return ShowSetupResult(h.ui, MailProgBoxChange(setup, number, {"/s/", true}));
     }
     std::string Slot(const std::string& slot, const char* name) {
         return h.store.ReadString(kSignaturesKey + "\\" + slot, name);
@@ -44,6 +40,7 @@ class OutlookExpressImportTest : public ::testing::Test {
     FakeWindows windows;
     std::vector<std::chrono::milliseconds> waits;
     OutlookExpressPorts ports{windows, [this](std::chrono::milliseconds ms) { waits.push_back(ms); }};
+    SetupPorts setup{h.ctx, ports};
 };
 
 TEST_F(OutlookExpressImportTest, IdentityWithoutDefaultSignatureGetsSlotZero) {
@@ -90,7 +87,9 @@ TEST_F(OutlookExpressImportTest, NoDefaultIdentityWritesNothingAndSaysNothing) {
     EXPECT_EQ(Import(), MailImportOutcome::NotFound);
 
     CoreHarness fresh; // no Identities key at all: it is never created
-    EXPECT_EQ(ImportToOutlookExpress(fresh.ctx, {"/s/", true}, ports), MailImportOutcome::NotFound);
+    const SetupResult none = ImportToOutlookExpress(fresh.ctx, {"/s/", true}, &ports);
+    EXPECT_EQ(ShowSetupResult(fresh.ui, none), MailImportOutcome::NotFound);
+    EXPECT_NE(none.Message.find("no default Outlook Express identity"), std::string::npos); // for nimbrel-cli
     EXPECT_FALSE(fresh.store.KeyExists("Identities"));
     EXPECT_TRUE(h.ui.boxes.empty());
     EXPECT_TRUE(fresh.ui.boxes.empty());
@@ -118,16 +117,16 @@ TEST(OutlookExpressWindows, TitleOrClassNameInAnyCaseIsAskedToClose) {
 }
 
 TEST_F(OutlookExpressImportTest, MailProgramChoiceRunsTheMatchingImport) {
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 2, {"/s/", true}, ports), MailImportOutcome::NoImport);
+    EXPECT_EQ(Choose(2), MailImportOutcome::NoImport);
     EXPECT_TRUE(h.ui.boxes.empty());
     EXPECT_TRUE(waits.empty());
 
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 0, {"/s/", true}, ports), MailImportOutcome::Imported);
+    EXPECT_EQ(Choose(0), MailImportOutcome::Imported);
     EXPECT_EQ(Slot("00000000", "file"), "/s/SIG_nb_default.htm");
 
     h.ui.boxes.clear();
     h.ui.SetNextAnswer(MsgAnswer::Cancel);
-    EXPECT_EQ(MailProgBoxChange(h.ctx, 1, {"/s/", true}, ports), MailImportOutcome::Cancelled);
+    EXPECT_EQ(Choose(1), MailImportOutcome::Cancelled);
     ASSERT_EQ(h.ui.boxes.size(), 1u);
     EXPECT_EQ(h.ui.boxes[0].caption, "Confirm");
 }

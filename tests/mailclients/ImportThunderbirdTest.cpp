@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
+#include "mailclients/MailProgram.h"
 #include "mailclients/ThunderbirdImport.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/TextFile.h"
@@ -55,9 +51,17 @@ class ThunderbirdImportTest : public ::testing::Test {
     fs::path Copy() const { return h.AppDirPath() / "prefs.js"; }
 
     void UsePrefs(const std::string& fixture) { fs::copy_file(DataFile(fixture), Prefs()); }
-    MailImportOutcome Import(bool html = true) {
-        return ImportToThunderbird(h.ctx, {"/home/ann/sigs/", html});
+    // As the Email Tools page runs it: the set-up, then its result shown.
+    MailImportOutcome Import(bool html = true, bool all = false,
+                             const std::string& folder = "/home/ann/sigs/") {
+        SetupPorts ports{h.ctx, std::nullopt};
+        return ShowSetupResult(h.ui, SetUpClient(Thunderbird(), ports, {folder, html}, all));
     }
+    SetupResult Undo() {
+        SetupPorts ports{h.ctx, std::nullopt};
+        return UndoClient(Thunderbird(), ports);
+    }
+    static const MailClient& Thunderbird() { return *FindMailClient(kThunderbirdId); }
 
     CoreHarness h;
 };
@@ -274,55 +278,11 @@ TEST_F(ThunderbirdImportTest, AbsoluteProfileOutsideTheFolderIsUsed) {
               CrLf({kHeader, kSigFileHtm, kFullName, kIdentities, kAccounts}));
 }
 
-// A copy of sleep named thunderbird stands in for a running Thunderbird.
-class RunningProgram {
-  public:
-    RunningProgram(const fs::path& folder, const std::string& name) {
-        const fs::path program = folder / name;
-        fs::copy_file("/bin/sleep", program);
-        fs::permissions(program, fs::perms::owner_all);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::execl(program.c_str(), name.c_str(), "300", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        WaitUntilExecuted(name);
-    }
-    ~RunningProgram() { Stop(); }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    void Stop() {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-  private:
-    void WaitUntilExecuted(const std::string& name) {
-        const fs::path comm = fs::path("/proc") / std::to_string(m_pid) / "comm";
-        for (int i = 0; i < 500; ++i) {
-            try {
-                if (ReadFile(comm).starts_with(name))
-                    return;
-            } catch (const std::exception&) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        FAIL() << name << " did not start";
-    }
-
-    pid_t m_pid = -1;
-};
-
 TEST_F(ThunderbirdImportTest, LiveThunderbirdHoldingTheProfileRefuses) {
     UsePrefs("tb_prefs_in_place.js");
     const std::string before = ReadFile(Prefs());
-    RunningProgram thunderbird(h.env.Root(), "thunderbird");
-    fs::create_symlink("127.0.1.1:+" + std::to_string(thunderbird.Pid()), ProfileDir() / "lock");
+    h.system.processes[4242] = "thunderbird";
+    fs::create_symlink("127.0.1.1:+4242", ProfileDir() / "lock");
 
     EXPECT_EQ(Import(), MailImportOutcome::ProfileInUse);
     EXPECT_EQ(ReadFile(Prefs()), before);
@@ -331,15 +291,15 @@ TEST_F(ThunderbirdImportTest, LiveThunderbirdHoldingTheProfileRefuses) {
     EXPECT_EQ(h.ui.boxes[1].icon, MsgIcon::Error);
     EXPECT_NE(h.ui.boxes[1].text.find("Close Thunderbird"), std::string::npos);
 
-    thunderbird.Stop(); // the lock stays behind, as after a crash
+    h.system.processes.clear(); // the lock stays behind, as after a crash
     EXPECT_EQ(Import(), MailImportOutcome::Imported);
 }
 
 TEST_F(ThunderbirdImportTest, LockNotNamingALiveThunderbirdDoesNotRefuse) {
-    RunningProgram other(h.env.Root(), "sleeper");
+    h.system.processes[4243] = "sleeper";
     const std::string targets[] = {
-        "127.0.1.1:+" + std::to_string(other.Pid()), // alive, but not Thunderbird
-        "127.0.1.1:+999999999",                      // no such process
+        "127.0.1.1:+4243",      // alive, but not Thunderbird
+        "127.0.1.1:+999999999", // no such process
         "garbage",
     };
     for (const std::string& target : targets) {
@@ -348,7 +308,7 @@ TEST_F(ThunderbirdImportTest, LockNotNamingALiveThunderbirdDoesNotRefuse) {
         fs::remove(ProfileDir() / "lock");
         UsePrefs("tb_prefs_neither.js");
         fs::create_symlink(target, ProfileDir() / "lock");
-        EXPECT_FALSE(ProfileInUse(ProfileDir()));
+        EXPECT_FALSE(ProfileInUse(ProfileDir(), h.system));
         EXPECT_EQ(Import(), MailImportOutcome::Imported);
     }
 }
@@ -363,7 +323,7 @@ TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) 
     fs::create_directories(sigs);
     WriteFile(sigs / "SIG_nb_default.htm", "<p>Sunny</p>");
 
-    ASSERT_EQ(ImportToThunderbird(h.ctx, {sigs.string() + "/", true}), MailImportOutcome::Imported);
+    ASSERT_EQ(Import(true, false, sigs.string() + "/"), MailImportOutcome::Imported);
     const std::string prefs = ReadFile(profile / "prefs.js");
     EXPECT_NE(prefs.find(R"(user_pref("mail.identity.id1.sig_file", ")" +
                          (profile / "nimbrel-signature.htm").string() + "\");\r\n" +
@@ -381,7 +341,7 @@ TEST_F(ThunderbirdImportTest, FlatpakProfileReadsACopyTheGeneratorKeepsCurrent) 
     EXPECT_EQ(ReadFile(profile / "nimbrel-signature.htm"), "<p>Rain</p>");
 
     // Undo takes the copy away and the generator no longer writes it.
-    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    const SetupResult undone = Undo();
     ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
     EXPECT_EQ(ReadFile(profile / "prefs.js"), ReadFile(DataFile("tb_prefs_in_place.js")));
     EXPECT_FALSE(fs::exists(profile / "nimbrel-signature.htm"));
@@ -432,8 +392,8 @@ const std::vector<std::string> kUndoneInThunderbirdsForm = {
     R"(user_pref("mail.identity.id3.fullName", "New");)",
 };
 
-bool ThunderbirdSetUp() {
-    return AllClientStatuses().front().SetUp;
+bool ThunderbirdSetUp(const test::FakeSystemState& system) {
+    return AllClientStatuses(system).front().SetUp;
 }
 
 TEST_F(ThunderbirdImportTest, UndoAfterThunderbirdRewroteThePrefs) {
@@ -452,15 +412,15 @@ TEST_F(ThunderbirdImportTest, UndoAfterThunderbirdRewroteThePrefs) {
         UsePrefs("tb_prefs_in_place.js");
         ASSERT_EQ(Import(), MailImportOutcome::Imported);
         WriteFile(Prefs(), Lf(kRewrittenByThunderbird));
-        EXPECT_TRUE(ThunderbirdSetUp());
+        EXPECT_TRUE(ThunderbirdSetUp(h.system));
         if (c.secondImport) {
             ASSERT_EQ(Import(false), MailImportOutcome::Imported);
             EXPECT_NE(ReadFile(Prefs()).find(kSigFileTxt), std::string::npos);
         }
-        const SetupResult undone = UndoMailClient(ThunderbirdClient());
+        const SetupResult undone = Undo();
         ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
         EXPECT_EQ(ReadFile(Prefs()), c.after) << undone.Message;
-        EXPECT_FALSE(ThunderbirdSetUp());
+        EXPECT_FALSE(ThunderbirdSetUp(h.system));
     }
 }
 
@@ -472,7 +432,7 @@ TEST_F(ThunderbirdImportTest, UndoLeavesTheSignatureTheUserPickedSince) {
     picked[9] = R"(user_pref("mail.identity.id1.sig_file-rel", "[ProfD]../mine.txt");)";
     WriteFile(Prefs(), Lf(picked));
 
-    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    const SetupResult undone = Undo();
     ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported);
     std::vector<std::string> expected = picked;
     expected[6] = R"(user_pref("mail.identity.id1.attach_signature", false);)";
@@ -496,12 +456,12 @@ TEST_F(ThunderbirdImportTest, UndoAfterASecondSetUpOfEveryIdentity) {
     ASSERT_EQ(Import(), MailImportOutcome::Imported);
     EXPECT_EQ(ReadFile(Prefs()).find("mail.identity.id2.attach_signature"), std::string::npos);
     WriteFile(Prefs(), ReadFile(Prefs()) + "user_pref(\"mail.identity.id2.fullName\", \"Two\");\r\n");
-    ASSERT_EQ(ImportToThunderbird(h.ctx, {"/home/ann/sigs/", false}, true), MailImportOutcome::Imported);
+    ASSERT_EQ(Import(false, true), MailImportOutcome::Imported);
     EXPECT_NE(ReadFile(Prefs()).find(
                   R"(user_pref("mail.identity.id2.sig_file", "/home/ann/sigs/SIG_nb_default.txt");)"),
               std::string::npos);
 
-    const SetupResult undone = UndoMailClient(ThunderbirdClient());
+    const SetupResult undone = Undo();
     ASSERT_EQ(undone.Outcome, MailImportOutcome::Imported) << undone.Message;
     // The preferences as before, the user's line kept; a line put back may sit
     // elsewhere among its identity's, which Thunderbird sorts when it writes.

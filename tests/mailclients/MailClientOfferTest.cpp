@@ -4,7 +4,7 @@
 
 #include "core/Data.h"
 #include "mailclients/MailClientOffer.h"
-#include "mailclients/MailClientSetup.h"
+#include "mailclients/MailClients.h"
 #include "mailclients/MailProgram.h"
 #include "tests/TestSupport.h"
 
@@ -50,7 +50,7 @@ class MailClientOfferTest : public ::testing::Test {
 
     std::vector<std::string> OfferedIds() {
         std::vector<std::string> ids;
-        for (const MailClientStatus& status : ClientsToOffer(h.store))
+        for (const MailClientStatus& status : ClientsToOffer(h.store, h.system))
             ids.push_back(status.Id);
         return ids;
     }
@@ -86,7 +86,8 @@ TEST_F(MailClientOfferTest, YesSetsUpEachClientWithTheSavedFolder) {
 // A client already set up, or an Outlook Express identity carried over, means
 // the user has found the Email Tools page: nothing is offered.
 TEST_F(MailClientOfferTest, NothingIsOfferedOnceAClientIsSetUp) {
-    ASSERT_EQ(SetUpMailClient(*FindConfigFileClient("aerc"), {"/srv/sigs/", true}, false).Outcome,
+    SetupPorts ports{h.ctx, std::nullopt};
+    ASSERT_EQ(SetUpClient(*FindMailClient("aerc"), ports, {"/srv/sigs/", true}, false).Outcome,
               MailImportOutcome::Imported);
     EXPECT_TRUE(OfferedIds().empty());
     EXPECT_FALSE(OfferMailClientSetUp(h.ctx));

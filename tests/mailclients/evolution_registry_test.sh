@@ -3,6 +3,7 @@
 # on a private session bus. Skipped (77) when the registry is not installed.
 cli="$1"
 source "$(dirname "$0")/../cli/lib.sh"
+own_process_table "$@"
 isolate
 [ -x /usr/libexec/evolution-source-registry ] && command -v dbus-run-session >/dev/null && command -v gdbus >/dev/null || exit 77
 

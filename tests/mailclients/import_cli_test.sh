@@ -3,6 +3,7 @@
 cli="$1"
 data="$2"
 source "$(dirname "$0")/../cli/lib.sh"
+own_process_table "$@"
 isolate
 unset DISPLAY
 
@@ -40,11 +41,12 @@ expect_eq "without --yes nothing is imported" 1 $?
 expect_eq "without --yes prefs.js is unchanged" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
 expect_eq "without --yes the way out is named" 1 "$(grep -c -- '--yes' "$TEST_ROOT/err")"
 
-"$cli" import thunderbird --folder /srv/sigs/ --text --yes >/dev/null 2>"$TEST_ROOT/err"
+"$cli" import thunderbird --folder /srv/sigs/ --text --yes >"$TEST_ROOT/out" 2>"$TEST_ROOT/err"
 expect_eq "import with --yes succeeds" 0 $?
 expect_line "text signature in the given folder" \
   'user_pref("mail.identity.id1.sig_file", "/srv/sigs/SIG_nb_default.txt");'$'\r' "$(cat "$profile/prefs.js")"
-expect_eq "success is reported" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/err")"
+expect_eq "success is reported on stdout" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/out")"
+expect_eq "the question went to stderr" 1 "$(grep -c 'ThunderBird should be shutdown before' "$TEST_ROOT/err")"
 
 "$cli" import thunderbird --yes >/dev/null 2>&1
 expect_line "default: the html signature in the stored signature folder" \
@@ -58,5 +60,41 @@ expect_eq "undo gives back the profile's prefs.js from before the first import" 
 "$cli" import outlook-express >/dev/null 2>"$TEST_ROOT/err"
 expect_eq "no Outlook Express identity exits 1" 1 $?
 expect_eq "no Outlook Express identity says so" 1 "$(grep -c 'no default Outlook Express identity' "$TEST_ROOT/err")"
+
+# clients --undo-all: every client set up is undone in one command, before
+# the package is removed; one that runs is refused and stops no other.
+cp "$data/tb_prefs_neither.js" "$profile/prefs.js"
+mkdir -p "$XDG_CONFIG_HOME/aerc"
+printf '[Work]\nsource = imaps://x\n' >"$XDG_CONFIG_HOME/aerc/accounts.conf"
+printf 'set realname="Ann"\n' >"$HOME/.muttrc"
+"$cli" clients --undo-all >"$TEST_ROOT/out" 2>&1
+expect_eq "undo-all with nothing set up succeeds" 0 $?
+expect_eq "undo-all with nothing set up says so" "Nothing to undo: Nimbrel has set up no mail client." \
+  "$(cat "$TEST_ROOT/out")"
+for client in thunderbird aerc mutt; do
+  "$cli" import "$client" --yes >/dev/null 2>&1
+  expect_eq "$client set up for undo-all" 0 $?
+done
+expect_eq "three clients set up" 3 "$("$cli" clients | grep -c ', set up$')"
+mkdir -p "$TEST_ROOT/bin"
+cp "$(command -v sleep)" "$TEST_ROOT/bin/aerc"
+"$TEST_ROOT/bin/aerc" 30 &
+running=$!
+"$cli" clients --undo-all >"$TEST_ROOT/out" 2>"$TEST_ROOT/err"
+expect_eq "undo-all with a client running exits 1" 1 $?
+expect_eq "the running client is named" 1 "$(grep -c '^aerc: ' "$TEST_ROOT/err")"
+expect_eq "the others are undone" "thunderbird mutt" "$(cut -d: -f1 "$TEST_ROOT/out" | xargs)"
+expect_eq "Thunderbird's prefs.js is back" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
+expect_eq "the muttrc is back" 'set realname="Ann"' "$(cat "$HOME/.muttrc")"
+kill "$running"
+wait "$running" 2>/dev/null
+"$cli" clients --undo-all >"$TEST_ROOT/out" 2>&1
+expect_eq "undo-all once the client has ended" 0 $?
+expect_eq "only aerc was left to undo" "aerc" "$(cut -d: -f1 "$TEST_ROOT/out" | sort -u | xargs)"
+expect_eq "aerc's accounts.conf is back" "$(printf '[Work]\nsource = imaps://x')" \
+  "$(cat "$XDG_CONFIG_HOME/aerc/accounts.conf")"
+expect_eq "nothing set up any more" 0 "$("$cli" clients | grep -c ', set up$')"
+"$cli" clients --undo >/dev/null 2>&1
+expect_eq "clients with another option is a usage error" 2 $?
 
 finish

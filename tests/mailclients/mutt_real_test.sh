@@ -3,6 +3,7 @@
 # clients list. Skipped (77) when mutt or neomutt is not installed.
 cli="$1"
 source "$(dirname "$0")/../cli/lib.sh"
+own_process_table "$@"
 isolate
 command -v mutt >/dev/null && command -v neomutt >/dev/null || exit 77
 mkdir -p "$NIMBREL_APPDIR/sigs"

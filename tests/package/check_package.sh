@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Checks a built nimbrel_VERSION_ARCH.deb: lintian without errors, the
-# launcher and the AppStream metainfo valid, every library the programs link
-# named by a dependency, and the programs working from a clean root the
+# launcher (with TryExec) and the AppStream metainfo valid, every library the
+# programs link named by a dependency and the programs' other needs by
+# Depends and Recommends, and the programs working from a clean root the
 # package was unpacked into: nimbrel-cli makes and prints a signature, the
-# tray program starts under Xvfb and answers a second start.
+# tray program starts under Xvfb, answers a second start, and asks for no
+# update file in its first 30 s (the package has no update check of its
+# own; a source build asks 10 s after the start).
 #
 #   tests/package/check_package.sh DEB
 
 # Called back under xvfb-run with the unpacked root and the user set up:
-# starts the tray program, then a second one that must hand over and end.
+# starts the tray program, then a second one that must hand over and end;
+# the first runs on until 30 s after its start.
 if [ "${1:-}" = "--tray" ]; then
   app="$2/usr/bin/nimbrel"
+  started=$SECONDS
   "$app" >/dev/null 2>&1 &
   first=$!
   for ((i = 0; i < 150; i++)); do
@@ -21,10 +26,33 @@ if [ "${1:-}" = "--tray" ]; then
   echo "second start: $?"
   sleep 0.5
   kill -0 "$first" 2>/dev/null && echo "first still running"
+  remaining=$((30 - (SECONDS - started)))
+  [ "$remaining" -gt 0 ] && sleep "$remaining"
+  kill -0 "$first" 2>/dev/null && echo "still running 30 s after its start"
   kill "$first" 2>/dev/null
   wait "$first" 2>/dev/null
   exit 0
 fi
+
+# A web server on 127.0.0.1 that answers 404 to everything and writes the
+# request line of each request to LOG; its port goes to PORT-FILE.
+#   update_server PORT-FILE LOG
+update_server() {
+  exec perl -MIO::Socket::INET -e '
+    my ($port_file, $log) = @ARGV;
+    my $server = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => 0, Listen => 5, ReuseAddr => 1)
+      or die "no server: $!";
+    open(my $p, ">", "$port_file.tmp") or die; print $p $server->sockport(), "\n"; close $p;
+    rename("$port_file.tmp", $port_file);
+    while (my $client = $server->accept()) {
+      my $line = <$client> // "";
+      $line =~ s/\r?\n$//;
+      open(my $l, ">>", $log) or die; print $l "$line\n"; close $l;
+      while (my $header = <$client>) { last if $header =~ /^\r?\n$/; }
+      print $client "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      close $client;
+    }' "$1" "$2" </dev/null >/dev/null
+}
 
 deb="$1"
 source "$(dirname "$0")/../cli/lib.sh"
@@ -38,8 +66,20 @@ expect_eq "desktop-file-validate" "" \
   "$(desktop-file-validate "$root/usr/share/applications/nimbrel.desktop" | grep -v ': hint: ')"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/net.velmaro.nimbrel.metainfo.xml" >"$TEST_ROOT/as.log" 2>&1
 expect_eq "appstreamcli validate" 0 "$?"
-expect_line "launcher runs the installed program" "Exec=/usr/bin/nimbrel" \
-  "$(cat "$root/usr/share/applications/nimbrel.desktop")"
+launcher="$(cat "$root/usr/share/applications/nimbrel.desktop")"
+expect_line "launcher runs the installed program" "Exec=/usr/bin/nimbrel" "$launcher"
+expect_line "launcher is skipped once the program is removed" "TryExec=/usr/bin/nimbrel" "$launcher"
+
+# What the programs run beside their libraries: the opener of the help and
+# readme, the certificates of the https services; gdbus and gsettings for
+# the Evolution set-up and Qt's Wayland plugin may be recommended.
+field() { dpkg-deb -f "$deb" "$1" | tr ',' '\n' | sed 's/^ *//; s/ .*//'; }
+for need in ca-certificates xdg-utils; do
+  expect_line "Depends names $need" "$need" "$(field Depends)"
+done
+for want in libglib2.0-bin qt6-wayland; do
+  expect_line "Depends or Recommends names $want" "$want" "$(field Depends; field Recommends)"
+done
 
 # Each shared library the programs need comes from a package they depend on.
 depends="$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')"
@@ -69,12 +109,36 @@ expect_line "nimbrel-cli print: the weather line" \
 
 export XDG_RUNTIME_DIR="$TEST_ROOT/run"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-for name in SigOnStart AutoUpdate LaunchStartUp; do
+requests="$TEST_ROOT/update-requests.log"
+: >"$requests"
+update_server "$TEST_ROOT/update-port" "$requests" &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -rf "$TEST_ROOT"' EXIT
+for ((i = 0; i < 100; i++)); do
+  [ -s "$TEST_ROOT/update-port" ] && break
+  sleep 0.05
+done
+port="$(cat "$TEST_ROOT/update-port")"
+for name in SigOnStart LaunchStartUp; do
   "$cli" config set-dword "$name" 0 >/dev/null
 done
+# As a user who kept the option on: a program with an update check of its
+# own would ask the server 10 s after the start.
+"$cli" config set-dword AutoUpdate 1 >/dev/null
+"$cli" config set UpdateInfoAddress "http://127.0.0.1:$port/nimbrel/update.ini" >/dev/null
 "$cli" config set-dword StartMin 1 >/dev/null
 "$cli" config set CityState "Portland, Oregon" >/dev/null
 out="$(xvfb-run -a bash "$0" --tray "$root")"
 expect_line "the tray program runs under Xvfb" "first still running" "$out"
 expect_line "a second start hands over and ends" "second start: 0" "$out"
+expect_line "the tray program keeps running" "still running 30 s after its start" "$out"
+expect_eq "no update file asked within 30 s of a start" "" "$(cat "$requests")"
+# The server hears what it is asked: the check above could see a request.
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /probe HTTP/1.0\r\n\r\n' >&3
+cat <&3 >/dev/null
+exec 3<&-
+expect_line "the update server logs its requests" "GET /probe HTTP/1.0" "$(cat "$requests")"
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
 finish

@@ -35,10 +35,30 @@ TEST(XdgAutostart, EntryExistsExactlyWhenItsFileDoes) {
     const std::string entry = test::ReadFile(file);
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(entry.find("\nExec=\"/opt/My Apps/nimbrel\"\n"), std::string::npos);
+    // Once the program is removed, the desktop skips the entry.
+    EXPECT_NE(entry.find("\nTryExec=/opt/My Apps/nimbrel\n"), std::string::npos);
+    EXPECT_FALSE(autostart.Outdated("Nimbrel"));
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
 
     autostart.Remove("Nimbrel");
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(XdgAutostart, EntryWithoutTryExecIsOutdated) {
+    test::TempDir dir;
+    XdgAutostart autostart(dir / "autostart");
+    EXPECT_FALSE(autostart.Outdated("Nimbrel")); // missing
+    test::WriteFile(dir / "autostart" / "nimbrel.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Nimbrel\nExec=/usr/bin/nimbrel\n");
+    EXPECT_TRUE(autostart.Outdated("Nimbrel"));
+    test::WriteFile(dir / "autostart" / "nimbrel.desktop",
+                    "[Desktop Entry]\nExec=/usr/bin/nimbrel --x\nTryExec=/usr/bin/nimbrel\n");
+    EXPECT_FALSE(autostart.Outdated("Nimbrel"));
+}
+
+TEST(DesktopStringValue, EscapesWhatAStringValueCannotHold) {
+    EXPECT_EQ(DesktopStringValue("/opt/My Apps/100%/nimbrel"), "/opt/My Apps/100%/nimbrel");
+    EXPECT_EQ(DesktopStringValue("/opt/a\\b\nc\td"), "/opt/a\\\\b\\nc\\td");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sys/stat.h>
 
+#include "platform/InstalledData.h"
 #include "platform/Paths.h"
 #include "tests/TestSupport.h"
 
@@ -103,6 +104,51 @@ TEST_F(InstalledLayout, FolderFromAnEarlierVersionKeepsTheUsersFiles) {
     EXPECT_EQ(Read("cookies.txt"), "my own cookies");
     EXPECT_EQ(Read("templates/nb_html.htm"), "my html");
     EXPECT_EQ(Read("templates/nb_text.txt"), "shipped text");
+}
+
+// A refresh that fails (here a folder where a file should go, which stops
+// root too) is named on stderr; every other file is still brought up to
+// date, and a file of the user's that could not be seeded comes later.
+TEST_F(InstalledLayout, FileThatCannotBeRefreshedIsNamedAndStopsNothing) {
+    Start();
+    Ship("readme.txt", "readme v2, longer");
+    Ship("nws_us.txt", "stations v2, longer");
+    Ship("templates/images/nb_new.png", "new picture");
+    std::filesystem::remove(User() / "readme.txt");
+    test::WriteFile(User() / "readme.txt" / "blocker", "x");
+    std::filesystem::remove_all(User() / "templates" / "images");
+    test::WriteFile(User() / "templates" / "images", "a file where the folder should be");
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(), User().string() + "/");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find((User() / "readme.txt").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("nb_new.png"), std::string::npos) << err;
+    EXPECT_EQ(Read("nws_us.txt"), "stations v2, longer");
+
+    std::filesystem::remove(User() / "templates" / "images");
+    std::filesystem::remove_all(User() / "readme.txt");
+    ::testing::internal::CaptureStderr();
+    Start();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Read("templates/images/nb_new.png"), "new picture");
+    EXPECT_EQ(Read("readme.txt"), "readme v2, longer");
+}
+
+// A record that cannot be read seeds nothing, so no file the user deleted
+// comes back; the program files are still refreshed.
+TEST_F(InstalledLayout, UnreadableRecordSeedsNothing) {
+    Start();
+    std::filesystem::remove(User() / "cookies.txt");
+    std::filesystem::remove(User() / kSeededRecordName);
+    std::filesystem::create_symlink("/dev/zero", User() / kSeededRecordName);
+    Ship("nws_us.txt", "stations v2, longer");
+    ::testing::internal::CaptureStderr();
+    Start();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(kSeededRecordName), std::string::npos) << err;
+    EXPECT_FALSE(Has("cookies.txt"));
+    EXPECT_EQ(Read("nws_us.txt"), "stations v2, longer");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/UpdateCheck.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel {
 namespace {
@@ -234,12 +233,18 @@ TEST_F(UpdateCheckTest, FailuresNameTheirCause) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(UpdateCheckTest, PageTheBrowserCannotOpenIsAFailure) {
+// The user said Yes and waits for the page: a box says it did not open,
+// even for a check in the background, and the day's check is done.
+TEST_F(UpdateCheckTest, PageNothingCanOpenIsShownInABox) {
     browserOpens = false;
     Answer(kNewer);
-    EXPECT_EQ(outcomes,
-              std::vector<std::string>{
-                  "failed: Cannot open the download page https://velmaro.net/nimbrel/download.html"});
+    EXPECT_EQ(outcomes, std::vector<std::string>{"later"});
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].caption, "Error");
+    EXPECT_NE(
+        ui.boxes[1].text.find("Cannot open the download page https://velmaro.net/nimbrel/download.html"),
+        std::string::npos);
+    EXPECT_FALSE(check.Busy());
 }
 
 TEST_F(UpdateCheckTest, AddressWithoutSchemeFailsWithoutFetching) {

@@ -69,6 +69,7 @@ class DownloadFixture : public ::testing::Test {
     WeatherDownload download{h.ctx, http, [this](AppContext&) {
                                  ++signatures;
                                  duringSignature();
+                                 return true;
                              }};
     std::vector<bool> outcomes;
     const std::string keet = ReadFile(DataFile("dl_KEET.TXT"));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <utility>
+
 #include "tests/platform_qt/DownloadFixture.h"
 
 namespace nimbrel::test {
@@ -203,6 +207,23 @@ class CountingListener final : public HttpListener {
 
     int events = 0;
 };
+
+// The stored DownloadDeadline in seconds becomes the timer's milliseconds,
+// which QTimer holds in an int: past 2,147,483 s it would wrap into no
+// deadline or one of a moment, so a longer one is held at a day.
+TEST(HttpLimitsFor, DeadlineIsTheSettingWithinOneSecondAndADay) {
+    const std::pair<std::int32_t, std::int64_t> cases[] = {
+        {0, 120},       {-5, 120},        {1, 1},           {120, 120},         {86400, 86400},
+        {86401, 86400}, {2147483, 86400}, {2147484, 86400}, {INT32_MAX, 86400}, {INT32_MIN, 120},
+    };
+    for (const auto& [setting, seconds] : cases) {
+        ServiceSettings service;
+        service.DownloadDeadline = setting;
+        const std::chrono::milliseconds deadline = HttpLimitsFor(service).Deadline;
+        EXPECT_EQ(deadline, std::chrono::seconds(seconds)) << setting;
+        EXPECT_LE(deadline.count(), std::numeric_limits<int>::max()) << setting;
+    }
+}
 
 TEST(QtHttpClientLifetime, ClientGoingAwayMidTransferRaisesNothingLater) {
     EnsureQtApp();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
+#include <sys/stat.h>
 
 #include "signature/CookiePicker.h"
 #include "tests/TestSupport.h"
@@ -25,6 +27,23 @@ TEST(PickCookie, EveryLineIsPickedOverManyRuns) {
     EXPECT_EQ(seen.size(), 4u);
     for (const char* line : {"first", "second", "third", "fourth \u201Cquoted\u201D"})
         EXPECT_GT(seen[line], 300) << line;
+}
+
+// The designer's preview picks from whatever the setting names: a FIFO is
+// refused without waiting for a writer, a device without reading it.
+TEST(PickCookie, FifoOrDeviceIsRefusedAtOnce) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    for (const char* name : {"fifo", "zero"})
+        EXPECT_THROW(
+            try { PickCookie(dir / name); } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find("it is not a regular file"), std::string::npos)
+                    << error.what();
+                throw;
+            },
+            std::runtime_error)
+            << name;
 }
 
 TEST(PickCookie, EmptyFileGivesEmptyText) {

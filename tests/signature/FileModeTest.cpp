@@ -5,7 +5,6 @@
 
 #include "designer/TemplateSave.h"
 #include "tests/signature/GeneratorFixture.h"
-#include "tests/weather/FakeHttpClient.h"
 #include "weather/WeatherDownload.h"
 
 namespace nimbrel::test {
@@ -39,7 +38,7 @@ TEST_P(FileModeTest, NewFilesGetWhatTheUmaskLeavesAndReplacedOnesKeepTheirMode) 
     ASSERT_EQ(::chmod((SigFolder() / "SIG_nb_default.htm").c_str(), 0600), 0);
 
     FakeHttpClient http;
-    WeatherDownload download{h.ctx, http, [](AppContext&) {}};
+    WeatherDownload download{h.ctx, http, [](AppContext&) { return true; }};
     download.StartWeatherDownload();
     http.Complete(ReadFile(DataFile("dl_KEET.TXT")));
     const SignatureRun run = Generate();

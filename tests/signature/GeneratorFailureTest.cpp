@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/TextFile.h"
 #include "tests/signature/GeneratorFixture.h"
 
 namespace nimbrel::test {
@@ -68,6 +69,35 @@ TEST_F(GeneratorTest, MissingSignatureFolderWritesNothingAndSaysNothing) {
     EXPECT_EQ(run.NotWritten.size(), 5u); // three signatures and the two defaults
     EXPECT_FALSE(fs::exists(SigFolder()));
     EXPECT_TRUE(h.view.signatureLines.empty());
+}
+
+// Requests and timers: what was not written is named in the error report,
+// and the run counts as failed; a missing template has its own box only.
+TEST_F(GeneratorTest, ReportingRunNamesTheFilesNotWritten) {
+    fs::create_directories(SigFolder() / "SIG_nb_rtf.rtf" / "blocker");
+    EXPECT_FALSE(GenerateSignaturesReporting(h.ctx));
+    EXPECT_EQ(h.ui.errors,
+              std::vector<std::string>{"Not written: " + (SigFolder() / "SIG_nb_rtf.rtf").string()});
+
+    fs::remove_all(SigFolder());
+    WriteFile(h.AppDirPath() / "sigs", "a file where the folder should be");
+    h.ui.errors.clear();
+    EXPECT_FALSE(GenerateSignaturesReporting(h.ctx));
+    ASSERT_EQ(h.ui.errors.size(), 1u);
+    for (const char* name :
+         {"SIG_nb_html.htm", "SIG_nb_rtf.rtf", "SIG_nb_text.txt", "SIG_nb_default.txt", "SIG_nb_default.htm"})
+        EXPECT_NE(h.ui.errors[0].find("Not written: " + (SigFolder() / name).string()), std::string::npos)
+            << h.ui.errors[0];
+
+    fs::remove(h.AppDirPath() / "sigs");
+    fs::create_directories(SigFolder());
+    h.ui.errors.clear();
+    EXPECT_TRUE(GenerateSignaturesReporting(h.ctx));
+    EXPECT_TRUE(h.ui.errors.empty());
+    fs::remove(Templates() / "nb_rtf.rtf");
+    EXPECT_FALSE(GenerateSignaturesReporting(h.ctx));
+    EXPECT_TRUE(h.ui.errors.empty());
+    EXPECT_EQ(h.ui.boxes.size(), 1u);
 }
 
 TEST_F(GeneratorTest, RefusedWriteIsSkippedAndTheRestGoesOn) {
@@ -203,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         EntryCase{"LinkToAFolder", [](auto& dir, auto&) { LinkTo(dir, "images"); }, false},
         EntryCase{"DanglingLink", [](auto& dir, auto& away) { LinkTo(dir, away / "gone.htm"); }, false},
-        EntryCase{"LinkToItself", [](auto& dir, auto&) { LinkTo(dir, "ab.htm"); }, false}),
+        EntryCase{"LinkToItself", [](auto& dir, auto&) { LinkTo(dir, "ab.htm"); }, false},
+        EntryCase{"LargerThanTheLimit",
+                  [](auto& dir, auto&) {
+                      WriteFile(dir / "ab.htm", "%WEATHER%\r\n");
+                      fs::resize_file(dir / "ab.htm", kMaxProgramFileBytes + 1); // sparse: costs no disk
+                  },
+                  false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FolderIsEmpty, OnlyAnExistingFolderWithoutEntries) {

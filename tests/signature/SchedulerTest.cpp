@@ -11,7 +11,6 @@
 #include "signature/Scheduler.h"
 #include "tests/TestSupport.h"
 #include "tests/signature/FakeTimer.h"
-#include "tests/weather/FakeHttpClient.h"
 
 namespace nimbrel::test {
 namespace {
@@ -90,7 +89,7 @@ class SchedulerTest : public ::testing::Test {
 
     CoreHarness h;
     PanelView view{h.clock};
-    AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view}};
+    AppContext ctx{Ports{h.store, h.clock, h.ui, h.autostart, view, h.system}};
     FakeHttpClient http;
     FakeTimer weatherTimer;
     FakeTimer sigTimer;
@@ -103,6 +102,7 @@ class SchedulerTest : public ::testing::Test {
     SignatureMaker makeSignatures = [this](AppContext&) {
         signatures.push_back(now);
         duringSignature();
+        return true;
     };
     WeatherDownload download{ctx, http, makeSignatures};
     Scheduler scheduler{ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,

@@ -205,13 +205,5 @@ TEST(ReportParser, OnlyADecodedReportCountsAsOne) {
         EXPECT_EQ(IsDecodedReport(c.body), c.report) << c.name;
 }
 
-TEST(CapitalizeWords, OnlyAsciiLettersChangeCase) {
-    EXPECT_EQ(CapitalizeWords("partly cloudy"), "Partly Cloudy");
-    EXPECT_EQ(CapitalizeWords("MOSTLY  CLOUDY"), "Mostly  Cloudy");
-    EXPECT_EQ(CapitalizeWords(""), "");
-    EXPECT_EQ(CapitalizeWords(" x"), " X");
-    EXPECT_EQ(CapitalizeWords("\u00E9T\u00C9"), "\u00E9t\u00C9");
-}
-
 } // namespace
 } // namespace nimbrel

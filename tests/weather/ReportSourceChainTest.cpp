@@ -2,7 +2,6 @@
 
 #include "core/Settings.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/FakeHttpClient.h"
 #include "weather/ReportParser.h"
 #include "weather/WeatherDownload.h"
 
@@ -32,7 +31,7 @@ class ReportSourceChainTest : public ::testing::Test {
     CoreHarness h;
     FakeHttpClient http;
     int signatures = 0;
-    WeatherDownload download{h.ctx, http, [this](AppContext&) { ++signatures; }};
+    WeatherDownload download{h.ctx, http, [this](AppContext&) { return ++signatures > 0; }};
     std::vector<bool> outcomes;
     const std::string keet = ReadFile(DataFile("dl_KEET.TXT"));
     // The raw report of the observation that dl_KEET.TXT decodes.

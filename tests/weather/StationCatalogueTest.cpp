@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 #include "core/Settings.h"
+#include "platform/TextFile.h"
 #include "tests/TestSupport.h"
 #include "weather/StationCatalogue.h"
 
@@ -221,6 +224,38 @@ TEST_F(StationCatalogueTest, UnreadableListGoesToErrorReport) {
     EXPECT_NE(h.ui.errors[0].find(kUsStationFile), std::string::npos) << h.ui.errors[0];
 }
 
+// A list file that is no regular file, or one too large, is refused without
+// waiting on it or reading it whole: the error names it, the lists stay.
+TEST_F(StationCatalogueTest, FifoDeviceOrHugeListIsRefusedWithAMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"sparse file past the limit",
+         [](const fs::path& p) {
+             test::WriteFile(p, "*Alabama\nKEET^Alabaster\n");
+             fs::resize_file(p, kMaxProgramFileBytes + 1);
+         },
+         "larger than 64 MiB"},
+    };
+    OpenDialog();
+    for (const Case& c : cases) {
+        fs::remove(UsFile());
+        c.make(UsFile());
+        h.ui.errors.clear();
+        EXPECT_FALSE(page.FillGroupList()) << c.name;
+        EXPECT_TRUE(h.ui.boxes.empty()) << c.name;
+        ASSERT_EQ(h.ui.errors.size(), 1u) << c.name;
+        EXPECT_NE(h.ui.errors[0].find(UsFile().string()), std::string::npos) << h.ui.errors[0];
+        EXPECT_NE(h.ui.errors[0].find(c.reason), std::string::npos) << h.ui.errors[0];
+    }
+}
+
 // A list is read once per dialog: group clicks work from what was read while
 // the file keeps its time stamp and size, and a replaced file is read anew.
 TEST_F(StationCatalogueTest, ListIsReadOnceAndAgainWhenTheFileChanges) {
@@ -252,7 +287,7 @@ TEST_F(StationCatalogueTest, CopyToFormCarriesTheChoice) {
     ChooseStation(1);
     SettingsForm form;
     page.CopyToForm(form);
-    EXPECT_FALSE(form.IntRadioBut);
+    EXPECT_FALSE(form.International);
     EXPECT_EQ(form.GroupIndex, 1);
     EXPECT_EQ(form.StationIndex, 1);
     EXPECT_EQ(form.StationID, "Intl");

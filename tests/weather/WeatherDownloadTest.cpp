@@ -5,7 +5,6 @@
 
 #include "core/Settings.h"
 #include "tests/TestSupport.h"
-#include "tests/weather/FakeHttpClient.h"
 #include "weather/ReportParser.h"
 #include "weather/WeatherDownload.h"
 
@@ -31,6 +30,7 @@ class WeatherDownloadTest : public ::testing::Test {
     FakeHttpClient http;
     int signatures = 0;
     std::function<void()> onSignature = [] {};
+    bool signaturesWritten = true;
     // The decoded folder alone: what it answers is the download's outcome.
     static ReportSources DecodedFolderOnly() {
         ReportSources sources;
@@ -41,6 +41,7 @@ class WeatherDownloadTest : public ::testing::Test {
                              [this](AppContext&) {
                                  ++signatures;
                                  onSignature();
+                                 return signaturesWritten;
                              },
                              DecodedFolderOnly()};
     std::vector<bool> outcomes;
@@ -286,6 +287,27 @@ TEST_F(WeatherDownloadTest, FailingGeneratorIsReportedAndTheFlagsStay) {
     EXPECT_TRUE(h.ui.notices.empty());
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
     EXPECT_EQ(outcomes, std::vector<bool>{false});
+}
+
+// A run that could not write every file has named them itself; the request
+// is not reported as served, and the next completed download tries again.
+TEST_F(WeatherDownloadTest, SignaturesNotAllWrittenShowNoNoticeAndKeepTheFlags) {
+    signaturesWritten = false;
+    Request();
+    http.Complete(keet);
+    EXPECT_EQ(signatures, 1);
+    EXPECT_TRUE(h.ui.notices.empty());
+    EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+
+    signaturesWritten = true;
+    download.StartWeatherDownload();
+    http.Complete(keet);
+    EXPECT_EQ(signatures, 2);
+    ASSERT_EQ(h.ui.notices.size(), 1u);
+    EXPECT_EQ(h.ui.notices[0].text, "New Sig Created!");
+    EXPECT_FALSE(h.ctx.Requests.SignatureRequested);
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
 }
 
 TEST_F(WeatherDownloadTest, EmptyBodyDoesNothing) {

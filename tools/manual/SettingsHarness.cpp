@@ -19,17 +19,12 @@
 #include "core/Settings.h"
 #include "core/TemplateCatalogue.h"
 #include "core/Updater.h"
-#include "mailclients/ThunderbirdSandboxCopy.h"
+#include "platform/LinuxSystemState.h"
 #include "platform/Paths.h"
-#include "platform/SqliteStore.h"
 #include "platform/X11WindowCloser.h"
-#include "platform/XdgAutostart.h"
 #include "platform/qt/QtClock.h"
-#include "platform/qt/QtHttpClient.h"
-#include "platform/qt/QtTimer.h"
-#include "signature/Scheduler.h"
-#include "signature/SignatureGenerator.h"
-#include "weather/WeatherDownload.h"
+#include "runtime/ProgramContext.h"
+#include "runtime/ProgramServices.h"
 
 namespace nimbrel {
 namespace {
@@ -87,11 +82,10 @@ class HarnessView final : public MainView {
 
 class HarnessHost final : public SettingsHost {
   public:
-    HarnessHost(AppContext& ctx, WeatherDownload& download, Scheduler& scheduler)
-        : m_ctx(ctx), m_download(download), m_scheduler(scheduler) {}
+    HarnessHost(AppContext& ctx, ProgramServices& services) : m_ctx(ctx), m_services(services) {}
 
-    void StartWeatherDownload() override { m_download.StartWeatherDownload(); }
-    void ApplySettings() override { m_scheduler.ApplySettings(); }
+    void StartWeatherDownload() override { m_services.Download().StartWeatherDownload(); }
+    void ApplySettings() override { m_services.Schedule().ApplySettings(); }
     void RebuildSignatureMenu() override {
         nimbrel::RebuildSignatureMenu(m_ctx, m_menu);
         std::cout << "tray menu: " << m_menu.size() << " templates" << std::endl;
@@ -103,11 +97,11 @@ class HarnessHost final : public SettingsHost {
         loop.exec();
     }
     SigDesign& Design() override { return m_design; }
+    bool HasUpdateCheck() const override { return true; }
 
   private:
     AppContext& m_ctx;
-    WeatherDownload& m_download;
-    Scheduler& m_scheduler;
+    ProgramServices& m_services;
     SignatureMenu m_menu;
     X11WindowCloser m_windows;
     SigDesign m_design;
@@ -119,17 +113,13 @@ class HarnessHost final : public SettingsHost {
 int main(int argc, char** argv) {
     using namespace nimbrel;
     QApplication app(argc, argv);
-    const AppPaths paths = ResolveAppPaths();
-    SqliteStore store(paths.StoreFile);
     QtClock clock;
     HarnessUi ui;
-    XdgAutostart autostart(paths.AutostartFolder);
     HarnessView view;
-    AppContext ctx(Ports{store, clock, ui, autostart, view});
-    ctx.AppDir = paths.AppDir;
-    ctx.TempFolder = paths.TempFolder;
-    ctx.ProgramFile = (ExecutableFolder() / "nimbrel").string();
-    ctx.RefreshSignatureCopies = RefreshThunderbirdSignatureCopies;
+    LinuxSystemState system;
+    ProgramContext program(ResolveAppPaths(), ShellPorts{ui, clock, view, system},
+                           (ExecutableFolder() / "nimbrel").string());
+    AppContext& ctx = program.Context();
     std::filesystem::create_directories(ctx.AppDir + "sigs");
 
     QMainWindow window;
@@ -152,17 +142,9 @@ int main(int argc, char** argv) {
 
     LoadSettings(ctx);
     SeedCatalogue(ctx);
-    const SignatureMaker makeSignatures = [](AppContext& c) { GenerateSignatures(c); };
-    QtHttpClient http;
-    QtTimer weatherTimer;
-    QtTimer sigTimer;
-    QtTimer clockTimer;
-    NoUpdateCheck updater;
-    WeatherDownload download(ctx, http, makeSignatures);
-    Scheduler scheduler(ctx, SchedulerTimers{weatherTimer, sigTimer, clockTimer}, download, updater,
-                        makeSignatures);
-    HarnessHost host(ctx, download, scheduler);
-    scheduler.ApplySettings();
+    ProgramServices services(ctx, QtServiceParts(ctx, std::make_unique<NoUpdateCheck>()));
+    HarnessHost host(ctx, services);
+    services.Schedule().ApplySettings();
     host.RebuildSignatureMenu();
 
     QObject::connect(settingsButton, &QPushButton::clicked, &window,

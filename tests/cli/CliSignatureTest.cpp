@@ -124,6 +124,31 @@ TEST_F(CliTest, GenerateWithAnUnreadableReportFileChangesNothing) {
     EXPECT_EQ(Run("generate --report").status, 2);
 }
 
+// A report on the command line is held to the download's limit: a larger
+// file or a device is refused with a message and changes nothing; a pipe
+// is still read.
+TEST_F(CliTest, ReportFilesOverTheDownloadLimitAreRefused) {
+    const std::string report = ReadFile(DataFile("sig_keet_report.txt"));
+    const fs::path atLimit = env.Root() / "at-limit.TXT", over = env.Root() / "over.TXT";
+    WriteFile(atLimit, report + std::string((1u << 20) - report.size(), '\n'));
+    WriteFile(over, report + std::string((1u << 20) - report.size() + 1, '\n'));
+    for (const fs::path& file : {over, fs::path("/dev/zero")}) {
+        for (const std::string command : {"parse ", "generate --report "}) {
+            const CliResult r = Run(command + Quoted(file.string()));
+            EXPECT_EQ(r.status, 1) << command << file;
+            EXPECT_EQ(r.err, "Cannot read " + file.string() + ": it is larger than 1 MiB\n")
+                << command << file;
+            EXPECT_EQ(r.out, "") << command << file;
+        }
+    }
+    EXPECT_FALSE(fs::exists(Sigs() / "SIG_nb_text.txt"));
+    EXPECT_EQ(Run("parse " + Quoted(atLimit.string())).status, 0);
+    EXPECT_EQ(Run("generate --report " + Quoted(atLimit.string())).status, 0);
+    const CliResult piped = Run("parse /dev/stdin <" + Sample());
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, Run("parse " + Sample()).out);
+}
+
 TEST_F(CliTest, ImagePathOfAProgramFolderWithABlank) {
     const fs::path appDir = env.Root() / "My Apps" / "nimbrel";
     fs::create_directories(appDir);

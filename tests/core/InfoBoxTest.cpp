@@ -37,6 +37,22 @@ TEST(InfoBoxTest, StoredValueDecidesWhetherTheBoxComesUp) {
     }
 }
 
+// What must follow an open box runs once it closes, in the order asked;
+// with no box open, at once.
+TEST(InfoBoxTest, AfterInfoBoxClosesWaitsForTheOpenBox) {
+    CoreHarness h;
+    std::vector<std::string> ran;
+    AfterInfoBoxCloses([&] { ran.push_back("none open"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"none open"});
+    h.ui.whileOpen = [&] {
+        AfterInfoBoxCloses([&] { ran.push_back("first"); });
+        AfterInfoBoxCloses([&] { ran.push_back("second"); });
+        ran.push_back("box still open");
+    };
+    ShowInfoBox(h.ctx, "New Sig Created!", "ShowSigCreated");
+    EXPECT_EQ(ran, (std::vector<std::string>{"none open", "box still open", "first", "second"}));
+}
+
 TEST(InfoBoxTest, TickedOkIsRememberedPerValueAndUntickedIsNot) {
     CoreHarness h;
     h.ui.SetNextNoticeTicked(false);
@@ -73,7 +89,7 @@ class ReentrantUi final : public Ui {
 TEST(InfoBoxTest, NoSecondBoxWhileOneIsOpen) {
     CoreHarness h;
     ReentrantUi ui;
-    AppContext ctx(Ports{h.store, h.clock, ui, h.autostart, h.view});
+    AppContext ctx(Ports{h.store, h.clock, ui, h.autostart, h.view, h.system});
     bool innerShown = true;
     ui.whileOpen = [&] { innerShown = ShowInfoBox(ctx, "Sig Copied to Clipboard ..", "ShowSigCopied"); };
     EXPECT_TRUE(ShowInfoBox(ctx, "New Sig Created!", "ShowSigCreated"));

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "tests/platform_qt/DownloadFixture.h"
 
@@ -66,6 +67,55 @@ TEST_F(CliDownloadTest, FetchSignMakesTheSignature) {
     EXPECT_EQ(WaitForExit(), 0) << err;
     EXPECT_NE(out.find("New Sig Created!"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"));
+}
+
+// A signature folder that cannot take the signatures: a file in its place,
+// a missing one, a read-only one (which does not stop root). The old
+// default signature stays, and no success is told.
+TEST_F(CliDownloadTest, FetchSignThatCannotWriteNamesTheFilesAndExitsOne) {
+    const fs::path root = h.env.Root();
+    WriteFile(root / "plainfile", "not a folder");
+    fs::create_directories(root / "readonly");
+    WriteFile(root / "readonly" / "SIG_nb_default.txt", "old weather\n");
+    struct Case {
+        const char* name;
+        fs::path folder;
+    };
+    std::vector<Case> cases{{"file", root / "plainfile"}, {"missing", root / "absent"}};
+    if (::geteuid() != 0)
+        cases.push_back({"read-only", root / "readonly"});
+    fs::permissions(root / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    for (const Case& c : cases) {
+        h.store.WriteString(kSettingsKey, "SigFolder", c.folder.string() + "/");
+        server.Answer(200, keet);
+        out.clear();
+        err.clear();
+        StartCli({"fetch", "--sign"});
+        EXPECT_EQ(WaitForExit(), 1) << c.name << ": " << err;
+        EXPECT_EQ(out.find("New Sig Created!"), std::string::npos) << c.name << ": " << out;
+        for (const char* file : {"SIG_nb_text.txt", "SIG_nb_default.txt"})
+            EXPECT_NE(err.find("Not written: " + (c.folder / file).string() + "\n"), std::string::npos)
+                << c.name << ": " << err;
+    }
+    fs::permissions(root / "readonly", fs::perms::owner_all);
+    EXPECT_EQ(ReadFile(root / "readonly" / "SIG_nb_default.txt"), "old weather\n");
+}
+
+// What the download printed could not be written: a failure, whatever the
+// download did.
+TEST_F(CliDownloadTest, FetchAndRunIntoAFullOutputAreWriteErrors) {
+    server.Answer(200, keet);
+    cli.setStandardOutputFile("/dev/full");
+    StartCli({"fetch"});
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "write error: No space left on device\n");
+
+    err.clear();
+    StartCli({"run"});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"); }));
+    cli.terminate();
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "write error: No space left on device\n");
 }
 
 TEST_F(CliDownloadTest, FetchFailureGoesToStderrWithExitOne) {
@@ -231,6 +281,23 @@ TEST_F(CliDownloadTest, RunDoesTheStartupDownloadAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(WaitForExit(), 0) << err;
     EXPECT_EQ(out.find("New Sig Created!"), std::string::npos)
         << "the start-up signature comes without the notice";
+}
+
+TEST_F(CliDownloadTest, RunNamesTheSignaturesItCannotWriteOnStderr) {
+    h.store.WriteString(kSettingsKey, "SigFolder", (h.env.Root() / "absent").string() + "/");
+    server.Answer(200, keet);
+    StartCli({"run"});
+    const std::string notWritten =
+        "Not written: " + (h.env.Root() / "absent" / "SIG_nb_default.txt").string();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            err += cli.readAllStandardError().toStdString();
+            return err.find(notWritten) != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << err;
+    cli.terminate();
+    EXPECT_EQ(WaitForExit(), 0) << err;
 }
 
 TEST_F(CliDownloadTest, RunEndsCleanlyOnSigint) {
