@@ -1,12 +1,13 @@
 #include <QEventLoop>
 #include <iostream>
+#include <memory>
 
 #include "cli/CliApp.h"
 #include "cli/Commands.h"
 #include "core/Settings.h"
 #include "platform/qt/QtHttpClient.h"
+#include "runtime/ProgramServices.h"
 #include "signature/SignatureGenerator.h"
-#include "weather/WeatherDownload.h"
 
 namespace nimbrel {
 
@@ -23,17 +24,18 @@ int RunFetchCommand(const Args& args) {
         CreateSigsFolder(ctx);
 
     QtHttpClient http(HttpLimitsFor(ctx.Service));
-    WeatherDownload download(ctx, http, GenerateSignaturesReporting);
+    const std::unique_ptr<WeatherDownload> download =
+        MakeWeatherDownload(ctx, http, GenerateSignaturesReporting);
     QEventLoop loop;
     bool finished = false;
     bool completed = false;
-    download.SetOnOutcome([&](bool ok) {
+    download->SetOnOutcome([&](bool ok) {
         finished = true;
         completed = ok;
         loop.quit();
     });
     ctx.Requests.SignatureRequested = sign;
-    download.StartWeatherDownload();
+    download->StartWeatherDownload();
     if (!finished)
         loop.exec();
 

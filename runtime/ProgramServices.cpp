@@ -19,6 +19,11 @@ ServiceParts Checked(ServiceParts parts) {
 
 } // namespace
 
+std::unique_ptr<WeatherDownload> MakeWeatherDownload(AppContext& ctx, HttpClient& http,
+                                                     SignatureMaker makeSignatures) {
+    return std::make_unique<WeatherDownload>(ctx, http, std::move(makeSignatures));
+}
+
 ServiceParts QtServiceParts(const AppContext& ctx, std::unique_ptr<Updater> updateCheck) {
     ServiceParts parts;
     parts.Http = std::make_unique<QtHttpClient>(HttpLimitsFor(ctx.Service));
@@ -32,7 +37,7 @@ ServiceParts QtServiceParts(const AppContext& ctx, std::unique_ptr<Updater> upda
 
 ProgramServices::ProgramServices(AppContext& ctx, ServiceParts parts) : m_parts(Checked(std::move(parts))) {
     m_parts.MakeSignatures = ThenAfterSignatures(std::move(m_parts.MakeSignatures));
-    m_download = MakeWeatherDownload(ctx);
+    m_download = MakeWeatherDownload(ctx, *m_parts.Http, m_parts.MakeSignatures);
     m_scheduler = std::make_unique<Scheduler>(
         ctx, SchedulerTimers{*m_parts.WeatherTimer, *m_parts.SigTimer, *m_parts.ClockTimer}, *m_download,
         *m_parts.UpdateCheck, m_parts.MakeSignatures);
@@ -42,10 +47,6 @@ ProgramServices::ProgramServices(AppContext& ctx, ServiceParts parts) : m_parts(
 ProgramServices::~ProgramServices() {
     m_scheduler.reset();
     m_download.reset();
-}
-
-std::unique_ptr<WeatherDownload> ProgramServices::MakeWeatherDownload(AppContext& ctx) {
-    return std::make_unique<WeatherDownload>(ctx, *m_parts.Http, m_parts.MakeSignatures);
 }
 
 SignatureMaker ProgramServices::ThenAfterSignatures(SignatureMaker make) {

@@ -23,6 +23,11 @@ struct ServiceParts {
     SignatureMaker MakeSignatures; // GenerateSignaturesReporting, or a test's stand-in
 };
 
+// The one place a weather download is made: for the program's services and
+// for the single download of `nimbrel-cli fetch`.
+std::unique_ptr<WeatherDownload> MakeWeatherDownload(AppContext& ctx, HttpClient& http,
+                                                     SignatureMaker makeSignatures);
+
 // Qt network with the limits of ctx.Service, Qt timers and the signature
 // generator, around the given update check. Made after the settings are
 // loaded, since the download limits come from them.
@@ -52,8 +57,6 @@ class ProgramServices {
 
   private:
     SignatureMaker ThenAfterSignatures(SignatureMaker make);
-    // The one place the weather download is made.
-    std::unique_ptr<WeatherDownload> MakeWeatherDownload(AppContext& ctx);
 
     ServiceParts m_parts;
     std::function<void()> m_afterSignatures;

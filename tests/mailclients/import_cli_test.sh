@@ -97,4 +97,17 @@ expect_eq "nothing set up any more" 0 "$("$cli" clients | grep -c ', set up$')"
 "$cli" clients --undo >/dev/null 2>&1
 expect_eq "clients with another option is a usage error" 2 $?
 
+# GNOME's data server writes this source for every user of the desktop: with
+# no evolution program (PATH holds none here) it is no Evolution. A system
+# Flatpak of Evolution on the machine would be one.
+sources="$XDG_CONFIG_HOME/evolution/sources"
+mkdir -p "$sources"
+printf '[Data Source]\nDisplayName=Default Proxy Settings\nEnabled=true\nParent=\n\n[Proxy]\nMethod=default\n' \
+  >"$sources/system-proxy.source"
+if [ ! -e /var/lib/flatpak/app/org.gnome.Evolution ]; then
+  expect_line "system-proxy.source alone: Evolution not found" \
+    "evolution: not found, no configuration, looked in $sources, not set up" "$(PATH="$TEST_ROOT/no-programs" "$cli" clients)"
+fi
+rm -rf "$XDG_CONFIG_HOME/evolution"
+
 finish

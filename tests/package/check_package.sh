@@ -96,6 +96,16 @@ done
 cli="$root/usr/bin/nimbrel-cli"
 expect_eq "nimbrel-cli --version" "nimbrel-cli (Nimbrel v1.00)" "$("$cli" --version)"
 expect_eq "nimbrel --version" "nimbrel (Nimbrel v1.00)" "$("$root/usr/bin/nimbrel" --version)"
+
+# The packaged manual page and bash completion name every command, option and
+# mail client of the packaged nimbrel-cli's --help and usage (the completion
+# is run, not read).
+bash "$(dirname "$0")/../cli/docs_match_help_test.sh" "$cli" "$root/usr/share/man/man1/nimbrel-cli.1.gz" \
+  "$root/usr/share/bash-completion/completions/nimbrel-cli" >"$TEST_ROOT/docs.log" 2>&1
+docs_status=$?
+expect_eq "manual page and completion match nimbrel-cli --help" 0 "$docs_status"
+[ "$docs_status" -eq 0 ] || cat "$TEST_ROOT/docs.log"
+
 unset NIMBREL_APPDIR
 "$cli" config set Sig_File nb_text.txt >/dev/null
 "$cli" generate --report "$(dirname "$0")/../data/cli_twelve_lines.txt" >/dev/null
