@@ -50,7 +50,7 @@ int RunFetchCommand(const Args& args) {
     } else
         (completed ? std::cout : std::cerr) << status << '\n';
     if (completed)
-        std::cout << "Source: " << download.ServedBy() << '\n';
+        std::cout << "Source: " << download->ServedBy() << '\n';
     return completed ? kExitOk : kExitFailure;
 }
 
