@@ -161,6 +161,11 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     SigDesign m_sigDesign;
     TrayIcon* m_tray = nullptr;
     bool m_inTray = false; // hidden into the tray, not shown since
+    // On Wayland: minimized for want of a tray and not brought forward since.
+    // A Wayland compositor tells a client neither that it is minimized nor
+    // that the user restored it (sway does not minimize at all): the
+    // toolkit's state says normal again while the window still waits.
+    bool m_minimizedForTray = false;
     std::unique_ptr<QMenu> m_contextMenu;
     std::unique_ptr<ClipboardWriter> m_clipboard;
     std::function<void()> m_beforeQuestion;

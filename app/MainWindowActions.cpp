@@ -76,7 +76,7 @@ void MainWindow::TrayAvailabilityChanged() {
     // The tray's items stand in the window's menu while there is no tray.
     BuildContextMenu();
     if (m_tray->Available()) {
-        if (isMinimized())
+        if (isMinimized() || m_minimizedForTray)
             SendToTray();
     } else if (m_inTray && !isVisible()) {
         // Nothing would be left on screen to bring the window back.
@@ -145,13 +145,16 @@ void MainWindow::SendToTray() {
     if (m_tray->Available()) {
         m_tray->Show();
         m_inTray = true;
+        m_minimizedForTray = false;
         hide();
     } else {
         showMinimized();
+        m_minimizedForTray = WindowActivation::NeedsToken();
     }
 }
 
 void MainWindow::BringForward() {
+    m_minimizedForTray = false;
     WindowActivation::Instance().Activate(*this);
 }
 

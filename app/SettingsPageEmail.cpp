@@ -70,17 +70,26 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_undoSetup->setObjectName("UndoSetupBtn");
     m_undoSetup->setAutoDefault(false);
     m_undoSetup->setToolTip("Put back the mail program's settings as they were before Nimbrel set it up");
+    m_setUpState = MakeExplanation("", tools);
+    m_setUpState->setObjectName("SetUpStateLbl");
 
     auto* grid = new QGridLayout(tools);
     grid->addWidget(MakeLabel("My mail program:", tools), 0, 0);
     grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
     grid->addWidget(m_allIdentities, 3, 1);
     grid->addWidget(m_undoSetup, 4, 1, Qt::AlignLeft);
+    grid->addWidget(m_setUpState, 5, 1);
+    m_outlookExpressText =
+        MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature "
+                        "of your default identity. Outlook Express is closed first.",
+                        tools);
     grid->addWidget(m_outlookExpress, 1, 0);
-    grid->addWidget(MakeExplanation("Outlook Express: use the Nimbrel signature as the default signature of "
-                                    "your default identity. Outlook Express is closed first.",
-                                    tools),
-                    1, 1);
+    grid->addWidget(m_outlookExpressText, 1, 1);
+    // Like its entry in the list: only while the store holds an identity.
+    const MailClient* outlookExpress = FindMailClient("outlook-express");
+    const bool outlookExpressListed = outlookExpress && m_mailProgram->findData(outlookExpress->Number) >= 0;
+    m_outlookExpress->setVisible(outlookExpressListed);
+    m_outlookExpressText->setVisible(outlookExpressListed);
     grid->addWidget(m_thunderbird, 2, 0);
     grid->addWidget(
         MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
@@ -122,6 +131,7 @@ void SettingsPageEmail::Fill(const SettingsForm& form) {
         row = m_mailProgram->findData(FirstFoundMailProgram(m_ctx.Platform.System));
     m_mailProgram->setCurrentIndex(row);
     ShowUndoFor(SelectedMailProgram());
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::CopyTo(SettingsForm& form) const {
@@ -139,6 +149,7 @@ void SettingsPageEmail::MailProgBoxChange(int row) {
         SetupPorts ports = Ports();
         Shown(nimbrel::MailProgBoxChange(ports, program, m_importForm(), m_allIdentities->isChecked()));
     });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::UndoSetupBtnClick() {
@@ -146,8 +157,17 @@ void SettingsPageEmail::UndoSetupBtnClick() {
     if (client && client->Undo)
         Guarded(m_ctx.Platform.UserInterface, [&] {
             SetupPorts ports = Ports();
-            ShowSetupResult(m_ctx.Platform.UserInterface, UndoClient(*client, ports));
+            ShowSetupResult(m_ctx.Platform.UserInterface, UndoClientAsking(*client, ports));
         });
+    ShowSetUpState();
+}
+
+void SettingsPageEmail::ShowSetUpState() {
+    Guarded(m_ctx.Platform.UserInterface, [&] {
+        const std::string state = SetUpStateText(SelectedMailProgram(), m_ctx.Platform.System);
+        m_setUpState->setText(ToQt(state));
+        m_setUpState->setVisible(!state.empty());
+    });
 }
 
 // Undo belongs to the set-ups that keep a copy of what they change, the
@@ -168,11 +188,13 @@ void SettingsPageEmail::ImportOutlookExpressClicked() {
             m_ctx.Platform.UserInterface.MessageBox("Information", kNoOutlookExpressIdentity,
                                                     MsgIcon::Information, MsgButtons::Ok);
     });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::ImportThunderbirdClicked() {
     Guarded(m_ctx.Platform.UserInterface,
             [&] { Shown(ImportToThunderbird(m_ctx, m_importForm(), m_allIdentities->isChecked())); });
+    ShowSetUpState();
 }
 
 void SettingsPageEmail::CopySigFileNameClicked() {

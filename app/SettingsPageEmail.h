@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -52,6 +53,8 @@ class SettingsPageEmail final : public QWidget {
     // Shows the result as the page does; a completed set-up is told to `imported`.
     MailImportOutcome Shown(const SetupResult& result);
     void ShowUndoFor(int position);
+    // Says under the list whether the chosen client is set up.
+    void ShowSetUpState();
     std::int32_t SelectedMailProgram() const;
 
     AppContext& m_ctx;
@@ -63,6 +66,8 @@ class SettingsPageEmail final : public QWidget {
     QCheckBox* m_allIdentities = nullptr;
     QPushButton* m_undoSetup = nullptr;
     QPushButton* m_outlookExpress = nullptr;
+    QLabel* m_outlookExpressText = nullptr;
+    QLabel* m_setUpState = nullptr;
     QPushButton* m_thunderbird = nullptr;
     QLineEdit* m_sigFileName = nullptr;
     QPushButton* m_copySigFileName = nullptr;

@@ -24,8 +24,7 @@ extern "C" void WriteSignalByte(int signalNumber) {
 
 } // namespace
 
-SignalQuit::SignalQuit(std::function<void()> quit, QObject* parent)
-    : QObject(parent), m_quit(std::move(quit)) {
+SignalQuit::SignalQuit(QObject* parent) : QObject(parent) {
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("nimbrel: no pipe for SIGTERM and SIGINT");
         return;
@@ -52,7 +51,8 @@ SignalQuit::~SignalQuit() {
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void SignalQuit::Listen() {
+void SignalQuit::Listen(std::function<void()> quit) {
+    m_quit = std::move(quit);
     if (m_notifier)
         m_notifier->setEnabled(true);
 }

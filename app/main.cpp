@@ -58,6 +58,8 @@ int FinishInformation() {
 // launchToken: the activation token this start came with, if any.
 int Run(QApplication& application, const QString& launchToken) {
     using namespace nimbrel;
+    // From here on SIGTERM and SIGINT wait for the orderly end.
+    SignalQuit signalQuit;
     const AppPaths paths = ResolveAppPaths();
     ExportSystemLocaleFormats(); // lets nimbrel-cli generate without starting Qt
 
@@ -80,12 +82,6 @@ int Run(QApplication& application, const QString& launchToken) {
     QtClock clock;
     LinuxSystemState system;
     DesktopApp desktop(paths, ui, clock, system);
-    // Ended by the session's SIGTERM or by Ctrl+C, the program goes as at the
-    // session's end: windows may close, the event loop ends, status 0.
-    SignalQuit signalQuit([&desktop] {
-        desktop.EndSession();
-        QCoreApplication::quit();
-    });
     QObject::connect(&guard, &SingleInstance::comeForwardRequested, &application,
                      [&desktop](const QString& token) {
                          std::fprintf(stderr, "nimbrel: another start asked this one to come forward%s\n",
@@ -99,7 +95,12 @@ int Run(QApplication& application, const QString& launchToken) {
                      [&desktop] { desktop.EndSession(); });
 
     desktop.Start(HasMinimizedSwitch(QCoreApplication::arguments()));
-    signalQuit.Listen();
+    // Ended by the session's SIGTERM or by Ctrl+C, the program goes as at the
+    // session's end: windows may close, the event loop ends, status 0.
+    signalQuit.Listen([&desktop] {
+        desktop.EndSession();
+        QCoreApplication::quit();
+    });
     return QApplication::exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mailclients/SetupJournal.h"
+
 namespace nimbrel {
 
 std::vector<MailProgramEntry> MailProgBoxEntries(Store& store) {
@@ -28,6 +30,38 @@ SetupResult MailProgBoxChange(SetupPorts& ports, std::int32_t number, const Mail
     if (!client)
         return {MailImportOutcome::NoImport, "", ResultShown::Nothing};
     return SetUpClient(*client, ports, form, all);
+}
+
+std::optional<std::string> UndoQuestion(const MailClient& client) {
+    const SetupJournal journal = SetupJournal::ForClient(client.Id);
+    if (!journal.Exists())
+        return std::nullopt;
+    std::string text = "Undo the set-up of " + client.Name + "? This takes out what Nimbrel changed:";
+    for (const std::string& line : journal.Describe())
+        text += "\n\r- " + line;
+    return text + "\n\r\n\rWhat you or " + client.Name + " changed since stays as it is.";
+}
+
+SetupResult UndoClientAsking(const MailClient& client, SetupPorts& ports) {
+    if (const std::optional<std::string> question = UndoQuestion(client)) {
+        const MsgAnswer answer = ports.Ctx.Platform.UserInterface.MessageBox(
+            "Confirm", *question, MsgIcon::Question, MsgButtons::YesNo);
+        if (answer != MsgAnswer::Yes)
+            return {MailImportOutcome::Cancelled, "", ResultShown::Nothing};
+    }
+    return UndoClient(client, ports);
+}
+
+std::string SetUpStateText(std::int32_t number, const SystemState& system) {
+    const MailClient* client = MailClientNumbered(number);
+    if (!client || !client->Status)
+        return {};
+    const MailClientStatus status = client->Status(*client, system);
+    if (status.SetUp)
+        return "Set up: " + client->Name + " signs with the Nimbrel signature (" + status.Where + ").";
+    if (status.Found)
+        return "Not set up: " + client->Name + " does not use the Nimbrel signature.";
+    return "Not set up: " + client->Name + " was not found (looked in " + status.Where + ").";
 }
 
 MailImportOutcome ShowSetupResult(Ui& ui, const SetupResult& result) {

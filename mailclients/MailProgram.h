@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ std::int32_t FirstFoundMailProgram(const SystemState& system);
 // has several; "Other" (and any unknown number) sets up nothing (NoImport).
 SetupResult MailProgBoxChange(SetupPorts& ports, std::int32_t number, const MailImportForm& form,
                               bool all = false);
+
+// The question "Undo set-up" asks first (caption "Confirm"), naming what the
+// undo takes out; no value when Nimbrel has set up nothing there, as the
+// undo then only says so.
+std::optional<std::string> UndoQuestion(const MailClient& client);
+// "Undo set-up": asks the question first; No undoes nothing (Cancelled,
+// shown nowhere).
+SetupResult UndoClientAsking(const MailClient& client, SetupPorts& ports);
+
+// Whether the client of this stored number is set up, as the Email Tools
+// page says it under "My mail program"; empty for Other and for a client
+// without a status of its own (Outlook Express).
+std::string SetUpStateText(std::int32_t number, const SystemState& system);
 
 // Shows a set-up's or an undo's result as the Email Tools page and the
 // first run do: a box ("Information", or "Error" when nothing was done), the

@@ -348,6 +348,22 @@ std::vector<std::string> SetupJournal::Undo(FileKeeper* keeper) {
     return report;
 }
 
+std::vector<std::string> SetupJournal::Describe() const {
+    std::vector<std::string> lines;
+    for (const Entry& e : Load()) {
+        const std::string path = e.Path.string();
+        if (e.Kind == "file")
+            lines.push_back("Nimbrel's settings in " + path + " (the values they replaced are put back)");
+        else if (e.Kind == "absent")
+            lines.push_back(path + ", which Nimbrel created");
+        else if (e.Kind == "link")
+            lines.push_back("the link " + path);
+        else if (e.Kind == "folder")
+            lines.push_back("the folder " + path + ", once it is empty");
+    }
+    return lines;
+}
+
 bool SetupJournal::StillHolds(const Entry& e) const {
     std::error_code ec;
     if (e.Kind == "link")

@@ -71,6 +71,9 @@ class SetupJournal {
 
     // Whether any setting, link or file a set-up made is still in place.
     bool HoldsOurSettings() const;
+    // What Undo would take out or put back, one line for each file, link
+    // and folder, in the order the set-ups made them.
+    std::vector<std::string> Describe() const;
 
   private:
     struct Entry {

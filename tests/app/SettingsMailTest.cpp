@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -163,17 +164,24 @@ class SettingsMailTest : public QObject {
         QVERIFY(!dialog->MailClientConfigured());
     }
 
-    // Nothing on Linux makes an Outlook Express identity: its CLICK HERE
-    // says so instead of doing nothing, and its entry is not offered.
-    void outlookExpressButtonWithoutIdentitySaysWhy() {
+    // Nothing on Linux makes an Outlook Express identity: on a fresh store
+    // neither its entry nor its CLICK HERE row is offered; with one, both.
+    void outlookExpressRowOnlyWithItsIdentity() {
         SettingsRig rig;
-        const auto dialog = rig.Open();
+        auto dialog = rig.Open();
         QVERIFY(!MailProgramEntries(*dialog).contains("Outlook Express"));
+        QVERIFY(Control<QPushButton>(*dialog, "HIGButton2")->isHidden());
+        QVERIFY(!Control<QPushButton>(*dialog, "HIGButton3")->isHidden());
+        // A click that still reaches the button says why nothing happens.
         QTest::mouseClick(Control<QPushButton>(*dialog, "HIGButton2"), Qt::LeftButton);
         QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Information"});
         QCOMPARE(rig.h.ui.boxes[0].text, std::string(kNoOutlookExpressIdentity));
         QVERIFY(!rig.h.store.KeyExists("Identities"));
         QVERIFY(!dialog->MailClientConfigured());
+
+        MakeOutlookExpressIdentity(rig);
+        dialog = rig.Open();
+        QVERIFY(!Control<QPushButton>(*dialog, "HIGButton2")->isHidden());
     }
 
     // The list maps its entries to the stored numbers, with or without the
@@ -224,10 +232,31 @@ class SettingsMailTest : public QObject {
         QCOMPARE(ReadFile(conf),
                  "[Work]\nsource = imaps://x\n" + line + "\n[Home]\nsource = maildir://y\n" + line);
         QVERIFY(dialog->MailClientConfigured());
+        auto* state = Control<QLabel>(*dialog, "SetUpStateLbl");
+        QCOMPARE(state->text(),
+                 QString("Set up: aerc signs with the Nimbrel signature (%1).").arg(conf.c_str()));
+
+        // Undo asks first and names what it takes out; No keeps the set-up.
+        const std::string setUp = ReadFile(conf);
+        rig.h.ui.boxes.clear();
+        rig.h.ui.SetNextAnswer(MsgAnswer::No);
+        QTest::mouseClick(Control<QPushButton>(*dialog, "UndoSetupBtn"), Qt::LeftButton);
+        QCOMPARE(Captions(rig.h.ui.boxes), std::vector<std::string>{"Confirm"});
+        QCOMPARE(rig.h.ui.boxes[0].buttons, MsgButtons::YesNo);
+        QVERIFY(rig.h.ui.boxes[0].text.rfind("Undo the set-up of aerc?", 0) == 0);
+        QVERIFY(rig.h.ui.boxes[0].text.find("- Nimbrel's settings in " + conf.string()) != std::string::npos);
+        QCOMPARE(ReadFile(conf), setUp);
 
         QTest::mouseClick(Control<QPushButton>(*dialog, "UndoSetupBtn"), Qt::LeftButton);
+        QCOMPARE(Captions(rig.h.ui.boxes), (std::vector<std::string>{"Confirm", "Confirm", "Information"}));
         QCOMPARE(ReadFile(conf), std::string("[Work]\nsource = imaps://x\n\n[Home]\nsource = maildir://y\n"));
         QCOMPARE(rig.h.ui.boxes.back().text, "Restored " + conf.string() + " as it was before.");
+        QCOMPARE(state->text(), QString("Not set up: aerc does not use the Nimbrel signature."));
+
+        // With nothing left to undo there is nothing to ask.
+        QTest::mouseClick(Control<QPushButton>(*dialog, "UndoSetupBtn"), Qt::LeftButton);
+        QCOMPARE(Captions(rig.h.ui.boxes),
+                 (std::vector<std::string>{"Confirm", "Confirm", "Information", "Error"}));
     }
 
     void preselectsTheFirstClientFoundUntilTheUserChooses() {

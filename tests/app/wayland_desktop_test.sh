@@ -102,19 +102,6 @@ SWAYSOCK="$(ls "$XDG_RUNTIME_DIR"/sway-ipc.* | head -n1)"
 export WAYLAND_DISPLAY SWAYSOCK
 wait_for 10 swaymsg -t get_version >/dev/null || { echo "FAIL: sway does not answer"; exit 1; }
 
-# waybar with its tray, which is also the StatusNotifierWatcher.
-cat >"$tmp/waybar.json" <<'EOF'
-{ "layer": "top", "position": "top", "height": 24, "modules-right": ["tray"], "tray": { "spacing": 4 } }
-EOF
-waybar -c "$tmp/waybar.json" >"$tmp/waybar.log" 2>&1 &
-pids+=($!)
-watcher_property() {
-  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
-    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
-}
-host_up() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
-wait_for 20 host_up || { echo "FAIL: waybar's tray did not come up"; cat "$tmp/waybar.log"; exit 1; }
-
 # A configured installation whose start-up download, from a server on
 # loopback, makes the signature at once; no boxes, no update check.
 "$bin/serve_report" "$top/report.txt" >"$tmp/server.address" 2>"$tmp/server.log" &
@@ -149,13 +136,30 @@ window_shown() { [ "$(nimbrel_windows)" -ge 1 ]; }
 window_gone() { [ "$(nimbrel_windows)" -eq 0 ]; }
 focused() { swaymsg "[app_id=\"$1\" con_id=__focused__] nop" >/dev/null 2>&1; }
 
-wait_for 20 item_listed || fail "waybar's watcher does not list the icon"
 signature_file="$tmp/app/sigs/SIG_nb_default.txt"
 wait_for 20 test -s "$signature_file" || {
   fail "the start-up download made no text signature"
   grim "$tmp/start.png" 2>/dev/null
 }
-window_gone || fail "started with /minimized, the window is on screen"
+# No tray yet: the window waits on screen (sway has no minimized state).
+wait_for 20 window_shown || fail "without a tray the window is not on screen"
+
+# waybar's tray comes up (it is also the StatusNotifierWatcher): the window
+# that waited goes into it.
+cat >"$tmp/waybar.json" <<'EOF'
+{ "layer": "top", "position": "top", "height": 24, "modules-right": ["tray"], "tray": { "spacing": 4 } }
+EOF
+waybar -c "$tmp/waybar.json" >"$tmp/waybar.log" 2>&1 &
+pids+=($!)
+watcher_property() {
+  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+host_up() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
+wait_for 20 host_up || { echo "FAIL: waybar's tray did not come up"; cat "$tmp/waybar.log"; exit 1; }
+
+wait_for 20 item_listed || fail "waybar's watcher does not list the icon"
+wait_for 10 window_gone || fail "the window that waited did not go into the tray"
 
 # The clipboard from the tray, with no window of the program on screen,
 # after another program had put its text there.
