@@ -34,6 +34,8 @@ TEST_PACKAGES=(
   # and imagemagick take the screenshots of the icon in them.
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils trayer xfce4-panel
   x11-apps x11-utils imagemagick
+  # The accessibility bus and the reader of the screen-reader check.
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # A real Wayland desktop: a headless sway with waybar's tray, wl-clipboard,
   # grim for screenshots, weston for weston-terminal, Qt's Wayland plugin.
   sway waybar grim wl-clipboard weston qt6-wayland

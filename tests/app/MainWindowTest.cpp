@@ -551,9 +551,17 @@ class MainWindowTests : public QObject {
         QVERIFY(!button.Shifted());
     }
 
-    void withoutTrayTheContextMenuCarriesTheTrayItems() {
+    // The Menu key opens the context menu: with or without a tray, every tray
+    // item is there for the keyboard.
+    void theContextMenuCarriesTheTrayItems_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without a tray") << false;
+    }
+    void theContextMenuCarriesTheTrayItems() {
+        QFETCH(bool, tray);
         AppHarness h;
-        h.trayAvailable = false;
+        h.trayAvailable = tray;
         StartConfigured(h);
         QMenu* menu = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -562,8 +570,9 @@ class MainWindowTests : public QObject {
         QVERIFY(menu);
         const QStringList captions = Captions(*menu);
         QCOMPARE(captions.mid(0, 2), (QStringList{"Readme", "History"}));
-        QVERIFY(captions.contains(QStringLiteral("Change Mail Client Default Sig")));
-        QVERIFY(captions.contains(QStringLiteral("Exit")));
+        for (const char* item : {"Change Mail Client Default Sig", "Create Signature",
+                                 "Copy Sig to Clipboard", "Settings", "Check for program updates", "Exit"})
+            QVERIFY2(captions.contains(QLatin1String(item)), item);
     }
 
     void aShortBoxIsWideEnoughForItsTitle() {
