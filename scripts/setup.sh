@@ -29,6 +29,8 @@ TEST_PACKAGES=(
   xvfb xauth
   mutt neomutt evolution-data-server dbus libglib2.0-bin
   sqlite3
+  # The mail set-up kill test stops nimbrel-cli at chosen system calls.
+  strace
   # Real trays for the tray tests: a StatusNotifierItem watcher and host,
   # an XEmbed tray, and xfce4-panel whose Status Tray speaks both; x11-apps
   # and imagemagick take the screenshots of the icon in them.
