@@ -10,8 +10,8 @@
 #   bench/metar_vs_geo_metar.sh [FOLDER]
 #
 # FOLDER holds the report files (default: a scratch folder under $TMPDIR).
-# NIMBREL_CLI names the nimbrel-cli to time; without it a Release tree is
-# built in build-bench/ (or $NIMBREL_BENCH_BUILD_DIR). Installs
+# NIMBREL_CLI names the nimbrel-cli to time; without it a Release nimbrel-cli
+# is built in build-metar-bench/ (or $NIMBREL_BENCH_BUILD_DIR). Installs
 # libgeo-metar-perl with scripts/setup.sh --bench.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,10 +20,9 @@ runs="${RUNS:-5}"
 
 cli="${NIMBREL_CLI:-}"
 if [ -z "$cli" ]; then
-  build="${NIMBREL_BENCH_BUILD_DIR:-$root/build-bench}"
+  build="${NIMBREL_BENCH_BUILD_DIR:-$root/build-metar-bench}"
   echo "== building nimbrel-cli (Release) in $build"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNIMBREL_WITH_BENCH=ON -DNIMBREL_WITH_TESTS=OFF \
-    -DNIMBREL_WITH_GUI=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNIMBREL_WITH_TESTS=OFF -DNIMBREL_WITH_GUI=OFF >/dev/null
   cmake --build "$build" -j"${NIMBREL_JOBS:-$(nproc)}" --target nimbrel-cli >/dev/null
   cli="$build/bin/nimbrel-cli"
 fi
