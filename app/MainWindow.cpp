@@ -173,16 +173,17 @@ void MainWindow::BuildControls() {
 
     m_windowMemo = new QPlainTextEdit(client);
     m_windowMemo->setObjectName(QStringLiteral("WindowMemo"));
-    m_windowMemo->setGeometry(8, 328, 500, kMemoHeight);
     m_windowMemo->setReadOnly(true);
     m_windowMemo->setAccessibleName(QStringLiteral("Text signature"));
     m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_windowMemo->setFrameShape(QFrame::NoFrame);
-    // A six-line signature fits above the horizontal scroll bar.
-    QFont memoFont = m_windowMemo->font();
-    memoFont.setPixelSize(11);
-    m_windowMemo->setFont(memoFont);
+    // A six-line signature in the desktop's font fits above the horizontal
+    // scroll bar, inside the focus frame; a larger font makes the memo, and
+    // the window, taller.
     m_windowMemo->document()->setDocumentMargin(2);
+    constexpr int memoChrome = 2 * 2 + 9 + 2 * 2 + 2; // margins, scroll bar, focus frame, spare
+    const int memoHeight = std::max(kMemoHeight, 6 * m_windowMemo->fontMetrics().lineSpacing() + memoChrome);
+    m_windowMemo->setGeometry(8, 328, 500, memoHeight);
     // Scroll bars in the memo's own colours, not the style's light grey.
     const QString bars =
         QStringLiteral("QScrollBar { background: #011534; border: none; }"
@@ -205,7 +206,7 @@ void MainWindow::BuildControls() {
     // The bar grows with the desktop font, and the window with it.
     const int statusHeight = std::max(kStatusHeight, bar->fontMetrics().height() + 6);
     bar->setFixedHeight(statusHeight);
-    setFixedSize(kClientWidth, kClientHeight - kStatusHeight + statusHeight);
+    setFixedSize(kClientWidth, kClientHeight - kMemoHeight - kStatusHeight + memoHeight + statusHeight);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, kStatusColour);
     barPalette.setColor(QPalette::WindowText, Qt::white);
