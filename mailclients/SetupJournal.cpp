@@ -221,25 +221,7 @@ SetupJournal::Entry SetupJournal::Prepare(const Change& change) {
         const std::size_t count = entries.size();
         saved = Record(entries, change.Path, change.Before ? "file" : "absent");
         first = entries.size() != count;
-        // Nimbrel's own settings in the file before any record of them are
-        // what a lost set-up left: never the user's to be put back.
-        const std::optional<std::string> before =
-            change.Format && change.Before ? WithoutOurs(*change.Format, *change.Before) : change.Before;
-        if (first && before)
-            WriteWithMode(Copy(*saved, kOriginal), *before, change.Mode);
-        // Changed by someone else since the last set-up: its bytes from
-        // before no longer hold what the file should go back to.
-        if (!first && (!IsThere(Copy(*saved, kWritten)) ||
-                       change.Before.value_or("") != ReadFileBytes(Copy(*saved, kWritten))))
-            WriteWithMode(Copy(*saved, kPendingTouched), "", 0600);
-        if (change.Format) {
-            std::vector<SettingEdit> edits;
-            if (!first && IsThere(Copy(*saved, kEdits)))
-                edits = ParseEditsText(ReadFileBytes(Copy(*saved, kEdits))).second;
-            RecordEdits(*change.Format, before.value_or(""), change.Written, edits);
-            WriteWithMode(Copy(*saved, kPendingEdits), EditsText(change.Format->Name(), edits), 0600);
-        }
-        WriteWithMode(Copy(*saved, kPending), change.Written, 0600);
+        WritePending(*saved, change, first);
         Save(entries);
         SyncFolder(m_folder);
     } catch (...) {
@@ -251,6 +233,28 @@ SetupJournal::Entry SetupJournal::Prepare(const Change& change) {
         throw;
     }
     return *saved;
+}
+
+void SetupJournal::WritePending(const Entry& e, const Change& change, bool first) const {
+    // Nimbrel's own settings in the file before any record of them are
+    // what a lost set-up left: never the user's to be put back.
+    const std::optional<std::string> before =
+        change.Format && change.Before ? WithoutOurs(*change.Format, *change.Before) : change.Before;
+    if (first && before)
+        WriteWithMode(Copy(e, kOriginal), *before, change.Mode);
+    // Changed by someone else since the last set-up: its bytes from
+    // before no longer hold what the file should go back to.
+    if (!first &&
+        (!IsThere(Copy(e, kWritten)) || change.Before.value_or("") != ReadFileBytes(Copy(e, kWritten))))
+        WriteWithMode(Copy(e, kPendingTouched), "", 0600);
+    if (change.Format) {
+        std::vector<SettingEdit> edits;
+        if (!first && IsThere(Copy(e, kEdits)))
+            edits = ParseEditsText(ReadFileBytes(Copy(e, kEdits))).second;
+        RecordEdits(*change.Format, before.value_or(""), change.Written, edits);
+        WriteWithMode(Copy(e, kPendingEdits), EditsText(change.Format->Name(), edits), 0600);
+    }
+    WriteWithMode(Copy(e, kPending), change.Written, 0600);
 }
 
 void SetupJournal::RemoveRecordFiles(const Entry& e, bool withOriginal) const {

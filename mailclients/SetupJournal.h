@@ -108,6 +108,7 @@ class SetupJournal {
 
     // The record of a change, durable and pending; answers its entry.
     Entry Prepare(const Change& change);
+    void WritePending(const Entry& e, const Change& change, bool first) const;
     // The change is in the file: the pending record becomes the record.
     void Complete(const Entry& e, std::string_view written) const;
     void Commit(const Entry& e) const;

@@ -90,12 +90,18 @@ kill_at_each_call() {
       start_over "$client"
       set_up_args "$client"
       # The shell's note of the kill goes to /dev/null with the output.
+      # LeakSanitizer cannot work under a tracer: it stays out of these runs.
       status="$({
-        strace -f -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+          strace -f -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$n" \
           "$cli" "${set_up_args[@]}" >/dev/null 2>&1
         echo $?
       } 2>/dev/null)"
-      [ "$status" -lt 128 ] && break # ran to its end
+      [ "$status" -eq 0 ] && break # ran to its end
+      if [ "$status" -ne 137 ]; then
+        report "$client with a kill at $call #$n ended with status $status"
+        break
+      fi
       runs=$((runs + 1))
       after_kill "$client" "$client killed at $call #$n" "$(second_of "$n")"
     done
