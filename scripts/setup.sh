@@ -2,14 +2,15 @@
 # Installs the Debian 12 packages Nimbrel builds and tests with. Quick when
 # everything is there already.
 #
-#   scripts/setup.sh [--tests] [--fuzz] [--package] [--format]
+#   scripts/setup.sh [--tests] [--fuzz] [--package] [--format] [--bench]
 # Without an option: what building the programs needs (scripts/run.sh).
 # --tests adds the test stack: GoogleTest, Google Benchmark and the real mail
 # clients, trays and displays the tests run against (scripts/test.sh);
 # --fuzz clang and libFuzzer (scripts/fuzz.sh); --package the Debian
 # packaging tools and what checks the package (scripts/package.sh,
 # tests/package/check_package.sh); --format clang-format
-# (scripts/check_format.sh).
+# (scripts/check_format.sh); --bench the programs that benchmarks compare
+# Nimbrel with (bench/).
 #
 # Everything it prints, apt's progress included, goes to standard error: the
 # scripts that call it print data on their standard output.
@@ -49,6 +50,8 @@ for group in "$@"; do
     # The check starts the packaged tray program under Xvfb.
     --package) PACKAGES+=(dpkg-dev file lintian desktop-file-utils appstream xvfb xauth) ;;
     --format) PACKAGES+=(clang-format) ;;
+    # bench/metar_vs_geo_metar.sh measures the decoder against Geo::METAR.
+    --bench) PACKAGES+=(libgeo-metar-perl) ;;
     *) echo "scripts/setup.sh: unknown option $group" >&2; exit 2 ;;
   esac
 done

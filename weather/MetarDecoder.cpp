@@ -14,6 +14,10 @@ namespace {
 
 using namespace metar;
 
+// A METAR is a few hundred characters; what goes on past this is no
+// report, and reading it would only make the decoded text ever longer.
+constexpr std::size_t kLongestReport = 4096;
+
 // Humidity a little over 100% happens with a dew point read a degree too
 // high; far beyond it, the dew point is wrong.
 constexpr int kHighestHumidity = 150;
@@ -52,7 +56,7 @@ void AddTemperatureLines(std::string& text, const MetarGroups& groups,
 } // namespace
 
 std::string DecodeMetar(const RawReport& report, std::string_view stationLine, const UtcTime& now) {
-    const MetarGroups groups(report.Metar);
+    const MetarGroups groups(std::string_view(report.Metar).substr(0, kLongestReport));
     const UtcTime observed = ObservationTime(report.FiledAt, groups.Time(), now);
     std::string text(stationLine);
     text += '\n';

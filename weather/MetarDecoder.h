@@ -29,7 +29,9 @@ std::string StationOf(const RawReport& report);
 // The report in the decoded folder's text, line for line as the weather
 // service writes it: the station line given, the date line, the decoded
 // lines that the METAR has data for, "ob:" and "cycle:", each line ended by
-// LF. Reports without a date line are dated in the month of `now`.
+// LF. Reports without a date line are dated in the month of `now`. Only the
+// first 4 KiB of a report are read: the decoded text stays far below the
+// download's limit whatever the report holds.
 std::string DecodeMetar(const RawReport& report, std::string_view stationLine, const metar::UtcTime& now);
 
 } // namespace nimbrel

@@ -56,8 +56,10 @@ void CheckDecoded(const RawReport& report, const std::string& stationLine, const
         Check(IsLabelled(lines[i]), "decoded-line-labelled", lines[i]);
     for (const std::string& line : lines)
         Check(IsValidUtf8(line), "decoded-line-utf8", line);
-    // Every group yields a bounded text; the ob: line repeats the report.
-    Check(decoded.size() <= 32 * report.Metar.size() + 1024, "decoded-bounded-by-input", decoded);
+    // Every group yields a bounded text; the ob: line repeats the report,
+    // of which the decoder reads 4 KiB at most.
+    const std::size_t read = std::min<std::size_t>(report.Metar.size(), 4096);
+    Check(decoded.size() <= 32 * read + 1024 + stationLine.size(), "decoded-bounded-by-input", decoded);
 
     const WeatherReport parsed = ParseWeatherReportText(decoded);
     if (lines.size() < 5)

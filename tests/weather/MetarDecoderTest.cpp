@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/HttpClient.h"
 #include "core/Text.h"
 #include "platform/TextFile.h"
 #include "tests/TestSupport.h"
@@ -341,6 +342,11 @@ TEST(MetarDecoder, GarbledReportsStayReadable) {
     EXPECT_EQ(LineOf(decoded, "Wind"), "from the W (280 degrees) at 3 MPH (3 KT):0");
     const WeatherReport w = ParseWeatherReportText(decoded);
     EXPECT_EQ(w.Location, "STATION");
+    // A report of a megabyte of weather groups decodes to a bounded text.
+    std::string huge = "KXYZ 010000Z";
+    while (huge.size() < kMaxReportBytes)
+        huge += " +FC";
+    EXPECT_LT(Decode(huge).size(), 64u * 1024);
     // A label inside the report cannot pose as a line of its own.
     EXPECT_EQ(ParseWeatherReportText(Decode("KXYZ 010000Z CLR Sky conditions:fake A2992")).SkyConditions,
               "Clear");
