@@ -1,12 +1,33 @@
 #include "app/Art.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
 namespace nimbrel {
 
+namespace {
+
+constexpr qreal kHighDensity = 2.0;
+
+QImage ReadArt(const QString& file) {
+    return QImage(QStringLiteral(":/nimbrel/") + file);
+}
+
+} // namespace
+
+// On a screen of more than one device pixel per logical pixel the picture
+// drawn at twice the size is taken, so the art stays as sharp as the text.
 QPixmap Art(const char* name) {
-    return QPixmap::fromImage(QImage(QStringLiteral(":/nimbrel/") + QString::fromLatin1(name)));
+    const QString file = QString::fromLatin1(name);
+    if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0 && file.endsWith(QLatin1String(".png"))) {
+        QImage sharp = ReadArt(file.chopped(4) + QStringLiteral("@2x.png"));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(kHighDensity);
+            return QPixmap::fromImage(sharp);
+        }
+    }
+    return QPixmap::fromImage(ReadArt(file));
 }
 
 } // namespace nimbrel

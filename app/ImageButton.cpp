@@ -1,7 +1,7 @@
 #include "app/ImageButton.h"
 
 #include <QCursor>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "app/Art.h"
@@ -16,24 +16,43 @@ const QCursor& HoverCursor() {
     return cursor;
 }
 
+// Pale yellow: at least 3:1 against the window's blue and the artwork.
+const QColor kFocusFrame(255, 255, 128);
+constexpr int kFocusFrameWidth = 2;
+
 } // namespace
 
 ImageButton::ImageButton(const QPixmap& picture, bool hoverShift, QWidget* parent)
     : QAbstractButton(parent), m_picture(picture), m_hoverShift(hoverShift) {
-    setFixedSize(m_picture.size());
+    setFixedSize(m_picture.deviceIndependentSize().toSize());
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
+// The focus frame is drawn whatever brought the focus here (the keyboard, the
+// window's activation, a box that closed): a keyboard user must always see
+// which button Space or Return will press.
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int shift = Shifted() ? 1 : 0;
-    painter.drawPixmap(shift, shift, m_picture);
-    if (hasFocus() && m_keyboardFocus) {
-        QPen pen(QColor(0, 255, 255), 1, Qt::DotLine);
+    painter.drawPixmap(QPointF(shift, shift), m_picture);
+    if (hasFocus()) {
+        QPen pen(kFocusFrame, kFocusFrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const qreal inset = kFocusFrameWidth / 2.0;
+        painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     }
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ImageButton::enterEvent(QEnterEvent* event) {
@@ -42,16 +61,6 @@ void ImageButton::enterEvent(QEnterEvent* event) {
         setCursor(HoverCursor());
     update();
     QAbstractButton::enterEvent(event);
-}
-
-void ImageButton::focusInEvent(QFocusEvent* event) {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ImageButton::focusOutEvent(QFocusEvent* event) {
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void ImageButton::leaveEvent(QEvent* event) {

@@ -7,13 +7,15 @@ namespace nimbrel {
 
 // A button that is only its picture. Pressed, and with hoverShift also while
 // the mouse is over it, the picture sits 1 pixel down and right; hovering
-// then shows the program's own pointer.
+// then shows the program's own pointer. Space, Return and Enter press it; a
+// frame shows whenever it has the focus. Its text (never drawn: the picture
+// carries the caption) names it for screen readers and holds its mnemonic.
 class ImageButton final : public QAbstractButton {
     Q_OBJECT
   public:
     ImageButton(const QPixmap& picture, bool hoverShift, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return m_picture.size(); }
+    QSize sizeHint() const override { return m_picture.deviceIndependentSize().toSize(); }
     // Whether the picture is drawn shifted right now.
     bool Shifted() const { return isDown() || (m_hoverShift && m_hovered); }
 
@@ -21,12 +23,9 @@ class ImageButton final : public QAbstractButton {
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The focus frame shows only when the keyboard brought the focus here.
-    bool m_keyboardFocus = false;
     QPixmap m_picture;
     bool m_hoverShift;
     bool m_hovered = false;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 #include "app/Art.h"
@@ -44,7 +45,6 @@ QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
     auto* label = new QLabel(parent);
     // The texts come from the weather service: never markup.
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(rightEdge - width, top, width, 16);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kAqua);
@@ -52,6 +52,8 @@ QLabel* RightAlignedLabel(QWidget* parent, int rightEdge, int top) {
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
+    // A larger desktop font makes the row taller, never cuts the text.
+    label->setGeometry(rightEdge - width, top, width, std::max(16, QFontMetrics(font).height()));
     return label;
 }
 
@@ -100,7 +102,6 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-    setFixedSize(kClientWidth, kClientHeight);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowColour);
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -112,6 +113,7 @@ void MainWindow::BuildControls() {
         QStringLiteral("QLabel#ProgLabel, #StatusBar1 QLabel { color: white; }"
                        " QLabel#LocationLBL, QLabel#TempLBL { color: #00FFFF; font-weight: bold; }"
                        " QPlainTextEdit#WindowMemo { color: white; background-color: #011534; border: none; }"
+                       " QPlainTextEdit#WindowMemo:focus { border: 2px solid #FFFF80; }"
                        " #StatusBar1 { background-color: #013A92; }"));
 
     auto* client = new QWidget(this);
@@ -131,6 +133,7 @@ void MainWindow::BuildControls() {
     m_mainCreateSigBtn = new ImageButton(Art("button_create.png"), true, client);
     m_mainCreateSigBtn->setObjectName(QStringLiteral("MainCreateSigBtn"));
     m_mainCreateSigBtn->setGeometry(16, 16, 89, 73);
+    m_mainCreateSigBtn->setText(QStringLiteral("&Create Sig"));
     m_mainCreateSigBtn->setToolTip(QStringLiteral("Download the weather and create a new signature now."));
     connect(m_mainCreateSigBtn, &QAbstractButton::clicked, this,
             [this] { Guarded([this] { MainCreateSigBtnClick(); }); });
@@ -138,6 +141,7 @@ void MainWindow::BuildControls() {
     m_settingsButton = new ImageButton(Art("button_settings.png"), true, client);
     m_settingsButton->setObjectName(QStringLiteral("IBtn1"));
     m_settingsButton->setGeometry(24, 104, 76, 81);
+    m_settingsButton->setText(QStringLiteral("&Settings"));
     m_settingsButton->setToolTip(
         QStringLiteral("Change the station, the signature and the program's settings."));
     connect(m_settingsButton, &QAbstractButton::clicked, this,
@@ -146,18 +150,20 @@ void MainWindow::BuildControls() {
     m_helpButton = new ImageButton(Art("button_help.png"), true, client);
     m_helpButton->setObjectName(QStringLiteral("IBtn3"));
     m_helpButton->setGeometry(16, 192, 89, 81);
+    m_helpButton->setText(QStringLiteral("&Help"));
     m_helpButton->setToolTip(QStringLiteral("Open the Nimbrel help (F1)."));
     connect(m_helpButton, &QAbstractButton::clicked, this, [this] { Guarded([this] { HelpClicked(); }); });
 
     m_copyBtn = new ImageButton(Art("button_copy.png"), false, client);
     m_copyBtn->setObjectName(QStringLiteral("CopyBtn"));
     m_copyBtn->setGeometry(16, 284, 88, 42);
+    m_copyBtn->setText(QStringLiteral("C&opy Sig"));
     m_copyBtn->setToolTip(QStringLiteral("Copy the text signature to the clipboard."));
     connect(m_copyBtn, &QAbstractButton::clicked, this, [this] { Guarded([this] { CopyBtnClick(); }); });
 
     m_progLabel = new QLabel(client);
     m_progLabel->setObjectName(QStringLiteral("ProgLabel"));
-    m_progLabel->setGeometry(384, 296, 124, 16);
+    m_progLabel->setGeometry(384, 296, 124, std::max(16, m_progLabel->fontMetrics().height()));
     m_progLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_locationLbl = RightAlignedLabel(client, 492, 40);
@@ -167,15 +173,17 @@ void MainWindow::BuildControls() {
 
     m_windowMemo = new QPlainTextEdit(client);
     m_windowMemo->setObjectName(QStringLiteral("WindowMemo"));
-    m_windowMemo->setGeometry(8, 328, 500, kMemoHeight);
     m_windowMemo->setReadOnly(true);
+    m_windowMemo->setAccessibleName(QStringLiteral("Text signature"));
     m_windowMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_windowMemo->setFrameShape(QFrame::NoFrame);
-    // A six-line signature fits above the horizontal scroll bar.
-    QFont memoFont = m_windowMemo->font();
-    memoFont.setPixelSize(11);
-    m_windowMemo->setFont(memoFont);
+    // A six-line signature in the desktop's font fits above the horizontal
+    // scroll bar, inside the focus frame; a larger font makes the memo, and
+    // the window, taller.
     m_windowMemo->document()->setDocumentMargin(2);
+    constexpr int memoChrome = 2 * 2 + 9 + 2 * 2 + 2; // margins, scroll bar, focus frame, spare
+    const int memoHeight = std::max(kMemoHeight, 6 * m_windowMemo->fontMetrics().lineSpacing() + memoChrome);
+    m_windowMemo->setGeometry(8, 328, 500, memoHeight);
     // Scroll bars in the memo's own colours, not the style's light grey.
     const QString bars =
         QStringLiteral("QScrollBar { background: #011534; border: none; }"
@@ -195,7 +203,10 @@ void MainWindow::BuildControls() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(kStatusHeight);
+    // The bar grows with the desktop font, and the window with it.
+    const int statusHeight = std::max(kStatusHeight, bar->fontMetrics().height() + 6);
+    bar->setFixedHeight(statusHeight);
+    setFixedSize(kClientWidth, kClientHeight - kMemoHeight - kStatusHeight + memoHeight + statusHeight);
     QPalette barPalette = bar->palette();
     barPalette.setColor(QPalette::Window, kStatusColour);
     barPalette.setColor(QPalette::WindowText, Qt::white);
@@ -204,7 +215,8 @@ void MainWindow::BuildControls() {
     m_clockPanel = new QLabel(bar);
     m_clockPanel->setTextFormat(Qt::PlainText);
     m_clockPanel->setObjectName(QStringLiteral("ClockPanel"));
-    m_clockPanel->setFixedWidth(100);
+    m_clockPanel->setFixedWidth(
+        std::max(100, m_clockPanel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 PM")) + 12));
     m_statusPanel = new QLabel(bar);
     m_statusPanel->setTextFormat(Qt::PlainText);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -221,8 +233,8 @@ void MainWindow::BuildControls() {
 
 void MainWindow::BuildContextMenu() {
     // Linux has no window menu for a program to extend: "Readme" and
-    // "History" live in the window's context menu. Without a tray the tray
-    // menu's items join them, so nothing becomes unreachable.
+    // "History" live in the window's context menu. The tray menu's items join
+    // them, so a keyboard user (the Menu key) reaches every one of them.
     m_contextMenu = std::make_unique<QMenu>();
     m_contextMenu->setObjectName(QStringLiteral("WindowMenu"));
     QAction* readme = m_contextMenu->addAction(QStringLiteral("Readme"));
@@ -231,10 +243,8 @@ void MainWindow::BuildContextMenu() {
     QAction* history = m_contextMenu->addAction(QStringLiteral("History"));
     history->setObjectName(QStringLiteral("History1"));
     connect(history, &QAction::triggered, this, [this] { OpenHistory(); });
-    if (!m_tray->Available()) {
-        m_contextMenu->addSeparator();
-        m_contextMenu->addActions(m_tray->PopupMenu()->actions());
-    }
+    m_contextMenu->addSeparator();
+    m_contextMenu->addActions(m_tray->PopupMenu()->actions());
 }
 
 void MainWindow::FormCreate(bool startMinimized, bool settingsLoaded) {

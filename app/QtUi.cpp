@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
 
 #include "core/InfoBox.h"
 
@@ -102,6 +103,30 @@ void FitTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// Qt draws a box's icon at one device pixel per pixel, blurred on a
+// high-density screen; the same icon at the screen's ratio stays sharp.
+void SharpIcon(QMessageBox& box) {
+    QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
+    switch (box.icon()) {
+    case QMessageBox::Information:
+        break;
+    case QMessageBox::Warning:
+        which = QStyle::SP_MessageBoxWarning;
+        break;
+    case QMessageBox::Critical:
+        which = QStyle::SP_MessageBoxCritical;
+        break;
+    case QMessageBox::Question:
+        which = QStyle::SP_MessageBoxQuestion;
+        break;
+    default:
+        return;
+    }
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QIcon icon = box.style()->standardIcon(which, nullptr, &box);
+    box.setIconPixmap(icon.pixmap(QSize(size, size), box.devicePixelRatio()));
+}
+
 QString DisplayText(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
@@ -115,6 +140,7 @@ MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, 
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons),
                     BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
+    SharpIcon(box);
     FitTitle(box);
     if (buttons == MsgButtons::YesNo)
         box.setDefaultButton(QMessageBox::No);
@@ -125,6 +151,7 @@ bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
     QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text),
                     QMessageBox::Ok, BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
+    SharpIcon(box);
     auto* dontShow = new QCheckBox(QStringLiteral("Don't show me this message again"), &box);
     box.setCheckBox(dontShow);
     FitTitle(box);
@@ -139,6 +166,7 @@ void QtUi::ReportError(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), DisplayText(text),
                     QMessageBox::Ok, BoxParent());
     box.setWindowModality(Qt::ApplicationModal);
+    SharpIcon(box);
     FitTitle(box);
     box.exec();
 }

@@ -1,8 +1,15 @@
 #include "app/SettingsDialog.h"
 
+#include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
 
+#include "app/AccessibleNames.h"
 #include "app/SettingsPageCity.h"
 #include "app/SettingsPageConnection.h"
 #include "app/SettingsPageDesigner.h"
@@ -45,10 +52,22 @@ SettingsDialog::SettingsDialog(AppContext& ctx, SettingsHost& host, QWidget* own
       m_pickers(pickers ? *pickers : *m_ownPickers) {
     setObjectName("TSettingsFrm");
     setWindowTitle("Nimbrel Settings");
-    setFixedSize(kClientWidth, kClientHeight);
+    InstallAccessibleComboNames();
+    // The program's own light palette under its own colours, so a dark
+    // desktop palette cannot put light texts on the light pages.
+    setPalette(style()->standardPalette());
     setStyleSheet(SettingsStyleSheet());
     BuildFrame();
     FormCreate();
+}
+
+// The tab captions have their style sheet's size only once the dialog is
+// about to show.
+void SettingsDialog::showEvent(QShowEvent* event) {
+    FitPagesToContents();
+    layout()->invalidate();
+    layout()->activate();
+    QDialog::showEvent(event);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -56,7 +75,10 @@ SettingsDialog::~SettingsDialog() = default;
 void SettingsDialog::BuildFrame() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl");
-    m_pages->setGeometry(kPagesLeft, kPagesTop, kPagesWidth, kPagesHeight);
+    // The described size is the least: a larger desktop font or a longer
+    // text makes the pages, and the dialog with them, as large as their
+    // layouts need.
+    m_pages->setMinimumSize(kPagesWidth, kPagesHeight);
     // All six pages stay in sight: a desktop font too wide for the frame
     // shortens the captions instead of hiding pages behind scroll arrows.
     m_pages->setUsesScrollButtons(false);
@@ -85,24 +107,59 @@ void SettingsDialog::BuildFrame() {
     connect(m_pages, &QTabWidget::currentChanged, this,
             [this] { m_designerPage->ShowPersonalTextHint(!Form().PersonalSigOn); });
 
-    const int top = kPagesTop + kPagesHeight + (kClientHeight - kPagesTop - kPagesHeight - kButtonHeight) / 2;
-    const int right = kPagesLeft + kPagesWidth;
     m_okButton = new QPushButton("OK", this);
     m_okButton->setObjectName("acBitBtn1");
     m_okButton->setDefault(true);
     m_cancelButton = new QPushButton("Cancel", this);
     m_cancelButton->setObjectName("acBitBtn2");
-    m_applyButton = new QPushButton("Apply", this);
+    m_applyButton = new QPushButton("&Apply", this);
     m_applyButton->setObjectName("acBitBtn3");
-    m_applyButton->setAutoDefault(false);
-    m_cancelButton->setAutoDefault(false);
-    m_applyButton->setGeometry(right - kButtonWidth, top, kButtonWidth, kButtonHeight);
-    m_cancelButton->setGeometry(right - 2 * kButtonWidth - kButtonGap, top, kButtonWidth, kButtonHeight);
-    m_okButton->setGeometry(right - 3 * kButtonWidth - 2 * kButtonGap, top, kButtonWidth, kButtonHeight);
+    LayOutFrame();
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_applyButton, &QPushButton::clicked, this, [this] { ApplyClicked(); });
+}
+
+// The pages at 8,8 and the three buttons below their right end; the dialog
+// takes the size its contents need and keeps it (it cannot be resized).
+void SettingsDialog::LayOutFrame() {
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonGap);
+    buttons->addStretch();
+    for (QPushButton* button : {m_okButton, m_cancelButton, m_applyButton}) {
+        button->setMinimumSize(kButtonWidth, kButtonHeight);
+        buttons->addWidget(button);
+    }
+    const int below = kClientHeight - kPagesTop - kPagesHeight - kButtonHeight;
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(kPagesLeft, kPagesTop, kClientWidth - kPagesLeft - kPagesWidth,
+                              below - below / 2);
+    frame->setSpacing(below / 2);
+    frame->addWidget(m_pages);
+    frame->addLayout(buttons);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Every page polished now, in the style sheet's fonts: the page control takes
+// room for all tab captions unshortened and for the largest page once, so
+// the dialog keeps one size whichever page shows.
+void SettingsDialog::FitPagesToContents() {
+    ensurePolished();
+    constexpr int frame = 4; // the pane's border, both sides
+    const QSize tabs = m_pages->tabBar()->sizeHint();
+    int width = std::max(tabs.width(), kPagesWidth - frame);
+    for (int i = 0; i < m_pages->count(); ++i)
+        width = std::max(width, m_pages->widget(i)->minimumSizeHint().width());
+    // Wrapped texts take the height they need at that width.
+    int height = kPagesHeight - frame - tabs.height();
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const QWidget* page = m_pages->widget(i);
+        height = std::max(height, page->minimumSizeHint().height());
+        if (page->hasHeightForWidth())
+            height = std::max(height, page->heightForWidth(width));
+    }
+    m_pages->setFixedSize(width + frame, tabs.height() + height + frame);
 }
 
 void SettingsDialog::FormCreate() {
@@ -170,6 +227,20 @@ bool SettingsDialog::DesignerCloseQuery() {
         return true;
     m_pages->setCurrentWidget(m_designerPage);
     return false;
+}
+
+// Return and Enter press the button that has the focus, as Space does; on
+// any other control they go to the default button (OK).
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    const bool pressable = qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button);
+    if (enter && pressable && button->isEnabled() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        button->animateClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SettingsDialog::done(int result) {

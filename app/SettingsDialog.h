@@ -81,10 +81,16 @@ class SettingsDialog final : public QDialog {
     // QDialog: every way of closing passes the close check.
     void done(int result) override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
     void FormCreate();
     void FillSettingsDialog();
     void BuildFrame();
+    void LayOutFrame();
+    void FitPagesToContents();
 
     AppContext& m_ctx;
     SettingsHost& m_host;

@@ -92,10 +92,10 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
 
     m_cityLabel = MakeLabel("State and City", box);
     m_cityLabel->setObjectName("CityLabel");
-    m_usRadio = new QRadioButton("US Cities", box);
+    m_usRadio = new QRadioButton("&US Cities", box);
     m_usRadio->setObjectName("USCountryRadioBut");
     m_usRadio->setChecked(true);
-    m_intRadio = new QRadioButton("International Cities", box);
+    m_intRadio = new QRadioButton("&International Cities", box);
     m_intRadio->setObjectName("IntRadioBut");
     m_groups = new QListWidget(box);
     m_groups->setObjectName("CityBox1");
@@ -122,11 +122,15 @@ SettingsPageCity::SettingsPageCity(AppContext& ctx, QWidget* parent) : QWidget(p
     lists->addWidget(m_stations, 3);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(
-        MakeLabel("Display Name", box, "Allows you to Edit the Forecast City text that will Display"), 0, 0);
+    QLabel* displayName =
+        MakeLabel("&Display Name", box, "Allows you to Edit the Forecast City text that will Display");
+    displayName->setBuddy(m_cityState);
+    fields->addWidget(displayName, 0, 0);
     fields->addWidget(m_cityState, 0, 1);
-    fields->addWidget(MakeLabel("Station:", box, "National Weather Service  Meteorological Station Location"),
-                      0, 2);
+    QLabel* station =
+        MakeLabel("&Station:", box, "National Weather Service  Meteorological Station Location");
+    station->setBuddy(m_stationId);
+    fields->addWidget(station, 0, 2);
     fields->addWidget(m_stationId, 0, 3);
     fields->setColumnStretch(1, 3);
     fields->setColumnStretch(3, 1);
@@ -199,6 +203,9 @@ void SettingsPageCity::FitGroupList() {
 
 void SettingsPageCity::ShowCatalogue() {
     m_cityLabel->setText(ToQt(m_catalogue.CityLabel()));
+    // The lists by what they list; the label above them names both.
+    m_groups->setAccessibleName(m_catalogue.International() ? "Country" : "State");
+    m_stations->setAccessibleName("City");
     m_usRadio->setChecked(!m_catalogue.International());
     m_intRadio->setChecked(m_catalogue.International());
     ShowItems(m_groups, m_catalogue.Groups(), m_catalogue.GroupIndex());

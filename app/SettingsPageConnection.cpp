@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/SettingsStyle.h"
 
@@ -43,7 +44,7 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
     outer->addWidget(proxy);
     outer->addStretch();
 
-    m_autoDownload = new QCheckBox("Download weather every", updates);
+    m_autoDownload = new QCheckBox("&Download weather every", updates);
     m_autoDownload->setObjectName("AutoDownload");
     m_autoDownload->setToolTip("This selection must be checked (On) to automatically create signatures");
     m_updateBox = new QComboBox(updates);
@@ -54,6 +55,7 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
         m_updateBox->addItem(minutes);
     m_updateBox->setToolTip("Enter time in minutes that you wish to check for weather updates.  Normally 60 "
                             "minutes is fine.");
+    m_updateBox->setAccessibleName("Weather download interval, minutes");
     auto* updatesRow = new QHBoxLayout(updates);
     updatesRow->addWidget(m_autoDownload);
     updatesRow->addWidget(m_updateBox);
@@ -67,6 +69,7 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
     m_connection->setToolTip(
         "Select your Internet connection type.  Normally you only need to change this if "
         "you use a proxy or your having problems connecting to the Weather.");
+    m_connection->setAccessibleName("Internet connection type");
     auto* connectionRow = new QVBoxLayout(connection);
     connectionRow->addWidget(m_connection);
 
@@ -81,14 +84,22 @@ SettingsPageConnection::SettingsPageConnection(QWidget* parent) : QWidget(parent
     m_proxyUser =
         MakeEdit("ProxyUserEdit", "If your proxy requires a user name, enter that name here.", proxy);
     auto* grid = new QGridLayout(proxy);
-    grid->addWidget(MakeLabel("Proxy Address", proxy), 0, 0);
-    grid->addWidget(m_proxyServer, 0, 1);
-    grid->addWidget(MakeLabel("Proxy Port", proxy), 0, 2);
-    grid->addWidget(m_proxyPort, 0, 3);
-    grid->addWidget(MakeLabel("Proxy User", proxy), 1, 0);
-    grid->addWidget(m_proxyUser, 1, 1);
-    grid->addWidget(MakeLabel("Proxy Password", proxy), 1, 2);
-    grid->addWidget(m_proxyPass, 1, 3);
+    const std::pair<const char*, QLineEdit*> fields[] = {{"Proxy Add&ress", m_proxyServer},
+                                                         {"Proxy &Port", m_proxyPort},
+                                                         {"Proxy &User", m_proxyUser},
+                                                         {"Proxy Pass&word", m_proxyPass}};
+    // In reading order: Address and Port, then User and Password; Tab
+    // follows the same order.
+    QWidget* previous = m_connection;
+    for (int i = 0; i < 4; ++i) {
+        const auto& [caption, field] = fields[i];
+        QLabel* label = MakeLabel(caption, proxy);
+        label->setBuddy(field);
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(field, i / 2, (i % 2) * 2 + 1);
+        setTabOrder(previous, field);
+        previous = field;
+    }
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 1);
 }

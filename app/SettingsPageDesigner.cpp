@@ -130,29 +130,32 @@ void SettingsPageDesigner::BuildControls() {
     m_sigBox->setEditable(true);
     m_sigBox->setInsertPolicy(QComboBox::NoInsert);
     m_sigBox->setToolTip("Double-click to copy the path of this template's signature file");
+    m_sigBox->setAccessibleName("Signature template");
 
     for (int part = 0; part < kPartCount; ++part) {
         m_parts[part] = MakeCheckBox(kPartSpecs[part].name, kPartSpecs[part].caption, this);
         if (part + 1 != kPartSeparator)
             m_parts[part]->setContextMenuPolicy(Qt::CustomContextMenu);
     }
-    m_left = MakeRadio("LeftRadioButton", "Left", this);
-    m_center = MakeRadio("CenterRadioButton", "Center", this);
-    m_right = MakeRadio("RightRadioButton", "Right", this);
+    m_left = MakeRadio("LeftRadioButton", "&Left", this);
+    m_center = MakeRadio("CenterRadioButton", "&Center", this);
+    m_right = MakeRadio("RightRadioButton", "&Right", this);
     m_alignment = new QButtonGroup(this);
     m_alignment->addButton(m_left);
     m_alignment->addButton(m_center);
     m_alignment->addButton(m_right);
 
-    m_createSig = MakeButton("CreateSigBtn", "Create New", this);
-    m_saveSig = MakeButton("SaveSigBtn", "SAVE", this);
+    m_createSig = MakeButton("CreateSigBtn", "Create Ne&w", this);
+    m_saveSig = MakeButton("SaveSigBtn", "&SAVE", this);
     m_cancel = MakeButton("HIGButton4", "Cancel", this);
-    m_deleteSig = MakeButton("DeleteSigBtn", "Delete", this);
-    m_picture = MakeButton("PicButton", "Picture", this);
-    m_style = MakeButton("StyleBtn", "Style", this);
-    m_editSig = MakeCheckBox("EditSig", "Edit signature", this);
+    // Not the dialog's "Cancel": this one drops the template at work.
+    m_cancel->setAccessibleName("Cancel template editing");
+    m_deleteSig = MakeButton("DeleteSigBtn", "&Delete", this);
+    m_picture = MakeButton("PicButton", "&Picture", this);
+    m_style = MakeButton("StyleBtn", "St&yle", this);
+    m_editSig = MakeCheckBox("EditSig", "&Edit signature", this);
     m_editSig->setToolTip("Click to edit the selected signature..");
-    m_sigHtml = MakeCheckBox("SigHtml", "Html", this);
+    m_sigHtml = MakeCheckBox("SigHtml", "H&tml", this);
     m_sigHtml->setToolTip("Must be enabled to have pictures and colorful signatures!");
     m_sigName = new QLineEdit(this);
     m_sigName->setObjectName("SigName");
@@ -160,9 +163,15 @@ void SettingsPageDesigner::BuildControls() {
     m_viewer = new QTextBrowser(this);
     m_viewer->setObjectName("acHTMLViewer1");
     m_viewer->setOpenLinks(false);
+    m_viewer->setAccessibleName("Signature preview");
+    m_viewer->setTabChangesFocus(true);
     m_sigMemo = new QPlainTextEdit(this);
     m_sigMemo->setObjectName("SigMemo");
+    m_sigMemo->setAccessibleName("Template text");
     m_sigMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on as in every other field, so the name and the buttons
+    // after the text are reachable forwards; Ctrl+Tab still switches pages.
+    m_sigMemo->setTabChangesFocus(true);
     m_personalTextHint = MakeLabel(kPersonalTextOffHint, this, kPersonalTextOffTip);
     m_personalTextHint->setObjectName("PersonalTextHint");
     m_personalTextHint->setWordWrap(true);
@@ -199,7 +208,9 @@ void SettingsPageDesigner::BuildLayout() {
     modes->addWidget(m_style);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MakeLabel("Name:", this));
+    QLabel* name = MakeLabel("&Name:", this);
+    name->setBuddy(m_sigName);
+    buttons->addWidget(name);
     buttons->addWidget(m_sigName, 1);
     buttons->addWidget(m_createSig);
     buttons->addWidget(m_saveSig);

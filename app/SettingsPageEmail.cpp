@@ -1,5 +1,6 @@
 #include "app/SettingsPageEmail.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsStyle.h"
@@ -33,6 +35,11 @@ QPushButton* MakeClickHere(const char* name, QWidget* parent) {
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+void TieToExplanation(QPushButton* button, const char* name, const QLabel* explanation) {
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(explanation->text());
 }
 
 QLabel* MakeExplanation(const char* text, QWidget* parent) {
@@ -62,6 +69,13 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     for (const MailProgramEntry& entry : MailProgBoxEntries(ctx.Platform.SettingsStore))
         m_mailProgram->addItem(ToQt(entry.Name), entry.Number);
     m_mailProgram->setToolTip(kMailProgramHint);
+    // Room for the longest entry in the field and in its list, in the
+    // style sheet's font and frame.
+    int longest = 0;
+    for (int row = 0; row < m_mailProgram->count(); ++row)
+        longest = std::max(longest, static_cast<int>(m_mailProgram->itemText(row).size()));
+    m_mailProgram->setMinimumContentsLength(longest);
+    m_mailProgram->view()->setTextElideMode(Qt::ElideNone);
     m_outlookExpress = MakeClickHere("HIGButton2", tools);
     m_thunderbird = MakeClickHere("HIGButton3", tools);
     m_allIdentities = new QCheckBox("Set up every identity and account, not only the default one", tools);
@@ -74,7 +88,9 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_setUpState->setObjectName("SetUpStateLbl");
 
     auto* grid = new QGridLayout(tools);
-    grid->addWidget(MakeLabel("My mail program:", tools), 0, 0);
+    QLabel* mailProgram = MakeLabel("&My mail program:", tools);
+    mailProgram->setBuddy(m_mailProgram);
+    grid->addWidget(mailProgram, 0, 0);
     grid->addWidget(m_mailProgram, 0, 1, Qt::AlignLeft);
     grid->addWidget(m_allIdentities, 3, 1);
     grid->addWidget(m_undoSetup, 4, 1, Qt::AlignLeft);
@@ -91,15 +107,19 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_outlookExpress->setVisible(outlookExpressListed);
     m_outlookExpressText->setVisible(outlookExpressListed);
     grid->addWidget(m_thunderbird, 2, 0);
-    grid->addWidget(
+    QLabel* thunderbird =
         MakeExplanation("Mozilla Thunderbird: use the Nimbrel signature for the first identity of "
                         "your Thunderbird or Betterbird profile. Please close Thunderbird first.",
-                        tools),
-        2, 1);
+                        tools);
+    grid->addWidget(thunderbird, 2, 1);
+    // The two "CLICK HERE" buttons are told apart by the row they stand in.
+    TieToExplanation(m_outlookExpress, "CLICK HERE: Outlook Express", m_outlookExpressText);
+    TieToExplanation(m_thunderbird, "CLICK HERE: Mozilla Thunderbird", thunderbird);
     grid->setColumnStretch(1, 1);
 
     m_sigFileName = new QLineEdit(other);
     m_sigFileName->setObjectName("SigFileName");
+    m_sigFileName->setAccessibleName("Signature filename");
     m_copySigFileName = new QPushButton("Copy Sig Filename to Clipboard", other);
     m_copySigFileName->setObjectName("HIGButton5");
     m_copySigFileName->setAutoDefault(false);

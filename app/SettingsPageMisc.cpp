@@ -28,11 +28,11 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, bool updateCheck, QWidget* p
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
 
-    m_startMin = MakeCheckBox("StartMinChk", "Start Nimbrel minimized to the system tray",
+    m_startMin = MakeCheckBox("StartMinChk", "&Start Nimbrel minimized to the system tray",
                               "Start Nimbrel hidden and minimized to the program tray.", box);
-    m_launchAtStart = MakeCheckBox("LaunchAtStartChk", "Launch Nimbrel when I log in",
+    m_launchAtStart = MakeCheckBox("LaunchAtStartChk", "&Launch Nimbrel when I log in",
                                    "Start Nimbrel when you log in, recommended.", box);
-    m_autoUpdate = MakeCheckBox("AutoUpdateChk", "Automatically check for new program updates",
+    m_autoUpdate = MakeCheckBox("AutoUpdateChk", "Automatically &check for new program updates",
                                 "Nimbrel periodically checks for program updates, select this option to stay "
                                 "updated with the latest fixes and added features.",
                                 box);
@@ -55,7 +55,9 @@ SettingsPageMisc::SettingsPageMisc(AppContext& ctx, bool updateCheck, QWidget* p
     layout->addWidget(m_launchAtStart);
     layout->addWidget(m_autoUpdate);
     layout->addSpacing(8);
-    layout->addWidget(MakeLabel("Enter text to display before the weather forecast.", box));
+    QLabel* preTextLabel = MakeLabel("&Enter text to display before the weather forecast.", box);
+    preTextLabel->setBuddy(m_preText);
+    layout->addWidget(preTextLabel);
     layout->addWidget(m_preText);
     layout->addWidget(previewBox);
     layout->addStretch();

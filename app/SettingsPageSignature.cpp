@@ -1,7 +1,6 @@
 #include "app/SettingsPageSignature.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <functional>
 
 #include "app/SettingsDialog.h"
 #include "app/SettingsPickers.h"
@@ -45,6 +45,8 @@ constexpr const char* kPersonSigHints[3] = {
 };
 constexpr const char* kPersonSigNames[3] = {"PersonSig1Edit", "PersonSig2Edit", "PersonSig3Edit"};
 constexpr const char* kPersonSigLabels[3] = {"1.)", "2.)", "3.)"};
+constexpr const char* kPersonSigAccessibleNames[3] = {"Personal text 1.)", "Personal text 2.)",
+                                                      "Personal text 3.)"};
 
 // The arrows hold a 16-bit position: the stored number is cut to 16 bits
 // before the arrows keep it within their range.
@@ -67,17 +69,35 @@ QLineEdit* MakeEdit(const char* name, const char* hint, QWidget* parent) {
     return edit;
 }
 
-QToolButton* MakeBrowseButton(const char* name, QWidget* parent) {
+// The button shows "..."; its hint and its name for screen readers say what
+// it opens.
+QToolButton* MakeBrowseButton(const char* name, const char* purpose, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText("...");
+    button->setToolTip(purpose);
+    button->setAccessibleName(purpose);
     return button;
 }
 
-bool TakenByUser(Qt::FocusReason reason) {
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
+// A check box that asks before the user unticks it (a click, Space, its
+// mnemonic or a screen reader's action); ticking it, the focus passing and
+// the program setting it ask nothing.
+class ConfirmedUntickBox final : public QCheckBox {
+  public:
+    ConfirmedUntickBox(const char* caption, std::function<bool()> confirmUntick, QWidget* parent)
+        : QCheckBox(caption, parent), m_confirmUntick(std::move(confirmUntick)) {}
+
+  protected:
+    void nextCheckState() override {
+        if (isChecked() && !m_confirmUntick())
+            return;
+        QCheckBox::nextCheckState();
+    }
+
+  private:
+    std::function<bool()> m_confirmUntick;
+};
 
 } // namespace
 
@@ -88,35 +108,39 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(box);
 
-    m_sigOnStart = MakeCheckBox("SigOnStartChk", "Create a new signature on start-up.",
+    m_sigOnStart = MakeCheckBox("SigOnStartChk", "&Create a new signature on start-up.",
                                 "Select to create a new signature when program starts.", box);
-    m_sigInterval = MakeCheckBox("SigIntervalChkbox", "Generate new signature every",
+    m_sigInterval = MakeCheckBox("SigIntervalChkbox", "&Generate new signature every",
                                  "Select to automatically generate new signatures", box);
     m_intervalEdit = new QSpinBox(box);
     m_intervalEdit->setObjectName("IntervalEdit");
     m_intervalEdit->setRange(kIntervalMin, kIntervalMax);
     m_intervalEdit->setMinimumWidth(64);
     m_intervalEdit->setToolTip("This is how often a new signature will be created.");
+    m_intervalEdit->setAccessibleName("Signature interval, minute(s)");
     m_createdBy =
-        MakeCheckBox("CreatedByChk", "\"Created by Nimbrel\" in signature enabled", kCreatedByHint, box);
+        MakeCheckBox("CreatedByChk", "\"Created &by Nimbrel\" in signature enabled", kCreatedByHint, box);
     m_sigFolder = MakeEdit("SigFolderEdit", kSigFolderHint, box);
-    m_sigFolderButton = MakeBrowseButton("SigFolderEditButton", box);
+    m_sigFolderButton = MakeBrowseButton("SigFolderEditButton", "Choose signature output location", box);
     m_personalSig =
-        MakeCheckBox("PersonalSigChk", "Display personal text after weather signature.",
+        MakeCheckBox("PersonalSigChk", "&Display personal text after weather signature.",
                      "Enable this option to display the three personal text boxes under the weather "
                      "signature",
                      box);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_personSig[i] = MakeEdit(kPersonSigNames[i], kPersonSigHints[i], box);
-    m_cookies = MakeCheckBox("CookiesChk", "Cookie File", kCookiesHint, box);
+        m_personSig[i]->setAccessibleName(kPersonSigAccessibleNames[i]);
+    }
+    m_cookies = MakeCheckBox("CookiesChk", "Cookie &File", kCookiesHint, box);
     m_cookieFile = MakeEdit("CookieFileEdit", kCookieFileHint, box);
-    m_cookieFileButton = MakeBrowseButton("CookieFileEditButton", box);
-    m_html =
-        MakeCheckBox("HtmlCheckbox", "Html Signatures",
-                     "This option checked will use the HTML signature, otherwise the TEXT style signature "
-                     "will be used.",
-                     box);
-    m_makeSigNow = new QPushButton("Make Sig Now", box);
+    m_cookieFile->setAccessibleName("Cookie file location");
+    m_cookieFileButton = MakeBrowseButton("CookieFileEditButton", "Select Cookie File", box);
+    m_html = new ConfirmedUntickBox(
+        "&Html Signatures", [this] { return HtmlCheckboxEnter(); }, box);
+    m_html->setObjectName("HtmlCheckbox");
+    m_html->setToolTip("This option checked will use the HTML signature, otherwise the TEXT style signature "
+                       "will be used.");
+    m_makeSigNow = new QPushButton("&Make Sig Now", box);
     m_makeSigNow->setObjectName("HIGButton1");
     m_makeSigNow->setToolTip(
         "Download weather and create your new signature, please save your settings changes first.");
@@ -133,7 +157,9 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     interval->addStretch();
     grid->addLayout(interval, 1, 0, 1, 4);
     grid->addWidget(m_createdBy, 2, 0, 1, 4);
-    grid->addWidget(MakeLabel("Location:", box, "Choose signature output location."), 3, 0);
+    QLabel* location = MakeLabel("&Location:", box, "Choose signature output location.");
+    location->setBuddy(m_sigFolder);
+    grid->addWidget(location, 3, 0);
     auto* folder = new QHBoxLayout;
     folder->addWidget(m_sigFolder);
     folder->addWidget(m_sigFolderButton);
@@ -142,7 +168,9 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
     grid->addWidget(MakeLabel("Personal:", box, "Personal text to display under Nimbrel"), 5, 0);
     grid->addWidget(MakeLabel("Text", box), 6, 0);
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(MakeLabel(kPersonSigLabels[i], box), 5 + i, 1);
+        QLabel* number = MakeLabel(kPersonSigLabels[i], box);
+        number->setBuddy(m_personSig[i]);
+        grid->addWidget(number, 5 + i, 1);
         grid->addWidget(m_personSig[i], 5 + i, 2, 1, 2);
     }
     grid->addWidget(m_cookies, 8, 0);
@@ -158,7 +186,6 @@ SettingsPageSignature::SettingsPageSignature(AppContext& ctx, SettingsHost& host
         grid->setRowMinimumHeight(row, kRowHeight);
     grid->setRowStretch(rows, 1);
 
-    m_html->installEventFilter(this);
     connect(m_makeSigNow, &QPushButton::clicked, this, [this] { MakeSignatureNowClicked(); });
     connect(m_sigFolderButton, &QToolButton::clicked, this, [this] { SigFolderEditButtonClick(); });
     connect(m_cookieFileButton, &QToolButton::clicked, this, [this] { CookieFileEditButtonClick(); });
@@ -226,21 +253,12 @@ QWidget* SettingsPageSignature::PickerOwner() const {
     return window()->parentWidget();
 }
 
-void SettingsPageSignature::HtmlCheckboxEnter() {
-    const MsgAnswer answer = m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText,
-                                                                     MsgIcon::Warning, MsgButtons::YesNo);
-    m_html->setChecked(answer != MsgAnswer::Yes);
-}
-
-// The warning comes when the user moves the focus onto the box, not when the
-// focus comes back to it after a box or a page change. It waits for the
-// event loop: a modal box must not run inside the focus change itself.
-bool SettingsPageSignature::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_html && event->type() == QEvent::FocusIn &&
-        TakenByUser(static_cast<QFocusEvent*>(event)->reason()))
-        QMetaObject::invokeMethod(
-            this, [this] { HtmlCheckboxEnter(); }, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
+// Asked when the user is about to untick "Html Signatures", never when the
+// focus merely arrives: a keyboard user passing by must not change the
+// setting. Yes unticks it, No keeps it ticked.
+bool SettingsPageSignature::HtmlCheckboxEnter() {
+    return m_ctx.Platform.UserInterface.MessageBox("Warning", kHtmlWarningText, MsgIcon::Warning,
+                                                   MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 } // namespace nimbrel

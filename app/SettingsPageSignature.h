@@ -36,10 +36,8 @@ class SettingsPageSignature final : public QWidget {
     void MakeSignatureNowClicked();
     void SigFolderEditButtonClick();
     void CookieFileEditButtonClick();
-    void HtmlCheckboxEnter();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The Html warning; true: the user turns HTML off.
+    bool HtmlCheckboxEnter();
 
   private:
     QWidget* PickerOwner() const;

@@ -55,6 +55,8 @@ std::string ClientIds(const std::string& separator) {
 std::vector<CommandHelp> CommandHelps() {
     return {
         {"parse", "FILE", "parse a decoded weather report and print its fields"},
+        {"decode", "FILE...",
+         "decode raw METAR reports (- for standard input) into the decoded report text that parse reads"},
         {"config show", "", "print every setting as Nimbrel loads it"},
         {"config list", "", "list the stored settings values with their kinds"},
         {"config get", "NAME", "print one stored value"},

@@ -13,6 +13,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 int RunParseCommand(const Args& args);
+int RunDecodeCommand(const Args& args);
 int RunConfigCommand(const Args& args);
 int RunGenerateCommand(const Args& args);
 int RunPrintCommand(const Args& args);

@@ -49,6 +49,8 @@ int RunFetchCommand(const Args& args) {
             std::cerr << "The weather service sent an empty report\n";
     } else
         (completed ? std::cout : std::cerr) << status << '\n';
+    if (completed)
+        std::cout << "Source: " << download->ServedBy() << '\n';
     return completed ? kExitOk : kExitFailure;
 }
 

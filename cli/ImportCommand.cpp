@@ -1,4 +1,5 @@
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -46,6 +47,20 @@ std::optional<ImportOptions> ParseOptions(const Args& args) {
     return options;
 }
 
+// The signature files are looked for in the folder: one that is not there,
+// or is a file, would set the client up to sign with nothing.
+std::optional<std::string> FolderOptionProblem(const ImportOptions& options) {
+    if (!options.folder || options.undo)
+        return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path folder(*options.folder);
+    if (std::filesystem::is_directory(folder, ec))
+        return std::nullopt;
+    if (std::filesystem::exists(folder, ec))
+        return "Nothing imported: " + *options.folder + " is not a folder.";
+    return "Nothing imported: the signature folder " + *options.folder + " does not exist.";
+}
+
 // The dialog's fields start from the saved settings; the options change them.
 MailImportForm FormFor(const AppContext& ctx, const ImportOptions& options) {
     return {options.folder.value_or(ctx.AppSettings.SigFolder), ctx.AppSettings.Html && !options.text};
@@ -90,6 +105,10 @@ int RunImportCommand(const Args& args) {
     if (const auto option = UnavailableOption(*client, *options)) {
         std::cerr << *option << " is not available for " << client->Id << ".\n";
         return kExitUsage;
+    }
+    if (const auto problem = FolderOptionProblem(*options)) {
+        std::cerr << *problem << '\n';
+        return kExitFailure;
     }
     CliApp app(options->yes);
     AppContext& ctx = app.Context();

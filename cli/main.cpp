@@ -32,8 +32,8 @@ std::unique_ptr<Clock> MakeQuickCommandClock() {
 
 const CommandTable& QuickCommands() {
     static const CommandTable table{
-        {"parse", RunParseCommand},         {"config", RunConfigCommand},     {"print", RunPrintCommand},
-        {"templates", RunTemplatesCommand}, {"template", RunTemplateCommand},
+        {"parse", RunParseCommand},   {"config", RunConfigCommand},       {"print", RunPrintCommand},
+        {"decode", RunDecodeCommand}, {"templates", RunTemplatesCommand}, {"template", RunTemplateCommand},
     };
     return table;
 }

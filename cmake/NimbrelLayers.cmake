@@ -5,35 +5,44 @@
 # rule as the fast check; tests/layers proves that the build keeps it.
 set(NIMBREL_LAYER_VIEWS ${CMAKE_BINARY_DIR}/layers)
 
-# platform/ holds platform/qt/, a layer above it: a view without platform/qt
-# links each entry of platform/ but qt. CONFIGURE_DEPENDS brings a new file
-# into the views at the next build.
-function(_nimbrel_view_platform_without_qt view)
-  file(MAKE_DIRECTORY ${view}/platform)
-  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/platform
-    ${CMAKE_SOURCE_DIR}/platform/*)
+# Folders inside another layer's folder that are layers of their own: a
+# view that lists the outer folder shows them only when it lists them too.
+set(NIMBREL_NESTED_LAYERS platform/qt platform/wayland)
+
+# A view of `folder` without the nested layers in it: a link for each of its
+# entries but those. CONFIGURE_DEPENDS brings a new file into the views at
+# the next build.
+function(_nimbrel_view_folder_without_nested view folder)
+  file(MAKE_DIRECTORY ${view}/${folder})
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${folder}
+    ${CMAKE_SOURCE_DIR}/${folder}/*)
   foreach(entry IN LISTS entries)
-    if(NOT entry STREQUAL "qt")
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/platform/${entry} ${view}/platform/${entry} SYMBOLIC)
+    if(NOT "${folder}/${entry}" IN_LIST NIMBREL_NESTED_LAYERS)
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder}/${entry} ${view}/${folder}/${entry} SYMBOLIC)
     endif()
   endforeach()
 endfunction()
 
 # nimbrel_layer(TARGET FOLDER...): TARGET and its users include from the
-# FOLDERs; "platform" is platform/ without platform/qt, "platform/qt" adds it.
+# FOLDERs ("platform" is platform/ without platform/qt and platform/wayland,
+# which are listed on their own).
 function(nimbrel_layer target)
   set(view ${NIMBREL_LAYER_VIEWS}/${target})
   # Links only: REMOVE_RECURSE removes a link, never what it points to.
   file(REMOVE_RECURSE ${view})
   file(MAKE_DIRECTORY ${view})
   foreach(folder IN LISTS ARGN)
-    if(folder STREQUAL "platform/qt")
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/platform ${view}/platform SYMBOLIC)
-    elseif(folder STREQUAL "platform")
-      if(NOT "platform/qt" IN_LIST ARGN)
-        _nimbrel_view_platform_without_qt(${view})
+    set(holds_nested FALSE)
+    foreach(nested IN LISTS NIMBREL_NESTED_LAYERS)
+      if(nested MATCHES "^${folder}/")
+        set(holds_nested TRUE)
       endif()
+    endforeach()
+    if(holds_nested)
+      _nimbrel_view_folder_without_nested(${view} ${folder})
     else()
+      get_filename_component(parent ${view}/${folder} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
       file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
     endif()
   endforeach()

@@ -61,10 +61,16 @@ struct Options {
 // the settings key when present, never written by the settings dialog.
 struct ServiceSettings {
     std::string WeatherServiceAddress = "https://tgftp.nws.noaa.gov/data/observations/metar/decoded/";
+    // Where the download turns when the decoded folder cannot serve the
+    // station: the same server's folder of raw reports, then the aviation
+    // weather service's data interface.
+    std::string RawServiceAddress = "https://tgftp.nws.noaa.gov/data/observations/metar/stations/";
+    std::string AviationWeatherAddress = "https://aviationweather.gov/api/data/metar";
     std::string HomePageAddress = "https://velmaro.net/nimbrel/";
     std::string UpdateInfoAddress = "https://velmaro.net/nimbrel/update.ini";
     CipherKey Cipher = kDefaultCipherKey;
-    // Seconds a download may run in all before it ends as "Connection Lost".
+    // Seconds a download may run in all, every source it asks included,
+    // before it ends as "Connection Lost".
     std::int32_t DownloadDeadline = 120;
 };
 

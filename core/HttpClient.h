@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nimbrel {
 
@@ -34,6 +36,9 @@ struct HttpRequestSettings {
     std::string UserAgent;
     std::string Referrer;
     HttpConnection Connection;
+    // The most the transfer may take in all when less than the client's own
+    // limit; it then ends as that limit ends it. Zero: the client's limit.
+    std::chrono::milliseconds TimeLimit{0};
 };
 
 // The outcome events of one transfer, raised on the thread that runs the
@@ -81,12 +86,20 @@ class HttpClient {
     virtual bool Start() = 0;
     virtual bool Busy() const = 0;
 
+    // Called by the listener from inside its outcome handler: Request() is
+    // started as soon as the handler has returned, before any other start
+    // can come in. Starts from elsewhere while the handler runs stay dropped.
+    void StartWhenDone() { m_startWhenDone = true; }
+
   protected:
     HttpListener* Listener() const { return m_listener; }
+    // Whether the listener asked for a further transfer; asks only once.
+    bool TakeStartWhenDone() { return std::exchange(m_startWhenDone, false); }
 
   private:
     HttpRequestSettings m_request;
     HttpListener* m_listener = nullptr;
+    bool m_startWhenDone = false;
 };
 
 } // namespace nimbrel

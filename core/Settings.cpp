@@ -101,6 +101,8 @@ void ReadConnectionAndStartSettings(const SettingsReader& in, Options& o) {
 
 void ReadServiceSettings(const SettingsReader& in, ServiceSettings& s) {
     in.Text("WeatherServiceAddress", s.WeatherServiceAddress);
+    in.Text("RawServiceAddress", s.RawServiceAddress);
+    in.Text("AviationWeatherAddress", s.AviationWeatherAddress);
     in.Text("HomePageAddress", s.HomePageAddress);
     in.Text("UpdateInfoAddress", s.UpdateInfoAddress);
     in.Int("DownloadDeadline", s.DownloadDeadline);

@@ -21,6 +21,25 @@ std::optional<std::string> Get(const std::map<std::string, std::string>& entries
     return it == entries.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
+// The file names Nimbrel points a client at: the default signatures and a
+// sandboxed Thunderbird's copy of them.
+bool IsOurSignatureName(std::string_view name) {
+    for (std::string_view ours :
+         {"SIG_nb_default.txt", "SIG_nb_default.htm", "nimbrel-signature.txt", "nimbrel-signature.htm"})
+        if (name == ours)
+            return true;
+    return false;
+}
+
+// A value naming one of those files: its last part after a '/' or "]"
+// ("[ProfD]"), any quotes around it dropped.
+bool NamesOurSignature(std::string_view value) {
+    while (!value.empty() && (value.back() == '"' || value.back() == '\''))
+        value.remove_suffix(1);
+    const std::size_t cut = value.find_last_of("/]");
+    return cut != std::string_view::npos && IsOurSignatureName(value.substr(cut + 1));
+}
+
 // ---- "[Section]" key files -------------------------------------------------
 
 // Section name, its occurrence among sections of that name, key.
@@ -47,6 +66,9 @@ IniLocator ParseIniLocator(const std::string& text) {
 // A section named by the value of its identifying key rather than by its
 // header, which the client may renumber.
 constexpr char kById = '\x02';
+
+// The signature source Evolution's set-up makes (kEvolutionSignatureUid).
+constexpr std::string_view kOurEvolutionSignature = "nimbrel-weather";
 
 class Ini : public ConfigFormat {
   public:
@@ -96,6 +118,12 @@ class Ini : public ConfigFormat {
     std::string ValueOf(std::string_view line) const override {
         const std::size_t eq = line.find('=');
         return std::string(Trimmed(eq == std::string_view::npos ? line : line.substr(eq + 1)));
+    }
+
+    bool IsOurs(const std::string& locator, std::string_view line) const override {
+        const std::string value = ValueOf(line);
+        return NamesOurSignature(value) ||
+               (ParseIniLocator(locator).Key == "SignatureUid" && value == kOurEvolutionSignature);
     }
 
   private:
@@ -159,6 +187,8 @@ class Muttrc : public ConfigFormat {
     }
 
     std::string Describe(const std::string&) const override { return "Nimbrel's marked block"; }
+
+    bool IsOurs(const std::string&, std::string_view) const override { return true; }
 
     // The marker lines name the client; the lines between them are the setting.
     std::string ValueOf(std::string_view block) const override {
@@ -235,6 +265,11 @@ class Prefs : public ConfigFormat {
 
     std::string Describe(const std::string& locator) const override { return locator; }
 
+    bool IsOurs(const std::string& locator, std::string_view line) const override {
+        return (locator.ends_with(".sig_file") || locator.ends_with(".sig_file-rel")) &&
+               NamesOurSignature(ValueOf(line));
+    }
+
     // A preference put back goes among those of its identity, in name order
     // where they are sorted, rather than at the end.
     static void InsertNearItsFamily(ConfigLines& lines, const std::string& locator, const std::string& line) {
@@ -284,67 +319,6 @@ class Prefs : public ConfigFormat {
     }
 };
 
-// ---- the record -----------------------------------------------------------
-
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescaped(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char c = text[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
-std::string OptionalText(const std::optional<std::string>& value) {
-    return value ? "+" + Escaped(*value) : "-";
-}
-
-std::optional<std::string> ParseOptional(std::string_view field) {
-    if (field == "-")
-        return std::nullopt;
-    if (field.empty() || field.front() != '+')
-        throw std::runtime_error("Damaged set-up record: unreadable setting");
-    return Unescaped(field.substr(1));
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', start)) {
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 bool SameSetting(const ConfigFormat& format, const std::optional<std::string>& a,
                  const std::optional<std::string>& b) {
     if (!a || !b)
@@ -357,6 +331,12 @@ std::map<std::string, std::optional<std::string>> AllSet(const std::vector<Setti
     for (const SettingEdit& e : edits)
         all.emplace(e.Locator, e.Set);
     return all;
+}
+
+// What a setting goes back to: a value from before that is Nimbrel's own
+// (recorded after a set-up cut short) is no value of the user's.
+std::optional<std::string> UsersBefore(const ConfigFormat& format, const SettingEdit& e) {
+    return e.Before && format.IsOurs(e.Locator, *e.Before) ? std::nullopt : e.Before;
 }
 
 } // namespace
@@ -421,6 +401,15 @@ void RecordEdits(const ConfigFormat& format, std::string_view before, std::strin
     }
 }
 
+std::string WithoutOurs(const ConfigFormat& format, std::string_view text) {
+    std::string out(text);
+    for (const auto& [locator, lines] : format.Entries(text))
+        if (format.IsOurs(locator, lines))
+            if (auto put = format.Put(out, locator, std::nullopt))
+                out = std::move(*put);
+    return out;
+}
+
 Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
                      const std::vector<SettingEdit>& edits) {
     Reverted out{std::string(current), {}};
@@ -428,13 +417,14 @@ Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
     const auto allSet = AllSet(edits);
     for (const SettingEdit& e : edits) {
         const auto value = Get(now, e.Locator);
-        if (SameSetting(format, value, e.Before))
+        const auto before = UsersBefore(format, e);
+        if (SameSetting(format, value, before))
             continue;
         if (!format.StillOurs(e.Locator, value, e.Set, allSet)) {
             out.Left.push_back(format.Describe(e.Locator));
             continue;
         }
-        if (auto text = format.Put(out.Text, e.Locator, e.Before))
+        if (auto text = format.Put(out.Text, e.Locator, before))
             out.Text = std::move(*text);
         else
             out.Left.push_back(format.Describe(e.Locator));
@@ -445,30 +435,10 @@ Reverted RevertEdits(const ConfigFormat& format, std::string_view current,
 bool HoldsEdits(const ConfigFormat& format, std::string_view current, const std::vector<SettingEdit>& edits) {
     const auto now = format.Entries(current);
     for (const SettingEdit& e : edits)
-        if (e.Set && !SameSetting(format, e.Set, e.Before) && SameSetting(format, Get(now, e.Locator), e.Set))
+        if (e.Set && !SameSetting(format, e.Set, UsersBefore(format, e)) &&
+            SameSetting(format, Get(now, e.Locator), e.Set))
             return true;
     return false;
-}
-
-std::string EditsText(std::string_view formatName, const std::vector<SettingEdit>& edits) {
-    std::string text = std::string(formatName) + '\n';
-    for (const SettingEdit& e : edits)
-        text += Escaped(e.Locator) + '\t' + OptionalText(e.Before) + '\t' + OptionalText(e.Set) + '\n';
-    return text;
-}
-
-std::pair<std::string, std::vector<SettingEdit>> ParseEditsText(std::string_view text) {
-    const std::vector<std::string> lines = ConfigLines(text).Lines();
-    if (lines.empty())
-        throw std::runtime_error("Damaged set-up record: no format");
-    std::vector<SettingEdit> edits;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto fields = Fields(lines[i]);
-        if (fields.size() != 3)
-            throw std::runtime_error("Damaged set-up record: a setting without its values");
-        edits.push_back({Unescaped(fields[0]), ParseOptional(fields[1]), ParseOptional(fields[2])});
-    }
-    return {lines.front(), std::move(edits)};
 }
 
 } // namespace nimbrel

@@ -31,6 +31,10 @@ class ConfigFormat {
     // Settings a set-up owns together with `locator`, whether it changed
     // them or not: a client may add them when it writes the file back.
     virtual std::vector<std::string> Companions(const std::string&) const { return {}; }
+    // Whether the setting's line(s) are ones only Nimbrel writes: its marked
+    // block, a path to its default signature. Found without a record of
+    // them, they are what a set-up cut short left, not the user's own.
+    virtual bool IsOurs(const std::string&, std::string_view) const { return false; }
     // Whether `current` is still what Nimbrel set (`set`), given all it set.
     virtual bool StillOurs(const std::string& locator, const std::optional<std::string>& current,
                            const std::optional<std::string>& set,
@@ -48,6 +52,9 @@ const ConfigFormat& MuttrcFormat();
 // Thunderbird's prefs.js: one user_pref(...) line per preference.
 const ConfigFormat& PrefsFormat();
 const ConfigFormat* FindConfigFormat(std::string_view name);
+
+// `text` with every setting IsOurs names taken out.
+std::string WithoutOurs(const ConfigFormat& format, std::string_view text);
 
 // One setting a set-up changed in a file: what it was before the first
 // set-up of the file and what the latest set-up made it (no value: absent).

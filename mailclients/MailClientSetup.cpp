@@ -1,5 +1,6 @@
 #include "mailclients/MailClientSetup.h"
 
+#include "mailclients/SetupLock.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -63,6 +64,44 @@ bool NamesAccount(const MailClient& client, const fs::path& config) {
     return !client.Files.NamesAccount || client.Files.NamesAccount(config);
 }
 
+// mutt and NeoMutt can read one file: the record that holds it is the one
+// both set up, report and undo, as one.
+std::string RecordIdOf(const MailClient& client, const std::optional<fs::path>& config) {
+    if (!config || SetupJournal::ForClient(client.Id).Records(*config))
+        return client.Id;
+    for (const MailClient& other : MailClients())
+        if (other.Id != client.Id && SetupJournal::ForClient(other.Id).Records(*config))
+            return other.Id;
+    return client.Id;
+}
+
+// The record a set-up or undo works on, with its lock and the lock of the
+// configuration file, so that neither another set-up of the client nor one
+// of another client reading the same file runs meanwhile.
+struct LockedRecord {
+    SetupJournal Journal;
+    SetupLock Record;
+    std::optional<SetupLock> File;
+};
+
+LockedRecord LockRecord(const MailClient& client, const std::optional<fs::path>& config) {
+    for (int attempt = 0;; ++attempt) {
+        const std::string id = RecordIdOf(client, config);
+        SetupLock record = SetupLock::ForRecord(id, client.Name);
+        std::optional<SetupLock> file;
+        if (config)
+            file.emplace(SetupLock::ForFile(*config, client.Name));
+        // Another process may have recorded the file under another client
+        // while this one waited: then that record is the one to lock.
+        if (attempt == 3 || RecordIdOf(client, config) == id)
+            return {SetupJournal::ForClient(id), std::move(record), std::move(file)};
+    }
+}
+
+std::optional<fs::path> ConfigOf(const MailClient& client) {
+    return client.Files.Candidates ? FirstExisting(client.Files.Candidates()) : std::nullopt;
+}
+
 } // namespace
 
 std::string RunningMessage(const MailClient& client, const char* again) {
@@ -83,13 +122,15 @@ SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const M
                 "Nothing set up: " + client.Name + " was not found. Looked in: " + LookedIn(client) + "."};
     if (system.UserProcessRunning(client.Programs))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
-    SetupJournal journal = SetupJournal::ForClient(client.Id);
     try {
-        const std::string done = client.Files.Apply(journal, *config, TargetOf(form), all, system);
+        LockedRecord record = LockRecord(client, config);
+        const std::string done = client.Files.Apply(record.Journal, *config, TargetOf(form), all, system);
         return {MailImportOutcome::Imported,
                 "Signature set up in " + client.Name + ": " + done + "." + WarningsText(client, *config)};
     } catch (const ClientRunningError&) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
+    } catch (const SetupBusyError& e) {
+        return {MailImportOutcome::Failed, e.what()};
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
@@ -100,23 +141,40 @@ SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const M
 }
 
 SetupResult UndoMailClient(const MailClient& client, SetupPorts& ports) {
-    SetupJournal journal = SetupJournal::ForClient(client.Id);
-    if (!journal.Exists())
-        return {MailImportOutcome::NotFound, "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
+    const auto config = ConfigOf(client);
+    const auto nothing = [&] {
+        return SetupResult{MailImportOutcome::NotFound,
+                           "Nothing to undo: Nimbrel has not set up " + client.Name + "."};
+    };
+    if (!SetupJournal::ForClient(RecordIdOf(client, config)).Exists())
+        return nothing();
     const SystemState& system = ports.Ctx.Platform.System;
     if (system.UserProcessRunning(client.Programs))
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
     try {
+        LockedRecord record = LockRecord(client, config);
+        // Undone meanwhile by another process.
+        if (!record.Journal.Exists())
+            return nothing();
         std::string text;
         for (const std::string& line :
-             client.Files.Undo ? client.Files.Undo(journal, system) : journal.Undo())
+             client.Files.Undo ? client.Files.Undo(record.Journal, system) : record.Journal.Undo())
             text += (text.empty() ? "" : "\n") + line;
+        // Only a set-up cut short before it changed anything was recorded.
+        if (text.empty())
+            return nothing();
         return {MailImportOutcome::Imported, text};
     } catch (const ClientRunningError&) {
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "undo again")};
+    } catch (const SetupBusyError& e) {
+        return {MailImportOutcome::Failed, e.what()};
     } catch (const std::exception& e) {
         return {MailImportOutcome::Failed, "Undo of " + client.Name + " stopped: " + e.what()};
     }
+}
+
+SetupJournal RecordOf(const MailClient& client) {
+    return SetupJournal::ForClient(RecordIdOf(client, ConfigOf(client)));
 }
 
 MailClientStatus StatusOf(const MailClient& client, const SystemState& system) {
@@ -128,7 +186,7 @@ MailClientStatus StatusOf(const MailClient& client, const SystemState& system) {
             config || ClientInstalled(client, system),
             config.has_value(),
             config ? config->string() : LookedIn(client),
-            SetupJournal::ForClient(client.Id).HoldsOurSettings(),
+            SetupJournal::ForClient(RecordIdOf(client, config)).HoldsOurSettings(),
             config ? Warnings(client, *config) : std::vector<std::string>{},
             &client};
 }

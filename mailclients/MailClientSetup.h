@@ -15,6 +15,9 @@ SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const M
 // Takes out what the set-ups changed and puts back what they replaced,
 // leaving what the user or the client changed since.
 SetupResult UndoMailClient(const MailClient& client, SetupPorts& ports);
+// The record a client's undo works on: its own, or that of another client
+// reading the same configuration file (mutt and NeoMutt).
+SetupJournal RecordOf(const MailClient& client);
 // Found when installed or when its configuration names an account.
 MailClientStatus StatusOf(const MailClient& client, const SystemState& system);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mailclients/MailClientSetup.h"
 #include "mailclients/SetupJournal.h"
 
 namespace nimbrel {
@@ -33,7 +34,7 @@ SetupResult MailProgBoxChange(SetupPorts& ports, std::int32_t number, const Mail
 }
 
 std::optional<std::string> UndoQuestion(const MailClient& client) {
-    const SetupJournal journal = SetupJournal::ForClient(client.Id);
+    const SetupJournal journal = RecordOf(client);
     if (!journal.Exists())
         return std::nullopt;
     std::string text = "Undo the set-up of " + client.Name + "? This takes out what Nimbrel changed:";

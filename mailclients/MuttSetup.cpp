@@ -1,6 +1,7 @@
 #include "mailclients/MuttSetup.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "mailclients/ConfigFormat.h"
@@ -48,6 +49,81 @@ std::optional<fs::path> SourcedFile(std::string_view argument, const fs::path& f
     return p.is_absolute() ? p : from.parent_path() / p;
 }
 
+// The scans below go over each line once, whatever its length: a muttrc
+// line can be megabytes long, and a backtracking pattern over it would
+// overflow the stack.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
+}
+
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsLowerOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+std::size_t SkipBlanks(std::string_view line, std::size_t at) {
+    while (at < line.size() && IsBlank(line[at]))
+        ++at;
+    return at;
+}
+
+// The line's command (its first word of a-z, 0-9 and '-') and where the
+// blank after it is; no value when no blank follows the word.
+std::optional<std::pair<std::string_view, std::size_t>> CommandOf(std::string_view line) {
+    const std::size_t start = SkipBlanks(line, 0);
+    std::size_t end = start;
+    while (end < line.size() && (IsLowerOrDigit(line[end]) || line[end] == '-'))
+        ++end;
+    if (end == start || end == line.size() || !IsBlank(line[end]))
+        return std::nullopt;
+    return std::make_pair(line.substr(start, end - start), end);
+}
+
+// "send-hook", "folder-hook", ...: letters or digits, then "-hook".
+bool IsHookCommand(std::string_view command) {
+    constexpr std::string_view kHook = "-hook";
+    if (command.size() <= kHook.size() || !command.ends_with(kHook))
+        return false;
+    const std::string_view name = command.substr(0, command.size() - kHook.size());
+    return std::all_of(name.begin(), name.end(), IsLowerOrDigit);
+}
+
+// "signature" as a word of its own.
+bool MentionsSignature(std::string_view text) {
+    constexpr std::string_view kWord = "signature";
+    for (std::size_t at = text.find(kWord); at != std::string_view::npos; at = text.find(kWord, at + 1)) {
+        const std::size_t after = at + kWord.size();
+        if ((at == 0 || !IsWordChar(text[at - 1])) && (after == text.size() || !IsWordChar(text[after])))
+            return true;
+    }
+    return false;
+}
+
+// The hook command of a line whose hook sets (or names) signature.
+std::optional<std::string_view> SignatureHookOf(std::string_view line) {
+    const auto command = CommandOf(line);
+    if (!command || !IsHookCommand(command->first) || !MentionsSignature(line.substr(command->second)))
+        return std::nullopt;
+    return command->first;
+}
+
+// The first word after "source".
+std::optional<std::string_view> SourceArgumentOf(std::string_view line) {
+    const auto command = CommandOf(line);
+    if (!command || command->first != "source")
+        return std::nullopt;
+    const std::size_t start = SkipBlanks(line, command->second);
+    std::size_t end = start;
+    while (end < line.size() && !IsBlank(line[end]))
+        ++end;
+    if (end == start)
+        return std::nullopt;
+    return line.substr(start, end - start);
+}
+
 void FindSignatureHooks(const fs::path& file, std::set<fs::path>& seen, std::vector<std::string>& found) {
     if (seen.size() > 50 || !seen.insert(file).second)
         return;
@@ -57,18 +133,15 @@ void FindSignatureHooks(const fs::path& file, std::set<fs::path>& seen, std::vec
     } catch (const std::exception&) {
         return; // the client cannot load it either
     }
-    static const std::regex hook(R"(^\s*([a-z0-9]+-hook)\s.*(^|[^A-Za-z0-9_])signature([^A-Za-z0-9_]|$))");
-    static const std::regex source(R"(^\s*source\s+(\S+))");
     const ConfigLines parsed(text);
     const std::vector<std::string>& lines = parsed.Lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::smatch m;
-        if (std::regex_search(lines[i], m, hook))
-            found.push_back(file.string() + ", line " + std::to_string(i + 1) + ": a " + m[1].str() +
+        if (const auto hook = SignatureHookOf(lines[i]))
+            found.push_back(file.string() + ", line " + std::to_string(i + 1) + ": a " + std::string(*hook) +
                             " sets signature, which then takes the place of Nimbrel's for the messages "
                             "it matches.");
-        else if (std::regex_search(lines[i], m, source))
-            if (const auto sourced = SourcedFile(m[1].str(), file))
+        else if (const auto argument = SourceArgumentOf(lines[i]))
+            if (const auto sourced = SourcedFile(*argument, file))
                 FindSignatureHooks(*sourced, seen, found);
     }
 }

@@ -1,38 +1,20 @@
 #include "mailclients/SetupJournal.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <sys/stat.h>
 
 #include "mailclients/ConfigFormat.h"
+#include "mailclients/SetupJournalFiles.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
 namespace fs = std::filesystem;
+using namespace setup_journal;
 
 namespace {
 
 constexpr const char* kManifest = "manifest";
-
-void MakePrivateFolder(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-}
-
-// A copy that keeps the original's access rights, so a backup of a private
-// file stays private.
-void WriteWithMode(const fs::path& path, std::string_view bytes, mode_t mode) {
-    WriteFileAtomic(path, bytes);
-    if (::chmod(path.c_str(), mode) != 0)
-        throw std::runtime_error("Cannot set the access rights of " + path.string());
-}
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        throw std::runtime_error("Cannot read the access rights of " + path.string());
-    return st.st_mode & 07777;
-}
 
 // The file a link names, so the link itself stays; a link to nothing gets a
 // plain message rather than a file-system error.
@@ -58,17 +40,44 @@ std::vector<fs::path> MissingFolders(fs::path folder) {
     return missing;
 }
 
+// Made one by one, each made durable in its parent, so a record written
+// into the last one is still found after a power cut.
+void MakeFolders(const std::vector<fs::path>& folders) {
+    for (const fs::path& folder : folders) {
+        fs::create_directory(folder);
+        SyncFolder(folder.parent_path());
+    }
+}
+
+bool IsThere(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+} // namespace
+
+namespace setup_journal {
+
+void WriteWithMode(const fs::path& path, std::string_view bytes, mode_t mode) {
+    WriteFileAtomic(path, bytes);
+    if (::chmod(path.c_str(), mode) != 0)
+        throw std::runtime_error("Cannot set the access rights of " + path.string());
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw std::runtime_error("Cannot read the access rights of " + path.string());
+    return st.st_mode & 07777;
+}
+
 void RemoveEmptyFolders(const std::vector<fs::path>& folders) {
     std::error_code ec;
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
         fs::remove(*it, ec); // fails, as it should, on a folder that is not empty
 }
 
-bool OnlyBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-} // namespace
+} // namespace setup_journal
 
 std::optional<std::string> ReadClientFileIfPresent(const fs::path& file) {
     std::error_code ec;
@@ -97,6 +106,18 @@ SetupJournal SetupJournal::ForClient(std::string_view clientId) {
 bool SetupJournal::Exists() const {
     std::error_code ec;
     return fs::exists(m_folder / kManifest, ec);
+}
+
+bool SetupJournal::Records(const fs::path& file) const {
+    try {
+        const fs::path path = Resolved(file);
+        const std::vector<Entry> entries = Load();
+        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+            return (e.Kind == "file" || e.Kind == "absent") && e.Path == path;
+        });
+    } catch (const std::exception&) {
+        return false; // a damaged record or a link to nothing: not this file's
+    }
 }
 
 std::vector<SetupJournal::Entry> SetupJournal::Load() const {
@@ -141,260 +162,214 @@ fs::path SetupJournal::Copy(const Entry& e, const char* which) const {
     return m_folder / (std::to_string(e.Index) + which);
 }
 
+void SetupJournal::MakeRecordFolder() const {
+    MakeFolders(MissingFolders(m_folder));
+    fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 void SetupJournal::ReplaceFile(const fs::path& file, std::string_view bytes, FileKeeper* keeper,
                                const ConfigFormat* format) {
     if (keeper && keeper->Keeps(file))
         return ReplaceKept(file, bytes, *keeper, format);
+    Settle();
     const fs::path target = Resolved(file);
     Change change{target, ReadClientFileIfPresent(target),     0600, std::string(bytes),
                   format, MissingFolders(target.parent_path())};
     if (change.Before)
         change.Mode = ModeOf(target);
-    // The file first, its record after: a set-up that fails leaves nothing
-    // for undo to put back.
+    const Entry entry = Prepare(change);
     try {
-        fs::create_directories(target.parent_path());
+        MakeFolders(change.CreatedFolders);
         WriteFileAtomic(target, bytes);
+        SyncFolder(target.parent_path());
     } catch (...) {
+        Drop(entry);
         RemoveEmptyFolders(change.CreatedFolders);
         throw;
     }
-    try {
-        Remember(change);
-    } catch (...) {
-        // No change without its record.
-        std::error_code ec;
-        if (change.Before)
-            WriteFileAtomic(target, *change.Before);
-        else
-            fs::remove(target, ec);
-        RemoveEmptyFolders(change.CreatedFolders);
-        throw;
-    }
+    Complete(entry, bytes);
 }
 
 void SetupJournal::ReplaceKept(const fs::path& file, std::string_view bytes, FileKeeper& keeper,
                                const ConfigFormat* format) {
-    std::error_code ec;
-    Change change{file, keeper.Read(file), 0600, {}, format, {}};
+    Settle();
+    Change change{file, keeper.Read(file), 0600, std::string(bytes), format, {}};
     // The keeper writes the file itself; its rights are kept for an undo done
     // on the file while the keeper does not run.
-    if (change.Before && fs::exists(file, ec))
+    if (change.Before && IsThere(file))
         change.Mode = ModeOf(file);
-    change.Written = keeper.Write(file, bytes);
+    const Entry entry = Prepare(change);
+    std::string written;
     try {
-        Remember(change);
+        written = keeper.Write(file, bytes);
     } catch (...) {
-        if (change.Before)
-            keeper.Write(file, *change.Before);
-        else
-            keeper.Remove(file);
+        Drop(entry);
         throw;
     }
+    Complete(entry, written);
 }
 
-void SetupJournal::Remember(const Change& change) {
+SetupJournal::Entry SetupJournal::Prepare(const Change& change) {
     const bool journalExisted = Exists();
+    std::optional<Entry> saved;
+    bool first = false;
     try {
-        MakePrivateFolder(m_folder);
+        MakeRecordFolder();
         std::vector<Entry> entries = Load();
         for (const fs::path& folder : change.CreatedFolders)
             Record(entries, folder, "folder");
         const std::size_t count = entries.size();
-        const Entry saved = Record(entries, change.Path, change.Before ? "file" : "absent");
-        const bool first = entries.size() != count;
-        std::error_code ec;
-        if (first && change.Before)
-            WriteWithMode(Copy(saved, ".orig"), *change.Before, change.Mode);
-        // Changed by someone else since the last set-up: its bytes from
-        // before no longer hold what the file should go back to.
-        if (!first && (!fs::exists(Copy(saved, ".new"), ec) ||
-                       change.Before.value_or("") != ReadFileBytes(Copy(saved, ".new"))))
-            WriteWithMode(Copy(saved, ".touched"), "", 0600);
-        if (change.Format) {
-            std::vector<SettingEdit> edits;
-            if (!first && fs::exists(Copy(saved, ".edits"), ec))
-                edits = ParseEditsText(ReadFileBytes(Copy(saved, ".edits"))).second;
-            RecordEdits(*change.Format, change.Before.value_or(""), change.Written, edits);
-            WriteWithMode(Copy(saved, ".edits"), EditsText(change.Format->Name(), edits), 0600);
-        }
-        WriteWithMode(Copy(saved, ".new"), change.Written, 0600);
+        saved = Record(entries, change.Path, change.Before ? "file" : "absent");
+        first = entries.size() != count;
+        WritePending(*saved, change, first);
         Save(entries);
+        SyncFolder(m_folder);
     } catch (...) {
         std::error_code ec;
         if (!journalExisted)
             fs::remove_all(m_folder, ec);
+        else if (saved)
+            RemoveRecordFiles(*saved, first);
         throw;
     }
+    return *saved;
+}
+
+void SetupJournal::WritePending(const Entry& e, const Change& change, bool first) const {
+    // Nimbrel's own settings in the file before any record of them are
+    // what a lost set-up left: never the user's to be put back.
+    const std::optional<std::string> before =
+        change.Format && change.Before ? WithoutOurs(*change.Format, *change.Before) : change.Before;
+    if (first && before)
+        WriteWithMode(Copy(e, kOriginal), *before, change.Mode);
+    // Changed by someone else since the last set-up: its bytes from
+    // before no longer hold what the file should go back to.
+    if (!first &&
+        (!IsThere(Copy(e, kWritten)) || change.Before.value_or("") != ReadFileBytes(Copy(e, kWritten))))
+        WriteWithMode(Copy(e, kPendingTouched), "", 0600);
+    if (change.Format) {
+        std::vector<SettingEdit> edits;
+        if (!first && IsThere(Copy(e, kEdits)))
+            edits = ParseEditsText(ReadFileBytes(Copy(e, kEdits))).second;
+        RecordEdits(*change.Format, before.value_or(""), change.Written, edits);
+        WriteWithMode(Copy(e, kPendingEdits), EditsText(change.Format->Name(), edits), 0600);
+    }
+    WriteWithMode(Copy(e, kPending), change.Written, 0600);
+}
+
+void SetupJournal::RemoveRecordFiles(const Entry& e, bool withOriginal) const {
+    std::error_code ec;
+    for (const char* which : {kPendingEdits, kPendingTouched, kPending})
+        fs::remove(Copy(e, which), ec);
+    if (withOriginal)
+        fs::remove(Copy(e, kOriginal), ec);
+}
+
+void SetupJournal::Complete(const Entry& e, std::string_view written) const {
+    // A keeper may have written the file in its own form.
+    if (written != ReadFileBytes(Copy(e, kPending)))
+        WriteWithMode(Copy(e, kPending), written, 0600);
+    Commit(e);
+    SyncFolder(m_folder);
+}
+
+// In this order, so a commit cut short is done again in full: the pending
+// bytes go last, and while they are there the change is still pending.
+void SetupJournal::Commit(const Entry& e) const {
+    if (IsThere(Copy(e, kPendingEdits)))
+        fs::rename(Copy(e, kPendingEdits), Copy(e, kEdits));
+    if (IsThere(Copy(e, kPendingTouched)))
+        fs::rename(Copy(e, kPendingTouched), Copy(e, kTouched));
+    fs::rename(Copy(e, kPending), Copy(e, kWritten));
+}
+
+void SetupJournal::Drop(const Entry& e) {
+    const bool earlier = IsThere(Copy(e, kWritten));
+    RemoveRecordFiles(e, !earlier);
+    if (earlier)
+        return; // an earlier set-up of the file stays recorded
+    std::vector<Entry> entries = Load();
+    std::erase_if(entries, [&](const Entry& other) { return other.Index == e.Index; });
+    const bool anyChange = std::any_of(entries.begin(), entries.end(),
+                                       [](const Entry& other) { return other.Kind != "folder"; });
+    if (!anyChange) {
+        // Only the folders made for the change are left: they go when empty.
+        std::vector<fs::path> folders;
+        for (const Entry& other : entries)
+            folders.push_back(other.Path);
+        RemoveEmptyFolders(folders);
+        fs::remove_all(m_folder);
+        SyncFolder(m_folder.parent_path());
+        return;
+    }
+    Save(entries);
+    SyncFolder(m_folder);
+}
+
+void SetupJournal::Settle() {
+    for (const Entry& e : Load())
+        if ((e.Kind == "file" || e.Kind == "absent") && IsThere(Copy(e, kPending)))
+            SettleEntry(e);
+}
+
+// A change cut short: the file tells whether it was written.
+void SetupJournal::SettleEntry(const Entry& e) {
+    std::optional<std::string> current;
+    try {
+        current = ReadClientFileIfPresent(e.Path);
+    } catch (const std::exception&) {
+        current = std::string(); // cannot be told: kept, as if changed since
+    }
+    const std::string pending = ReadFileBytes(Copy(e, kPending));
+    std::optional<std::string> previous;
+    if (IsThere(Copy(e, kWritten)))
+        previous = ReadFileBytes(Copy(e, kWritten));
+    else if (e.Kind == "file")
+        previous = ReadFileBytes(Copy(e, kOriginal));
+    if (current == pending)
+        return Commit(e);
+    if (current == previous)
+        return Drop(e);
+    // Written, then changed by the client or the user: undo takes out only
+    // the settings still as Nimbrel set them.
+    WriteWithMode(Copy(e, kPendingTouched), "", 0600);
+    Commit(e);
+    SyncFolder(m_folder);
 }
 
 void SetupJournal::MakeLink(const fs::path& link, const fs::path& target) {
+    Settle();
     const std::vector<fs::path> created = MissingFolders(link.parent_path());
-    std::error_code ec;
-    if (fs::is_symlink(link, ec)) {
-        if (fs::read_symlink(link) != target)
-            fs::remove(link); // an earlier set-up's link to another folder
-    }
-    if (!fs::is_symlink(link, ec)) {
-        fs::create_directories(link.parent_path());
-        fs::create_symlink(target, link);
-    }
     const bool journalExisted = Exists();
+    MakeRecordFolder();
+    std::vector<Entry> entries = Load();
+    const std::size_t count = entries.size();
+    for (const fs::path& folder : created)
+        Record(entries, folder, "folder");
+    Record(entries, link, "link");
+    const bool added = entries.size() != count;
+    Save(entries);
+    SyncFolder(m_folder);
     try {
-        MakePrivateFolder(m_folder);
-        std::vector<Entry> entries = Load();
-        for (const fs::path& folder : created)
-            Record(entries, folder, "folder");
-        Record(entries, link, "link");
-        Save(entries);
+        std::error_code ec;
+        if (fs::is_symlink(link, ec) && fs::read_symlink(link) != target)
+            fs::remove(link); // an earlier set-up's link to another folder
+        if (!fs::is_symlink(link, ec)) {
+            MakeFolders(created);
+            fs::create_symlink(target, link);
+        }
+        SyncFolder(link.parent_path());
     } catch (...) {
-        if (!journalExisted)
-            fs::remove_all(m_folder, ec);
-        fs::remove(link, ec);
+        std::error_code ec;
         RemoveEmptyFolders(created);
+        if (!journalExisted) {
+            fs::remove_all(m_folder, ec);
+        } else if (added) {
+            entries.resize(count);
+            Save(entries);
+        }
         throw;
     }
-}
-
-std::string SetupJournal::UndoFile(const Entry& e, FileKeeper* keeper) const {
-    const bool kept = keeper && keeper->Keeps(e.Path);
-    const std::optional<std::string> current = kept ? keeper->Read(e.Path) : ReadClientFileIfPresent(e.Path);
-    const std::string name = e.Path.string();
-    if (!current)
-        return e.Kind == "file" ? name + " is gone; there was nothing to put back."
-                                : name + " was already gone.";
-    const auto remove = [&] {
-        if (kept)
-            keeper->Remove(e.Path);
-        else
-            fs::remove(e.Path);
-        return "Removed " + name + ", which Nimbrel had created.";
-    };
-    const auto write = [&](const std::string& bytes) {
-        if (kept)
-            keeper->Write(e.Path, bytes);
-        else
-            WriteFileAtomic(e.Path, bytes);
-    };
-    std::error_code ec;
-    const bool untouched = *current == ReadFileBytes(Copy(e, ".new")) && !fs::exists(Copy(e, ".touched"), ec);
-    if (untouched && e.Kind == "absent")
-        return remove();
-    if (untouched) {
-        const fs::path orig = Copy(e, ".orig");
-        write(ReadFileBytes(orig));
-        if (!kept)
-            ::chmod(e.Path.c_str(), ModeOf(orig));
-        return "Restored " + name + " as it was before.";
-    }
-    if (!fs::exists(Copy(e, ".edits"), ec)) {
-        // A file wholly Nimbrel's, such as Evolution's signature source.
-        if (e.Kind == "absent")
-            return remove();
-        return name + " was changed after Nimbrel set it up and is left as it is.";
-    }
-    const auto [formatName, edits] = ParseEditsText(ReadFileBytes(Copy(e, ".edits")));
-    const ConfigFormat* format = FindConfigFormat(formatName);
-    if (!format)
-        throw std::runtime_error("Damaged set-up record: unknown format " + formatName);
-    const Reverted reverted = RevertEdits(*format, *current, edits);
-    std::string text;
-    if (e.Kind == "absent" && OnlyBlank(reverted.Text))
-        text = remove();
-    else if (reverted.Text != *current) {
-        write(reverted.Text);
-        text = "Took Nimbrel's settings out of " + name + "; everything else in it stays as it is.";
-    }
-    for (const std::string& left : reverted.Left)
-        text += (text.empty() ? "" : "\n") + left + " in " + name +
-                " was changed after Nimbrel set it up and is left as it is.";
-    return text.empty() ? name + " holds none of Nimbrel's settings any more." : text;
-}
-
-std::string SetupJournal::UndoEntry(const Entry& e, FileKeeper* keeper) const {
-    std::error_code ec;
-    if (e.Kind == "folder") {
-        if (fs::is_directory(e.Path, ec) && fs::is_empty(e.Path, ec) && fs::remove(e.Path, ec))
-            return "Removed the empty folder " + e.Path.string() + ", which Nimbrel had created.";
-        return {};
-    }
-    if (e.Kind == "link") {
-        if (!fs::is_symlink(e.Path, ec))
-            return fs::exists(e.Path, ec) ? e.Path.string() + " is no longer Nimbrel's link; left as it is."
-                                          : e.Path.string() + " was already gone.";
-        fs::remove(e.Path);
-        return "Removed the link " + e.Path.string() + ".";
-    }
-    return UndoFile(e, keeper);
-}
-
-std::vector<std::string> SetupJournal::Undo(FileKeeper* keeper) {
-    std::vector<std::string> report;
-    // Later changes first, so a file changed twice ends as it first was and
-    // a folder is emptied before it is looked at.
-    std::vector<Entry> entries = Load();
-    while (!entries.empty()) {
-        try {
-            std::string line = UndoEntry(entries.back(), keeper);
-            if (!line.empty())
-                report.push_back(std::move(line));
-        } catch (...) {
-            Save(entries); // what is not undone yet stays for the next undo
-            throw;
-        }
-        entries.pop_back();
-    }
-    fs::remove_all(m_folder);
-    return report;
-}
-
-std::vector<std::string> SetupJournal::Describe() const {
-    std::vector<std::string> lines;
-    for (const Entry& e : Load()) {
-        const std::string path = e.Path.string();
-        if (e.Kind == "file")
-            lines.push_back("Nimbrel's settings in " + path + " (the values they replaced are put back)");
-        else if (e.Kind == "absent")
-            lines.push_back(path + ", which Nimbrel created");
-        else if (e.Kind == "link")
-            lines.push_back("the link " + path);
-        else if (e.Kind == "folder")
-            lines.push_back("the folder " + path + ", once it is empty");
-    }
-    return lines;
-}
-
-bool SetupJournal::StillHolds(const Entry& e) const {
-    std::error_code ec;
-    if (e.Kind == "link")
-        return fs::is_symlink(e.Path, ec);
-    if (e.Kind == "folder")
-        return false;
-    try {
-        const auto current = ReadClientFileIfPresent(e.Path);
-        if (!current)
-            return false;
-        if (!fs::exists(Copy(e, ".edits"), ec))
-            return e.Kind == "absent" || *current == ReadFileBytes(Copy(e, ".new"));
-        const auto [formatName, edits] = ParseEditsText(ReadFileBytes(Copy(e, ".edits")));
-        const ConfigFormat* format = FindConfigFormat(formatName);
-        return format && HoldsEdits(*format, *current, edits);
-    } catch (const std::exception&) {
-        return false; // unreadable now: nothing of ours can be told in it
-    }
-}
-
-bool SetupJournal::HoldsOurSettings() const {
-    if (!Exists())
-        return false;
-    try {
-        for (const Entry& e : Load())
-            if (StillHolds(e))
-                return true;
-    } catch (const std::exception&) {
-        return true; // a damaged record: undo says what it is
-    }
-    return false;
 }
 
 } // namespace nimbrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +40,13 @@ class FileKeeper {
 // did not exist; after every change, the bytes written; for a file read
 // through a ConfigFormat, each setting changed with its value before the
 // first set-up and the value the latest one wrote; the folders created.
-// Written only once the change is made. Kept in a private folder of the
-// program's own data, one per client.
+// Kept in a private folder of the program's own data, one per client.
+//
+// A change is recorded, and the record made durable, before the file is
+// replaced; it counts as pending until the file is written. A change cut
+// short (a crash, a kill, a power cut) is settled by the next set-up or
+// undo: kept when the file holds it, dropped when the file is as it was.
+// The caller holds the record's SetupLock around every change and undo.
 class SetupJournal {
   public:
     explicit SetupJournal(std::filesystem::path folder);
@@ -50,12 +56,16 @@ class SetupJournal {
 
     bool Exists() const;
     const std::filesystem::path& Folder() const { return m_folder; }
+    // Whether a set-up recorded a change of `file` (a link taken as the
+    // file it names, as ReplaceFile takes it).
+    bool Records(const std::filesystem::path& file) const;
 
     // Replaces `file` atomically with `bytes`, keeping its access rights;
     // a symbolic link is kept and the file it names replaced.
     // A file the keeper keeps is changed through it. With a format, the
     // settings changed are remembered, so undo can take them out of the
-    // file after others changed it.
+    // file after others changed it; settings of Nimbrel's own that meet no
+    // record (a set-up lost) count as Nimbrel's, not as the user's.
     void ReplaceFile(const std::filesystem::path& file, std::string_view bytes, FileKeeper* keeper = nullptr,
                      const ConfigFormat* format = nullptr);
     // Makes `link` a symbolic link to `target`; `link` must not exist or be
@@ -69,7 +79,8 @@ class SetupJournal {
     // Each line of the answer says what was done.
     std::vector<std::string> Undo(FileKeeper* keeper = nullptr);
 
-    // Whether any setting, link or file a set-up made is still in place.
+    // Whether any setting, link or file a set-up made is still in place,
+    // a pending change included.
     bool HoldsOurSettings() const;
     // What Undo would take out or put back, one line for each file, link
     // and folder, in the order the set-ups made them.
@@ -93,12 +104,30 @@ class SetupJournal {
     void Save(const std::vector<Entry>& entries) const;
     Entry& Record(std::vector<Entry>& entries, const std::filesystem::path& path, std::string kind);
     std::filesystem::path Copy(const Entry& e, const char* which) const;
-    void Remember(const Change& change);
+    void MakeRecordFolder() const;
+
+    // The record of a change, durable and pending; answers its entry.
+    Entry Prepare(const Change& change);
+    void WritePending(const Entry& e, const Change& change, bool first) const;
+    // The change is in the file: the pending record becomes the record.
+    void Complete(const Entry& e, std::string_view written) const;
+    void Commit(const Entry& e) const;
+    // The change is not in the file: its pending record goes.
+    void Drop(const Entry& e);
+    void RemoveRecordFiles(const Entry& e, bool withOriginal) const;
+    void Settle();
+    void SettleEntry(const Entry& e);
+
     void ReplaceKept(const std::filesystem::path& file, std::string_view bytes, FileKeeper& keeper,
                      const ConfigFormat* format);
     std::string UndoEntry(const Entry& e, FileKeeper* keeper) const;
     std::string UndoFile(const Entry& e, FileKeeper* keeper) const;
+    std::string UndoChangedFile(const Entry& e, const std::string& current,
+                                const std::function<std::string()>& remove,
+                                const std::function<void(const std::string&)>& write) const;
     bool StillHolds(const Entry& e) const;
+    bool StillHoldsAs(const Entry& e, const std::string& current, const char* written,
+                      const char* edits) const;
 
     std::filesystem::path m_folder;
 };

@@ -16,6 +16,7 @@
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "mailclients/SetupJournal.h"
+#include "mailclients/SetupLock.h"
 #include "mailclients/ThunderbirdSandboxCopy.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -301,6 +302,9 @@ SetupResult RewriteProfile(AppContext& ctx, const MailImportForm& form, bool all
         return NotFound(NoPrefsText(prefs));
     if (ProfileInUse(prefs.parent_path(), ctx.Platform.System))
         return {MailImportOutcome::ProfileInUse, std::string(kInUseText)};
+    // From the read to the write, no other import or undo may change the file.
+    const SetupLock record = SetupLock::ForRecord(kThunderbirdId, "Thunderbird");
+    const SetupLock file = SetupLock::ForFile(prefs, "Thunderbird");
     const std::vector<std::string> lines = ReadPrefsLines(prefs);
     if (lines.empty())
         return NotFound(EmptyPrefsText(prefs));

@@ -183,6 +183,12 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     PendingReplacement(folder, name, bytes, kUnknownUmask).Commit(false);
 }
 
+void SyncFolder(const fs::path& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0 || ::fsync(fd.Get()) != 0)
+        throw FileError("Cannot write", folder, errno);
+}
+
 bool CreateFileAtomic(const fs::path& path, std::string_view bytes,
                       const std::function<void()>& beforeRename) {
     const std::string name = path.filename().string();

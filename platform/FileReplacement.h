@@ -15,6 +15,10 @@ namespace nimbrel {
 // leaves a truncated file. Throws std::runtime_error on failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Makes the names in `folder` durable: the renames and removals done in it
+// survive a crash or power cut once this returns. Throws std::runtime_error.
+void SyncFolder(const std::filesystem::path& folder);
+
 // Creates a new file as WriteFileAtomic writes one, but never over an
 // existing file: false, and nothing written, when the name is taken, also
 // by a file that appears meanwhile. `beforeRename` runs once the content is

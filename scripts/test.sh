@@ -18,23 +18,25 @@ fi
 # subsystems above, the Qt adapters, the runtime that wires them, cli and app
 # on top). The fast check; the build enforces the same through each target's
 # view of the tree (cmake/NimbrelLayers.cmake, proved by tests/layers).
+adapters="platform/qt|platform/wayland"
 layers=(
   "core:platform|weather|signature|designer|mailclients|runtime|cli|app"
-  "platform:platform/qt|weather|signature|designer|mailclients|runtime|cli|app"
-  "weather:platform/qt|signature|designer|mailclients|runtime|cli|app"
-  "signature:platform/qt|designer|mailclients|runtime|cli|app"
-  "designer:platform/qt|mailclients|runtime|cli|app"
-  "mailclients:platform/qt|weather|signature|designer|runtime|cli|app"
-  "platform/qt:weather|signature|designer|mailclients|runtime|cli|app"
-  "runtime:cli|app"
-  "cli:app"
+  "platform:$adapters|weather|signature|designer|mailclients|runtime|cli|app"
+  "weather:$adapters|signature|designer|mailclients|runtime|cli|app"
+  "signature:$adapters|designer|mailclients|runtime|cli|app"
+  "designer:$adapters|mailclients|runtime|cli|app"
+  "mailclients:$adapters|weather|signature|designer|runtime|cli|app"
+  "platform/qt:platform/wayland|weather|signature|designer|mailclients|runtime|cli|app"
+  "platform/wayland:platform/qt|weather|signature|designer|mailclients|runtime|cli|app"
+  "runtime:platform/wayland|cli|app"
+  "cli:platform/wayland|app"
   "app:cli"
 )
 for layer in "${layers[@]}"; do
   folder="${layer%%:*}"
-  # platform/qt is a layer of its own above platform.
+  # platform/qt and platform/wayland are layers of their own above platform.
   exclude=()
-  [ "$folder" = platform ] && exclude=(--exclude-dir=qt)
+  [ "$folder" = platform ] && exclude=(--exclude-dir=qt --exclude-dir=wayland)
   if grep -rnE "${exclude[@]}" "#include *\"(${layer#*:})/" "$root/$folder" 2>/dev/null; then
     echo "error: $folder/ includes from a folder above it (above)" >&2
     exit 1

@@ -135,6 +135,8 @@ class FakeHttpClient final : public HttpClient {
         if (HttpListener* listener = Listener())
             events(*listener);
         m_busy = false;
+        if (TakeStartWhenDone())
+            Start();
     }
 
     std::vector<HttpRequestSettings> started; // the requests of the starts taken

@@ -10,6 +10,20 @@
 
 namespace nimbrel {
 
+namespace {
+
+constexpr std::int32_t kBuiltInDeadlineSeconds = 120;
+// A source is not asked with less time than this left: it could hardly answer.
+constexpr std::uint64_t kLeastTimeForASourceMs = 1000;
+
+std::uint64_t DeadlineMs(const ServiceSettings& service) {
+    const std::int32_t seconds =
+        service.DownloadDeadline > 0 ? service.DownloadDeadline : kBuiltInDeadlineSeconds;
+    return static_cast<std::uint64_t>(seconds) * 1000;
+}
+
+} // namespace
+
 std::string TrayHint(const std::string& cityState, const WeatherReport& report) {
     const std::string& first = report.Weather != kNotAvailable ? report.Weather : report.SkyConditions;
     return first + ", " + report.Temperature + "\r\n" + cityState;
@@ -31,8 +45,9 @@ std::string HttpErrorText(int status) {
     return "HTTP Error #" + detail;
 }
 
-WeatherDownload::WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures)
-    : m_ctx(ctx), m_http(http), m_makeSignatures(std::move(makeSignatures)) {
+WeatherDownload::WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures,
+                                 ReportSources sources)
+    : m_ctx(ctx), m_http(http), m_makeSignatures(std::move(makeSignatures)), m_sources(std::move(sources)) {
     m_http.SetListener(this);
 }
 
@@ -41,28 +56,59 @@ WeatherDownload::~WeatherDownload() {
 }
 
 void WeatherDownload::StartWeatherDownload() {
-    HttpRequestSettings& request = m_http.Request();
-    request.Url = WeatherRequestUrl(m_ctx);
-    request.Referrer = m_ctx.Service.HomePageAddress;
-    request.UserAgent = UserAgentText(m_ctx);
-    ApplyConnectType(m_ctx, request.Connection);
+    // While a download runs the component drops the start, and the running
+    // download goes on with the sources it has.
+    if (m_http.Busy() || m_sources.empty()) {
+        m_http.Start();
+        return;
+    }
+    m_current = 0;
+    m_firstFailure.clear();
+    m_startedAtMs = m_ctx.Platform.WallClock.TickMs();
+    PrepareSource(0);
     m_http.Start();
 }
 
-bool WeatherDownload::AcceptDownload(std::string_view contentType, std::size_t size, std::string_view body) {
-    (void)contentType;
-    if (body.empty())
+void WeatherDownload::PrepareSource(std::size_t index) {
+    HttpRequestSettings& request = m_http.Request();
+    m_sources[index]->PrepareRequest(m_ctx, request);
+    request.Referrer = m_ctx.Service.HomePageAddress;
+    ApplyConnectType(m_ctx, request.Connection);
+    const std::uint64_t elapsed = m_ctx.Platform.WallClock.TickMs() - m_startedAtMs;
+    const std::uint64_t deadline = DeadlineMs(m_ctx.Service);
+    request.TimeLimit = std::chrono::milliseconds(elapsed < deadline ? deadline - elapsed : 0);
+}
+
+bool WeatherDownload::NextSourceHasTime() const {
+    if (m_current + 1 >= m_sources.size())
         return false;
-    // A success status says nothing about the body: an error page or garbage
-    // must not replace the last good report.
-    if (!IsDecodedReport(body)) {
-        m_ctx.Platform.View.SetStatusText(kNoReportText);
-        return false;
+    const std::uint64_t elapsed = m_ctx.Platform.WallClock.TickMs() - m_startedAtMs;
+    return elapsed + kLeastTimeForASourceMs <= DeadlineMs(m_ctx.Service);
+}
+
+void WeatherDownload::SourceFailed(std::function<void()> showFailure) {
+    if (m_current == 0 && showFailure)
+        m_firstFailure.push_back(std::move(showFailure));
+    if (NextSourceHasTime()) {
+        ++m_current;
+        PrepareSource(m_current);
+        m_http.StartWhenDone();
+        return;
     }
-    StoreReport(body);
+    Guarded([this] {
+        for (const std::function<void()>& show : m_firstFailure)
+            show();
+        return false;
+    });
+    Finish(false);
+}
+
+bool WeatherDownload::AcceptReport(std::size_t size, std::string_view report) {
+    StoreReport(report);
+    m_servedBy = m_sources[m_current]->Name();
     const Clock& clock = m_ctx.Platform.WallClock;
-    m_ctx.Platform.View.SetStatusText("Weather Successfully downloaded " + std::to_string(size) +
-                                      " bytes at:" + clock.LongTime(clock.Now()));
+    SetStatus("Weather Successfully downloaded " + std::to_string(size) +
+              " bytes at:" + clock.LongTime(clock.Now()));
     m_ctx.Platform.View.ShowWeather(m_ctx.AppSettings.CityState, m_ctx.Report);
     return ServeRequests();
 }
@@ -84,26 +130,8 @@ bool WeatherDownload::ServeRequests() {
     return true;
 }
 
-void WeatherDownload::ShowHttpError(int status) {
-    m_ctx.Platform.View.SetStatusText(HttpErrorText(status));
-}
-void WeatherDownload::ShowHostUnreachable() {
-    m_ctx.Platform.View.SetStatusText("Host Unreachable");
-}
-void WeatherDownload::ShowConnectionLost() {
-    m_ctx.Platform.View.SetStatusText("Connection Lost");
-}
-void WeatherDownload::ShowOutputFileError() {
-    m_ctx.Platform.View.SetStatusText("Error writing weather.dat");
-}
-void WeatherDownload::ShowDoneInterrupted() {
-    m_ctx.Platform.View.SetStatusText("On Done Interrupted");
-}
-void WeatherDownload::ShowAborted() {
-    m_ctx.Platform.View.SetStatusText("Transfer Aborted");
-}
-void WeatherDownload::ShowTimedOut() {
-    m_ctx.Platform.View.SetStatusText("Timed Out");
+void WeatherDownload::SetStatus(const std::string& text) {
+    m_ctx.Platform.View.SetStatusText(text);
 }
 
 bool WeatherDownload::Guarded(const std::function<bool()>& handler) {
@@ -117,43 +145,43 @@ void WeatherDownload::Finish(bool completed) {
         m_onOutcome(completed);
 }
 
-void WeatherDownload::OnDone(std::string_view contentType, std::size_t size, std::string_view body) {
-    Finish(Guarded([&] { return AcceptDownload(contentType, size, body); }));
-}
-
-void WeatherDownload::Failed(const std::function<void()>& handler) {
-    Guarded([&] {
-        handler();
-        return false;
-    });
-    Finish(false);
+void WeatherDownload::OnDone(std::string_view, std::size_t size, std::string_view body) {
+    m_servedBy.clear();
+    std::optional<std::string> report;
+    if (!Guarded([&] { return (report = m_sources[m_current]->ReportOf(m_ctx, body)).has_value(); })) {
+        // A success status says nothing about the body: an error page or
+        // garbage must not replace the last good report. An empty body
+        // shows nothing at all.
+        SourceFailed(body.empty() ? std::function<void()>() : [this] { SetStatus(kNoReportText); });
+        return;
+    }
+    Finish(Guarded([&] { return AcceptReport(size, *report); }));
 }
 
 void WeatherDownload::OnHttpError(int status) {
-    Failed([&] { ShowHttpError(status); });
+    SourceFailed([this, status] { SetStatus(HttpErrorText(status)); });
 }
 void WeatherDownload::OnHostUnreachable() {
-    Failed([&] { ShowHostUnreachable(); });
+    SourceFailed([this] { SetStatus("Host Unreachable"); });
 }
 void WeatherDownload::OnConnLost() {
-    Failed([&] { ShowConnectionLost(); });
+    SourceFailed([this] { SetStatus("Connection Lost"); });
 }
 void WeatherDownload::OnOutputFileError() {
-    Failed([&] { ShowOutputFileError(); });
+    SourceFailed([this] { SetStatus("Error writing weather.dat"); });
 }
 void WeatherDownload::OnAborted() {
-    Failed([&] { ShowAborted(); });
+    SourceFailed([this] { SetStatus("Transfer Aborted"); });
 }
 void WeatherDownload::OnWaitTimeoutExpired() {
-    Failed([&] { ShowTimedOut(); });
+    SourceFailed([this] { SetStatus("Timed Out"); });
 }
 
-// Not the end of a transfer: the event that ends it follows.
+// Not the end of a transfer: the event that ends it follows, and its text
+// is the one that stays.
 void WeatherDownload::OnDoneInterrupted() {
-    Guarded([&] {
-        ShowDoneInterrupted();
-        return false;
-    });
+    if (m_current == 0)
+        m_firstFailure.emplace_back([this] { SetStatus("On Done Interrupted"); });
 }
 
 } // namespace nimbrel

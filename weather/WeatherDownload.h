@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/AppContext.h"
 #include "core/HttpClient.h"
+#include "weather/ReportSources.h"
 
 namespace nimbrel {
 
@@ -28,34 +31,31 @@ std::string HttpErrorText(int status);
 // Fetches the configured station's report with the download component and
 // handles every outcome: report file, report, main window, the signature
 // requests. The tray's main window and nimbrel-cli both drive one of these.
+//
+// The sources are asked in turn, each only when the one before could not
+// serve the station (an HTTP error, no answer, a lost connection, too much,
+// no report for it), all within the download's deadline. A source that
+// serves completes the download as the decoded folder's report does; when
+// none serves, the outcome is the first source's.
 class WeatherDownload final : private HttpListener {
   public:
-    // Told once at the end of every transfer whether its report was stored
+    // Told once at the end of every download whether its report was stored
     // and read and its requests served without an error.
     using OutcomeHandler = std::function<void(bool completed)>;
 
-    WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures);
+    WeatherDownload(AppContext& ctx, HttpClient& http, SignatureMaker makeSignatures,
+                    ReportSources sources = StandardReportSources());
     ~WeatherDownload() override;
     WeatherDownload(const WeatherDownload&) = delete;
     WeatherDownload& operator=(const WeatherDownload&) = delete;
 
-    // Sets the component up from the settings and starts it; returns at
-    // once. Dropped by the component while a transfer runs.
+    // Sets the component up for the first source and starts it; returns at
+    // once. Dropped by the component while a download runs.
     void StartWeatherDownload();
     void SetOnOutcome(OutcomeHandler handler) { m_onOutcome = std::move(handler); }
-
-    // The component's events. Failures of the report file raise; the
-    // component's events reach the error report through the listener.
-    // Answers whether a report came and was stored and the signatures it
-    // was asked for were all written.
-    bool AcceptDownload(std::string_view contentType, std::size_t size, std::string_view body);
-    void ShowHttpError(int status);
-    void ShowHostUnreachable();
-    void ShowConnectionLost();
-    void ShowOutputFileError();
-    void ShowDoneInterrupted();
-    void ShowAborted();
-    void ShowTimedOut();
+    // The name of the source whose report the last download stored; empty
+    // when it stored none.
+    const std::string& ServedBy() const { return m_servedBy; }
 
   private:
     void OnDone(std::string_view contentType, std::size_t size, std::string_view body) override;
@@ -67,21 +67,32 @@ class WeatherDownload final : private HttpListener {
     void OnAborted() override;
     void OnWaitTimeoutExpired() override;
 
+    void PrepareSource(std::size_t index);
+    bool AcceptReport(std::size_t size, std::string_view report);
     void StoreReport(std::string_view body);
     // False when a signature run could not write every file: then no
     // "New Sig Created!", and the flags stay for the next completed download.
     bool ServeRequests();
+    // The source could not serve: the next one is asked while there is one
+    // and time for it, else the first source's failure is shown.
+    void SourceFailed(std::function<void()> showFailure);
+    bool NextSourceHasTime() const;
     // Runs a handler; what it raises goes to the error report, as nothing
     // may escape into the event loop.
     bool Guarded(const std::function<bool()>& handler);
-    // A failure event: its handler, then the end of the transfer.
-    void Failed(const std::function<void()>& handler);
     void Finish(bool completed);
+    void SetStatus(const std::string& text);
 
     AppContext& m_ctx;
     HttpClient& m_http;
     SignatureMaker m_makeSignatures;
+    ReportSources m_sources;
     OutcomeHandler m_onOutcome;
+    std::size_t m_current = 0;
+    std::uint64_t m_startedAtMs = 0;
+    // What the first source's transfer showed, shown when no source serves.
+    std::vector<std::function<void()>> m_firstFailure;
+    std::string m_servedBy;
 };
 
 } // namespace nimbrel

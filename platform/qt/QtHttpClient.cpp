@@ -117,7 +117,8 @@ bool QtHttpClient::Start() {
     QObject::connect(
         reply, &QNetworkReply::finished, reply, [this] { OnFinished(); }, Qt::QueuedConnection);
     Rearm(m_limits.AnswerTimeout);
-    m_deadline.start(m_limits.Deadline);
+    const bool limited = settings.TimeLimit.count() > 0 && settings.TimeLimit < m_limits.Deadline;
+    m_deadline.start(limited ? settings.TimeLimit : m_limits.Deadline);
     return true;
 }
 
@@ -185,6 +186,8 @@ void QtHttpClient::OnFinished() {
     m_reply = nullptr;
     m_body.clear();
     m_busy = false;
+    if (TakeStartWhenDone())
+        Start();
 }
 
 void QtHttpClient::Deliver(HttpListener& listener) {

@@ -442,16 +442,34 @@ class MainWindowTests : public QObject {
         QCOMPARE(ran, (QList<QAction*>{menu.actions().value(4)}));
     }
 
-    // A six-line signature is shown whole, without scrolling down.
+    // A six-line signature is shown whole, without scrolling down, in the
+    // desktop's font and with the focus frame drawn.
+    void memoShowsTheWholeSignature_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("12 pt") << 12;
+    }
     void memoShowsTheWholeSignature() {
+        QFETCH(int, points);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
         AppHarness h;
         StartConfigured(h);
         h.Window().ShowSignatureText({"one", "two", "three", "four", "five", "six"});
         auto* memo = h.Window().findChild<QPlainTextEdit*>(QStringLiteral("WindowMemo"));
         QVERIFY(memo);
+        h.Window().show();
+        memo->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
-        QVERIFY(memo->geometry().bottom() < h.Window().statusBar()->geometry().top());
+        const int scroll = memo->verticalScrollBar()->maximum();
+        const bool above = memo->geometry().bottom() < h.Window().statusBar()->geometry().top();
+        const int shown = memo->font().pointSize();
+        QApplication::setFont(before);
+        QCOMPARE(shown, points);
+        QCOMPARE(scroll, 0);
+        QVERIFY(above);
     }
 
     void helpReadmeAndHistoryOpenTheirFiles() {
@@ -551,9 +569,17 @@ class MainWindowTests : public QObject {
         QVERIFY(!button.Shifted());
     }
 
-    void withoutTrayTheContextMenuCarriesTheTrayItems() {
+    // The Menu key opens the context menu: with or without a tray, every tray
+    // item is there for the keyboard.
+    void theContextMenuCarriesTheTrayItems_data() {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("with a tray") << true;
+        QTest::newRow("without a tray") << false;
+    }
+    void theContextMenuCarriesTheTrayItems() {
+        QFETCH(bool, tray);
         AppHarness h;
-        h.trayAvailable = false;
+        h.trayAvailable = tray;
         StartConfigured(h);
         QMenu* menu = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -562,8 +588,9 @@ class MainWindowTests : public QObject {
         QVERIFY(menu);
         const QStringList captions = Captions(*menu);
         QCOMPARE(captions.mid(0, 2), (QStringList{"Readme", "History"}));
-        QVERIFY(captions.contains(QStringLiteral("Change Mail Client Default Sig")));
-        QVERIFY(captions.contains(QStringLiteral("Exit")));
+        for (const char* item : {"Change Mail Client Default Sig", "Create Signature",
+                                 "Copy Sig to Clipboard", "Settings", "Check for program updates", "Exit"})
+            QVERIFY2(captions.contains(QLatin1String(item)), item);
     }
 
     void aShortBoxIsWideEnoughForItsTitle() {

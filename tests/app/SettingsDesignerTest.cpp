@@ -148,7 +148,7 @@ class SettingsDesignerTest : public QObject {
         QVERIFY(!rig.C<QCheckBox>("SigHtml")->isChecked());
         QVERIFY(!rig.C("acHTMLViewer1")->isHidden());
         QVERIFY(rig.C("SigMemo")->isHidden());
-        QCOMPARE(rig.C<QCheckBox>("EditSig")->text(), QString("Edit signature"));
+        QCOMPARE(rig.C<QCheckBox>("EditSig")->text(), QString("&Edit signature"));
         QCOMPARE(rig.C("EditSig")->toolTip(), QString("Click to edit the selected signature.."));
         QCOMPARE(rig.C("SigHtml")->toolTip(),
                  QString("Must be enabled to have pictures and colorful signatures!"));
@@ -584,7 +584,7 @@ class SettingsDesignerTest : public QObject {
         QCOMPARE(FormatOf(*viewer, "Created by").fontPointSize(), 10.0); // <FONT SIZE=2>
     }
 
-    // Each control with the keyboard focus shows the gold frame, and none
+    // Each control with the keyboard focus shows the focus frame, and none
     // without it. NIMBREL_SCREENSHOT_DIR, when set, receives pictures of the
     // page with the focus on the list, a part box and the name field.
     void keyboardFocusIsVisibleOnTheDesignerPage() {
@@ -594,13 +594,13 @@ class SettingsDesignerTest : public QObject {
         QApplication::setActiveWindow(rig.dialog.get());
         QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
         rig.CreateNew("Focus");
-        const QColor gold(255, 200, 0);
-        const auto goldPixels = [&gold](QWidget* control) {
+        const QColor frame(255, 255, 128);
+        const auto framePixels = [&frame](QWidget* control) {
             const QImage image = control->grab().toImage();
             int count = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    count += image.pixelColor(x, y) == gold;
+                    count += image.pixelColor(x, y) == frame;
             return count;
         };
         const QString shots = qEnvironmentVariable("NIMBREL_SCREENSHOT_DIR");
@@ -611,11 +611,11 @@ class SettingsDesignerTest : public QObject {
                 continue;
             rig.C("SigCookie")->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
-            QVERIFY2(goldPixels(control) == 0, name);
+            QVERIFY2(framePixels(control) == 0, name);
             control->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
             QVERIFY2(control->hasFocus(), name);
-            QVERIFY2(goldPixels(control) > 20, name);
+            QVERIFY2(framePixels(control) > 20, name);
             if (!shots.isEmpty() && QStringList({"SigBox", "SigWeather", "SigName"}).contains(name))
                 rig.dialog->grab().save(shots + "/settings-signature-creator-focus-" + QString(name) +
                                         ".png");
@@ -623,7 +623,7 @@ class SettingsDesignerTest : public QObject {
         QTabBar* tabs = rig.dialog->Pages()->tabBar();
         tabs->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        QVERIFY(goldPixels(tabs) > 20);
+        QVERIFY(framePixels(tabs) > 20);
         // The frames must fit on the other pages as well.
         for (int page = 0; !shots.isEmpty() && page < rig.dialog->Pages()->count(); ++page) {
             rig.dialog->Pages()->setCurrentIndex(page);
@@ -635,6 +635,32 @@ class SettingsDesignerTest : public QObject {
             QApplication::processEvents();
             rig.dialog->grab().save(shots + "/settings-page-" + QString::number(page) + "-focus.png");
         }
+        rig.dialog->hide();
+    }
+
+    // In edit mode the template's text box takes typing, but Tab moves the
+    // focus on (to the name and the buttons after it) and Shift+Tab back, as
+    // in every other field; Ctrl+Tab still switches the page.
+    void tabLeavesTheTemplateTextBox() {
+        DesignerRig rig;
+        rig.dialog->show();
+        rig.dialog->Pages()->setCurrentIndex(2);
+        QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+        rig.Pick("Text Only");
+        rig.Click("EditSig");
+        auto* memo = rig.C<QPlainTextEdit>("SigMemo");
+        QVERIFY(memo->isVisible() && !memo->isReadOnly());
+        const QString before = memo->toPlainText();
+
+        memo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.C("SigName"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QCOMPARE(memo->toPlainText(), before);
+
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(rig.dialog->Pages()->currentIndex(), 3);
         rig.dialog->hide();
     }
 

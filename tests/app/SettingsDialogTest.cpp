@@ -117,7 +117,12 @@ class SettingsDialogTest : public QObject {
         SettingsRig rig;
         const auto dialog = rig.Open();
         QCOMPARE(dialog->windowTitle(), QString("Nimbrel Settings"));
-        QCOMPARE(dialog->size(), QSize(624, 399));
+        // The described size at the least, larger as the desktop font needs;
+        // never resizable.
+        dialog->show();
+        QVERIFY(dialog->width() >= 624 && dialog->height() >= 399);
+        QCOMPARE(dialog->minimumSize(), dialog->size());
+        QCOMPARE(dialog->maximumSize(), dialog->size());
         QTabWidget* pages = dialog->Pages();
         QStringList captions;
         for (int i = 0; i < pages->count(); ++i)
@@ -127,7 +132,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn1")->text(), QString("OK"));
         QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn2")->text(), QString("Cancel"));
-        QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn3")->text(), QString("Apply"));
+        QCOMPARE(Control<QPushButton>(*dialog, "acBitBtn3")->text(), QString("&Apply"));
         QCOMPARE(Control<QComboBox>(*dialog, "ConnectionCombo")->count(), 3);
         QCOMPARE(Control<QComboBox>(*dialog, "UpdateBox")->count(), 15);
         auto* password = Control<QLineEdit>(*dialog, "ProxyPass");
@@ -180,7 +185,8 @@ class SettingsDialogTest : public QObject {
             shown = qobject_cast<QComboBox*>(widget)->itemText(0);
         else
             shown = widget->property(what.toLatin1().constData()).toString();
-        QCOMPARE(shown, expected);
+        // A caption's mnemonic marker is not shown as such.
+        QCOMPARE(shown.remove(QLatin1Char('&')), expected);
     }
 
     void everyControlShowsItsSettingAndReadsItBack() {
@@ -389,18 +395,27 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(rig.host.menuRebuilds, 0);
     }
 
-    void htmlWarningOnTabbingIn_data() {
+    // The warning asks when the user is about to untick the box, by mouse or
+    // key; ticking it asks nothing. Passing the focus over it never asks and
+    // never changes it.
+    void htmlWarningAsksBeforeUnticking_data() {
         QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("byKey");
         QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("tickedAfter");
-        QTest::newRow("ticked, No keeps it") << true << false << true;
-        QTest::newRow("ticked, Yes unticks") << true << true << false;
-        QTest::newRow("unticked, No ticks") << false << false << true;
-        QTest::newRow("unticked, Yes leaves it") << false << true << false;
+        QTest::newRow("ticked, click, Yes unticks") << true << false << true << true << false;
+        QTest::newRow("ticked, click, No keeps it") << true << false << false << true << true;
+        QTest::newRow("ticked, Space, Yes unticks") << true << true << true << true << false;
+        QTest::newRow("ticked, Space, No keeps it") << true << true << false << true << true;
+        QTest::newRow("unticked, click ticks it unasked") << false << false << false << false << true;
+        QTest::newRow("unticked, Space ticks it unasked") << false << true << false << false << true;
     }
-    void htmlWarningOnTabbingIn() {
+    void htmlWarningAsksBeforeUnticking() {
         QFETCH(bool, ticked);
+        QFETCH(bool, byKey);
         QFETCH(bool, answerYes);
+        QFETCH(bool, asked);
         QFETCH(bool, tickedAfter);
         SettingsRig rig;
         rig.h.store.WriteFlag(kSettingsKey, "Html", ticked);
@@ -408,20 +423,47 @@ class SettingsDialogTest : public QObject {
         const auto dialog = rig.Open();
         rig.h.ui.SetNextAnswer(answerYes ? MsgAnswer::Yes : MsgAnswer::No);
         TabIntoHtml(*dialog);
-        QTRY_COMPARE(rig.h.ui.boxes.size(), std::size_t{1});
-        const FakeUi::Box& box = rig.h.ui.boxes[0];
-        QCOMPARE(box.caption, std::string("Warning"));
-        QCOMPARE(box.text, std::string(kHtmlWarningText));
-        QCOMPARE(box.icon, MsgIcon::Warning);
-        QCOMPARE(box.buttons, MsgButtons::YesNo);
         auto* html = Control<QCheckBox>(*dialog, "HtmlCheckbox");
-        QCOMPARE(html->isChecked(), tickedAfter);
-
-        // While it keeps the focus, clicks toggle it without a warning.
-        QTest::mouseClick(html, Qt::LeftButton, {}, QPoint(8, html->height() / 2));
         QTest::qWait(20);
-        QCOMPARE(html->isChecked(), !tickedAfter);
-        QCOMPARE(rig.h.ui.boxes.size(), std::size_t{1});
+        QVERIFY(rig.h.ui.boxes.empty());
+        QCOMPARE(html->isChecked(), ticked);
+
+        if (byKey)
+            QTest::keyClick(html, Qt::Key_Space);
+        else
+            QTest::mouseClick(html, Qt::LeftButton, {}, QPoint(8, html->height() / 2));
+        QCOMPARE(rig.h.ui.boxes.size(), std::size_t{asked ? 1u : 0u});
+        if (asked) {
+            const FakeUi::Box& box = rig.h.ui.boxes[0];
+            QCOMPARE(box.caption, std::string("Warning"));
+            QCOMPARE(box.text, std::string(kHtmlWarningText));
+            QCOMPARE(box.icon, MsgIcon::Warning);
+            QCOMPARE(box.buttons, MsgButtons::YesNo);
+        }
+        QCOMPARE(html->isChecked(), tickedAfter);
+        QCOMPARE(dialog->Form().Html, tickedAfter);
+    }
+
+    // Tab walks over the box both ways, as a keyboard user passing by does.
+    void htmlWarningNeverAsksWhenTheFocusPasses() {
+        SettingsRig rig;
+        const auto dialog = rig.Open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->Pages()->setCurrentIndex(1);
+        auto* html = Control<QCheckBox>(*dialog, "HtmlCheckbox");
+        const bool ticked = html->isChecked();
+        Control<QCheckBox>(*dialog, "CookiesChk")->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 4 && !html->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(html->hasFocus());
+        QTest::keyClick(html, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(html->hasFocus());
+        QTest::keyClick(html, Qt::Key_Backtab);
+        QTest::qWait(20);
+        QVERIFY(rig.h.ui.boxes.empty());
+        QCOMPARE(html->isChecked(), ticked);
     }
 
     void htmlWarningNotShownWhenFocusReturnsOrIsSetByProgram() {

@@ -140,6 +140,45 @@ TEST_F(CliDownloadTest, FetchOfADrippingServerEndsAtTheDeadline) {
     EXPECT_EQ(err, "Connection Lost\n");
 }
 
+// The raw folder serving the observation that the decoded folder served
+// before: the same signature, and fetch names the source.
+TEST_F(CliDownloadTest, FetchFromTheRawFolderSignsAsTheDecodedFolderDoesAndNamesIt) {
+    server.Answer(200, keet);
+    StartCli({"fetch", "--sign"});
+    ASSERT_EQ(WaitForExit(), 0) << err;
+    EXPECT_NE(out.find("\nSource: decoded folder\n"), std::string::npos) << out;
+    const fs::path textSignature = h.AppDirPath() / "sigs" / "SIG_nb_text.txt";
+    const std::string fromDecoded = ReadFile(textSignature);
+    fs::remove(textSignature);
+
+    const std::string raw =
+        "2010/01/17 11:53\nKEET 171153Z AUTO 21008G15KT 180V260 3SM -RA BR OVC008 11/09 A2961 "
+        "RMK AO2 RAB30 SLP027 P0001 60003 70059 T01060094 10150 20106 53011\n";
+    server.AnswerAt(FakeHttpServer::kDecodedPath, 404, "");
+    server.AnswerAt(FakeHttpServer::kRawPath, 200, raw);
+    out.clear();
+    StartCli({"fetch", "--sign"});
+    ASSERT_EQ(WaitForExit(), 0) << err;
+    const std::string status = "Weather Successfully downloaded " + std::to_string(raw.size()) + " bytes at:";
+    EXPECT_NE(out.find("\n" + status), std::string::npos) << out;
+    EXPECT_NE(out.find("\nSource: raw folder\n"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(textSignature), fromDecoded);
+}
+
+TEST_F(CliDownloadTest, FetchWithEverySourceDownKeepsTheReport) {
+    WriteFile(ReportFile(), keet);
+    server.AnswerAt(FakeHttpServer::kDecodedPath, 503, "");
+    server.AnswerAt(FakeHttpServer::kRawPath, 404, "");
+    server.AnswerAt(FakeHttpServer::kAviationPath, 200, "");
+    StartCli({"fetch", "--sign"});
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_EQ(err, "HTTP Error #503\n");
+    EXPECT_TRUE(out.empty()) << out;
+    EXPECT_EQ(server.requests.size(), 3u);
+    EXPECT_EQ(ReadFile(ReportFile()), keet);
+    EXPECT_FALSE(fs::exists(h.AppDirPath() / "sigs" / "SIG_nb_html.htm"));
+}
+
 std::string Lowered(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')

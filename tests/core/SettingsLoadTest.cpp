@@ -128,10 +128,14 @@ TEST_F(LoadSettingsTest, FontIsAppliedOnlyAtExactly64Bytes) {
 
 TEST_F(LoadSettingsTest, ServiceSettingsOverrideBuiltInDefaults) {
     Text("WeatherServiceAddress", "http://127.0.0.1:9/decoded/");
+    Text("RawServiceAddress", "http://127.0.0.1:9/stations/");
+    DWord("AviationWeatherAddress", 5); // not a text: the default stays
     DWord("CipherSeed", 77);
     DWord("CipherAddend", 70000); // not a 16-bit number: ignored
     Load();
     EXPECT_EQ(h.ctx.Service.WeatherServiceAddress, "http://127.0.0.1:9/decoded/");
+    EXPECT_EQ(h.ctx.Service.RawServiceAddress, "http://127.0.0.1:9/stations/");
+    EXPECT_EQ(h.ctx.Service.AviationWeatherAddress, "https://aviationweather.gov/api/data/metar");
     EXPECT_EQ(h.ctx.Service.Cipher.Seed, 77);
     EXPECT_EQ(h.ctx.Service.Cipher.Addend, kDefaultCipherKey.Addend);
     EXPECT_EQ(h.ctx.Service.HomePageAddress, ServiceSettings{}.HomePageAddress);

@@ -58,6 +58,7 @@ through_registry() {
   out="$("$cli" import evolution --yes 2>&1)"
   echo "while-evolution-runs $? $(grep -c "Evolution is running" <<<"$out") $(registry_has_signature)"
   kill "$evolution_pid"; wait "$evolution_pid" 2>/dev/null
+  mkdir -p "$TEST_ROOT/sigs"
   "$cli" import evolution --yes --folder "$TEST_ROOT/sigs/" >/dev/null 2>"$TEST_ROOT/err"
   echo "setup $?"; cat "$TEST_ROOT/err" >&2
   out="$(list_sources_only | tr ',' '\n')"

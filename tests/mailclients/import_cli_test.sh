@@ -36,15 +36,17 @@ mkdir -p "$profile"
 cp "$data/tb_profiles.ini" "$HOME/.thunderbird/profiles.ini"
 cp "$data/tb_prefs_neither.js" "$profile/prefs.js"
 
-"$cli" import thunderbird --folder /srv/sigs/ >/dev/null 2>"$TEST_ROOT/err"
+sigs="$TEST_ROOT/sigs/"
+mkdir -p "$sigs"
+"$cli" import thunderbird --folder "$sigs" >/dev/null 2>"$TEST_ROOT/err"
 expect_eq "without --yes nothing is imported" 1 $?
 expect_eq "without --yes prefs.js is unchanged" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
 expect_eq "without --yes the way out is named" 1 "$(grep -c -- '--yes' "$TEST_ROOT/err")"
 
-"$cli" import thunderbird --folder /srv/sigs/ --text --yes >"$TEST_ROOT/out" 2>"$TEST_ROOT/err"
+"$cli" import thunderbird --folder "$sigs" --text --yes >"$TEST_ROOT/out" 2>"$TEST_ROOT/err"
 expect_eq "import with --yes succeeds" 0 $?
 expect_line "text signature in the given folder" \
-  'user_pref("mail.identity.id1.sig_file", "/srv/sigs/SIG_nb_default.txt");'$'\r' "$(cat "$profile/prefs.js")"
+  'user_pref("mail.identity.id1.sig_file", "'"$sigs"'SIG_nb_default.txt");'$'\r' "$(cat "$profile/prefs.js")"
 expect_eq "success is reported on stdout" 1 "$(grep -c 'Signature imported to Thunderbird..' "$TEST_ROOT/out")"
 expect_eq "the question went to stderr" 1 "$(grep -c 'ThunderBird should be shutdown before' "$TEST_ROOT/err")"
 
@@ -54,8 +56,43 @@ expect_line "default: the html signature in the stored signature folder" \
   "$(cat "$profile/prefs.js")"
 
 "$cli" import thunderbird --undo >/dev/null
+
+# A --folder that is no folder: refused with a message, nothing changed.
+touch "$TEST_ROOT/a-file"
+for client in thunderbird mutt; do
+  for folder in "$TEST_ROOT/a-file" "$TEST_ROOT/missing/"; do
+    "$cli" import "$client" --folder "$folder" --yes >/dev/null 2>"$TEST_ROOT/err"
+    expect_eq "$client --folder $folder exits 1" 1 $?
+    expect_eq "$client --folder $folder is named" 1 "$(grep -c -F "Nothing imported: " "$TEST_ROOT/err")"
+  done
+done
+expect_line "a file as folder says so" "Nothing imported: $TEST_ROOT/a-file is not a folder." \
+  "$("$cli" import mutt --folder "$TEST_ROOT/a-file" 2>&1)"
+expect_line "a missing folder says so" \
+  "Nothing imported: the signature folder $TEST_ROOT/missing/ does not exist." \
+  "$("$cli" import thunderbird --folder "$TEST_ROOT/missing/" --yes 2>&1)"
+expect_eq "prefs.js untouched by the refusals" "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
+expect_eq "no record made by the refusals" "" "$(ls "$XDG_DATA_HOME/nimbrel/mail-setup" 2>/dev/null | grep -v locks)"
 expect_eq "undo gives back the profile's prefs.js from before the first import" \
   "$(cat "$data/tb_prefs_neither.js")" "$(cat "$profile/prefs.js")"
+
+# Megabyte lines in ~/.muttrc: the hook scan names the hook, nothing crashes.
+{
+  printf 'send-hook "%s" "set signature=~/x"\n' "$(head -c 1000000 /dev/zero | tr '\0' a)"
+  printf '%100000s\n' ''
+  printf 'source ~/%s\n' "$(head -c 100000 /dev/zero | tr '\0' x)"
+} >"$HOME/.muttrc"
+cp "$HOME/.muttrc" "$TEST_ROOT/long-muttrc"
+"$cli" clients >"$TEST_ROOT/out" 2>&1
+expect_eq "clients with megabyte muttrc lines exits 0" 0 $?
+# Under mutt and under NeoMutt, which reads ~/.muttrc too.
+expect_eq "clients names the long hook" 2 "$(grep -c "^  warning: $HOME/.muttrc, line 1: a send-hook sets signature" "$TEST_ROOT/out")"
+"$cli" import mutt >"$TEST_ROOT/out" 2>&1
+expect_eq "import mutt with megabyte lines exits 0" 0 $?
+expect_eq "import mutt names the long hook" 1 "$(grep -c "^Warning: $HOME/.muttrc, line 1: a send-hook" "$TEST_ROOT/out")"
+"$cli" import mutt --undo >/dev/null
+expect_eq "undo gives the long muttrc back" "" "$(cmp "$TEST_ROOT/long-muttrc" "$HOME/.muttrc")"
+rm "$HOME/.muttrc"
 
 "$cli" import outlook-express >/dev/null 2>"$TEST_ROOT/err"
 expect_eq "no Outlook Express identity exits 1" 1 $?
@@ -75,7 +112,8 @@ for client in thunderbird aerc mutt; do
   "$cli" import "$client" --yes >/dev/null 2>&1
   expect_eq "$client set up for undo-all" 0 $?
 done
-expect_eq "three clients set up" 3 "$("$cli" clients | grep -c ', set up$')"
+# NeoMutt reads ~/.muttrc too: it shares mutt's block and counts as set up.
+expect_eq "three clients set up, and NeoMutt with mutt" 4 "$("$cli" clients | grep -c ', set up$')"
 mkdir -p "$TEST_ROOT/bin"
 cp "$(command -v sleep)" "$TEST_ROOT/bin/aerc"
 "$TEST_ROOT/bin/aerc" 30 &

@@ -10,6 +10,7 @@ mkdir -p "$NIMBREL_APPDIR/sigs"
 
 # A folder with every character muttrc quoting must keep literal.
 folder="$TEST_ROOT/it's \"\$HOME\`false\`\\/"
+mkdir -p "$folder" "$TEST_ROOT/other"
 mkdir -p "$XDG_CONFIG_HOME/mutt"
 printf 'set realname="Ann"\nset signature="~/.sig"\n' >"$XDG_CONFIG_HOME/mutt/muttrc"
 chmod 600 "$XDG_CONFIG_HOME/mutt/muttrc"

@@ -31,12 +31,17 @@ inline QtHttpLimits ShortLimits() {
 }
 
 // The real download component and handlers against a server on 127.0.0.1
-// named by the WeatherServiceAddress setting.
+// that the address settings name for all three sources.
 class DownloadFixture : public ::testing::Test {
   protected:
     DownloadFixture() {
         h.store.WriteString(kSettingsKey, "WeatherServiceAddress", server.ServiceAddress());
+        h.store.WriteString(kSettingsKey, "RawServiceAddress", server.RawServiceAddress());
+        h.store.WriteString(kSettingsKey, "AviationWeatherAddress", server.AviationWeatherAddress());
         LoadSettings(h.ctx);
+        // The whole download, every source included, about as long as one
+        // transfer may take here.
+        h.ctx.Service.DownloadDeadline = 2;
         download.SetOnOutcome([this](bool completed) { outcomes.push_back(completed); });
     }
 

@@ -69,9 +69,15 @@ void PrintTo(const Failure& failure, std::ostream* out) {
     *out << failure.name;
 }
 
+// The decoded folder fails; the fallbacks have no report either, so its
+// failure is the outcome.
 class FailureTest : public DownloadFixture, public ::testing::WithParamInterface<Failure> {
   protected:
-    void Arrange() { GetParam().arrange(server, h.ctx); }
+    void Arrange() {
+        GetParam().arrange(server, h.ctx);
+        server.AnswerAt(FakeHttpServer::kRawPath, 404, "");
+        server.AnswerAt(FakeHttpServer::kAviationPath, 404, "");
+    }
 };
 
 TEST_P(FailureTest, EndsWithItsTextAndTheNextCompletedDownloadServesTheRequest) {

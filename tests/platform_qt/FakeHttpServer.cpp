@@ -121,7 +121,23 @@ FakeHttpServer::FakeHttpServer() {
 }
 
 std::string FakeHttpServer::ServiceAddress() const {
-    return "http://127.0.0.1:" + std::to_string(Port()) + "/pub/data/observations/metar/decoded/";
+    return "http://127.0.0.1:" + std::to_string(Port()) + kDecodedPath;
+}
+
+std::string FakeHttpServer::RawServiceAddress() const {
+    return "http://127.0.0.1:" + std::to_string(Port()) + kRawPath;
+}
+
+std::string FakeHttpServer::AviationWeatherAddress() const {
+    return "http://127.0.0.1:" + std::to_string(Port()) + kAviationPath;
+}
+
+std::vector<ReceivedRequest> FakeHttpServer::RequestsAt(const std::string& prefix) const {
+    std::vector<ReceivedRequest> found;
+    for (const ReceivedRequest& request : requests)
+        if (request.target.rfind(prefix, 0) == 0)
+            found.push_back(request);
+    return found;
 }
 
 void FakeHttpServer::AnswerGzipped(int status, const std::string& body) {
@@ -164,36 +180,52 @@ void FakeHttpServer::Serve(QTcpSocket* socket, const ReceivedRequest& request) {
             return;
         }
     }
-    switch (m_behaviour) {
+    // The longest route that the path starts with, else the common answer.
+    const Reply* route = nullptr;
+    std::size_t longest = 0;
+    for (const auto& [prefix, reply] : m_routes) {
+        if (request.target.rfind(prefix, 0) == 0 && prefix.size() >= longest) {
+            route = &reply;
+            longest = prefix.size();
+        }
+    }
+    if (route)
+        SendReply(socket, route->behaviour, route->status, route->body);
+    else
+        SendReply(socket, m_behaviour, m_status, m_body);
+}
+
+void FakeHttpServer::SendReply(QTcpSocket* socket, Behaviour behaviour, int status, const std::string& body) {
+    switch (behaviour) {
     case Behaviour::Respond:
-        Send(socket, Head(m_status, Length(m_body.size())) + m_body);
+        Send(socket, Head(status, Length(body.size())) + body);
         socket->disconnectFromHost();
         break;
     case Behaviour::RespondGzipped:
-        Send(socket, Head(m_status, "Content-Encoding: gzip\r\n" + Length(m_body.size())) + m_body);
+        Send(socket, Head(status, "Content-Encoding: gzip\r\n" + Length(body.size())) + body);
         socket->disconnectFromHost();
         break;
     case Behaviour::NoAnswer:
         break;
     case Behaviour::StallAfterHeaders:
-        Send(socket, Head(m_status, Length(m_body.size() + 1000)) + m_body);
+        Send(socket, Head(status, Length(body.size() + 1000)) + body);
         break;
     case Behaviour::CutBody:
-        Send(socket, Head(m_status, Length(m_body.size() + 1000)) + m_body);
+        Send(socket, Head(status, Length(body.size() + 1000)) + body);
         socket->disconnectFromHost();
         break;
     case Behaviour::DeclareHuge:
-        Send(socket, Head(m_status, Length(2 * 1024 * 1024)) + m_body);
+        Send(socket, Head(status, Length(2 * 1024 * 1024)) + body);
         break;
     case Behaviour::Drip: {
-        Send(socket, Head(m_status, Length(1000000)));
+        Send(socket, Head(status, Length(1000000)));
         auto* timer = new QTimer(socket); // ends with the connection
         QObject::connect(timer, &QTimer::timeout, socket, [socket] { Send(socket, "x"); });
         timer->start(m_dripPause);
         break;
     }
     case Behaviour::StreamEndlessly:
-        Send(socket, Head(m_status, ""));
+        Send(socket, Head(status, ""));
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { StreamMore(socket); });
         StreamMore(socket);
         break;

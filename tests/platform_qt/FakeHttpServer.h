@@ -40,6 +40,25 @@ class FakeHttpServer {
     quint16 Port() const { return m_server.serverPort(); }
     // The service folder on this server, ending with '/'.
     std::string ServiceAddress() const;
+    // The raw folder beside it, ending with '/', and the aviation weather
+    // service's data interface, all played by this one server.
+    std::string RawServiceAddress() const;
+    std::string AviationWeatherAddress() const;
+    static constexpr const char* kDecodedPath = "/pub/data/observations/metar/decoded/";
+    static constexpr const char* kRawPath = "/pub/data/observations/metar/stations/";
+    static constexpr const char* kAviationPath = "/api/data/metar";
+
+    // Requests whose path starts with `prefix` get this answer instead of
+    // the one for all others.
+    void AnswerAt(const std::string& prefix, int status, std::string body) {
+        m_routes[prefix] = Reply{Behaviour::Respond, status, std::move(body)};
+    }
+    void BehaveAt(const std::string& prefix, Behaviour behaviour, int status = 200,
+                  std::string body = "partial body\r\n") {
+        m_routes[prefix] = Reply{behaviour, status, std::move(body)};
+    }
+    // The requests whose path starts with `prefix`.
+    std::vector<ReceivedRequest> RequestsAt(const std::string& prefix) const;
 
     void Answer(int status, std::string body) {
         m_behaviour = Behaviour::Respond;
@@ -62,15 +81,23 @@ class FakeHttpServer {
     std::size_t bytesStreamed = 0;
 
   private:
+    struct Reply {
+        Behaviour behaviour = Behaviour::Respond;
+        int status = 200;
+        std::string body;
+    };
+
     void OnConnection();
     void OnData(QTcpSocket* socket);
     void Serve(QTcpSocket* socket, const ReceivedRequest& request);
+    void SendReply(QTcpSocket* socket, Behaviour behaviour, int status, const std::string& body);
     void StreamMore(QTcpSocket* socket);
 
     QTcpServer m_server;
     Behaviour m_behaviour = Behaviour::Respond;
     int m_status = 200;
     std::string m_body;
+    std::map<std::string, Reply> m_routes;
     std::chrono::milliseconds m_dripPause{100};
     std::string m_expectedProxyAuthorization; // empty: no proxy check
 };

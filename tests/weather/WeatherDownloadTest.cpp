@@ -31,11 +31,19 @@ class WeatherDownloadTest : public ::testing::Test {
     int signatures = 0;
     std::function<void()> onSignature = [] {};
     bool signaturesWritten = true;
-    WeatherDownload download{h.ctx, http, [this](AppContext&) {
+    // The decoded folder alone: what it answers is the download's outcome.
+    static ReportSources DecodedFolderOnly() {
+        ReportSources sources;
+        sources.push_back(DecodedFolderSource());
+        return sources;
+    }
+    WeatherDownload download{h.ctx, http,
+                             [this](AppContext&) {
                                  ++signatures;
                                  onSignature();
                                  return signaturesWritten;
-                             }};
+                             },
+                             DecodedFolderOnly()};
     std::vector<bool> outcomes;
     const std::string keet = ReadFile(DataFile("dl_KEET.TXT"));
 };
@@ -169,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, RequestFlagsTest,
 struct FailureCase {
     const char* name;
     void (*raise)(HttpListener&);
-    const char* text;
-    bool endsTransfer;
+    std::vector<std::string> texts;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -186,7 +193,7 @@ TEST_P(FailureEventTest, WritesItsTextAndChangesNothingElse) {
     h.ctx.Requests.StartupDownloadPending = true;
     http.End(GetParam().raise);
 
-    EXPECT_EQ(h.view.statusTexts, std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(h.view.statusTexts, GetParam().texts);
     EXPECT_TRUE(h.ctx.Requests.SignatureRequested);
     EXPECT_TRUE(h.ctx.Requests.StartupDownloadPending);
     EXPECT_EQ(ReadFile(ReportFile()), "an older report");
@@ -194,25 +201,35 @@ TEST_P(FailureEventTest, WritesItsTextAndChangesNothingElse) {
     EXPECT_EQ(h.view.weatherShown, 0);
     EXPECT_EQ(signatures, 0);
     EXPECT_TRUE(h.ui.notices.empty());
-    EXPECT_EQ(outcomes, GetParam().endsTransfer ? std::vector<bool>{false} : std::vector<bool>{});
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, FailureEventTest,
     ::testing::Values(
-        FailureCase{"NotFound", [](HttpListener& l) { l.OnHttpError(404); },
-                    "HTTP Error #404: Document not found", true},
-        FailureCase{"ServerError", [](HttpListener& l) { l.OnHttpError(500); },
-                    "HTTP Error #500: CGI script failed", true},
-        FailureCase{"Unavailable", [](HttpListener& l) { l.OnHttpError(503); }, "HTTP Error #503", true},
-        FailureCase{"Unreachable", [](HttpListener& l) { l.OnHostUnreachable(); }, "Host Unreachable", true},
-        FailureCase{"ConnLost", [](HttpListener& l) { l.OnConnLost(); }, "Connection Lost", true},
-        FailureCase{"OutputFile", [](HttpListener& l) { l.OnOutputFileError(); }, "Error writing weather.dat",
-                    true},
-        FailureCase{"Interrupted", [](HttpListener& l) { l.OnDoneInterrupted(); }, "On Done Interrupted",
-                    false},
-        FailureCase{"Aborted", [](HttpListener& l) { l.OnAborted(); }, "Transfer Aborted", true},
-        FailureCase{"WaitTimeout", [](HttpListener& l) { l.OnWaitTimeoutExpired(); }, "Timed Out", true}),
+        FailureCase{
+            "NotFound", [](HttpListener& l) { l.OnHttpError(404); }, {"HTTP Error #404: Document not found"}},
+        FailureCase{"ServerError",
+                    [](HttpListener& l) { l.OnHttpError(500); },
+                    {"HTTP Error #500: CGI script failed"}},
+        FailureCase{"Unavailable", [](HttpListener& l) { l.OnHttpError(503); }, {"HTTP Error #503"}},
+        FailureCase{"Unreachable", [](HttpListener& l) { l.OnHostUnreachable(); }, {"Host Unreachable"}},
+        FailureCase{"ConnLost", [](HttpListener& l) { l.OnConnLost(); }, {"Connection Lost"}},
+        FailureCase{
+            "OutputFile", [](HttpListener& l) { l.OnOutputFileError(); }, {"Error writing weather.dat"}},
+        // The interruption comes right before the event that ends the
+        // transfer, whose text stays.
+        FailureCase{"Interrupted",
+                    [](HttpListener& l) {
+                        l.OnDoneInterrupted();
+                        l.OnConnLost();
+                    },
+                    {"On Done Interrupted", "Connection Lost"}},
+        FailureCase{"Aborted", [](HttpListener& l) { l.OnAborted(); }, {"Transfer Aborted"}},
+        FailureCase{"WaitTimeout", [](HttpListener& l) { l.OnWaitTimeoutExpired(); }, {"Timed Out"}},
+        FailureCase{"HtmlAsSuccess",
+                    [](HttpListener& l) { l.OnDone("text/html", 8, "<html>no"); },
+                    {"The weather service sent no weather report"}}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(WeatherDownloadTest, RequestFailedOfflineIsServedByTheNextCompletedDownload) {

@@ -2,7 +2,8 @@
 """Draws the tray application's pictures into app/resources/.
 
 The main artwork, the side panel behind the buttons, the four button images,
-the splash picture, the hover cursor and the program icon in every size the
+the splash picture (each also at twice the size, NAME@2x.png, for
+high-density screens), the hover cursor and the program icon in every size the
 desktop asks for. They share the palette of the main window (RGB 1, 72, 178
 and its darker blues) and the sun-and-cloud of the template pictures, so the
 set looks like one family. Shapes are ImageMagick drawing commands (MVG)
@@ -64,12 +65,19 @@ def text(words, x, y, size, colour=WHITE, font=BOLD, gravity="NorthWest", shadow
     return out
 
 
-def render(mvg, width, height, out_path, background="xc:none", texts=(), extra=()):
+def render(mvg, width, height, out_path, background="xc:none", texts=(), extra=(), sharp=True):
     """Draws MVG commands and texts on a width x height canvas (logical pixels).
 
     background is an ImageMagick canvas: "xc:" and a colour, or "gradient:a-b" for a
-    vertical blend.
+    vertical blend. With sharp, a copy at twice the size goes beside it as NAME@2x.png,
+    which the program takes on high-density screens.
     """
+    render_at(1, mvg, width, height, out_path, background, texts, extra)
+    if sharp:
+        render_at(2, mvg, width, height, out_path[:-len(".png")] + "@2x.png", background, texts, extra)
+
+
+def render_at(factor, mvg, width, height, out_path, background, texts, extra):
     # The drawing goes on the command line: Debian's ImageMagick policy refuses
     # to read drawing commands from a file ("@file").
     args = ["convert", "-size", f"{width * SCALE}x{height * SCALE}", background]
@@ -78,7 +86,8 @@ def render(mvg, width, height, out_path, background="xc:none", texts=(), extra=(
     for words, x, y, size, colour, font, gravity in texts:
         args += ["-gravity", gravity, "-font", font, "-pointsize", str(size * SCALE), "-fill", colour,
                  "-annotate", f"{x * SCALE:+.0f}{y * SCALE:+.0f}", words]
-    args += ["-gravity", "NorthWest", "-filter", "Lanczos", "-resize", f"{width}x{height}!", *extra, *STRIP,
+    args += ["-gravity", "NorthWest", "-filter", "Lanczos", "-resize", f"{width * factor}x{height * factor}!",
+             *extra, *STRIP,
              "PNG32:" + out_path]
     run(args)
 
@@ -270,7 +279,7 @@ def cursor(out):
     mvg = (f"stroke '{NIGHT}' stroke-width 1.3 stroke-linejoin round fill '{WHITE}'\n"
            "polygon 1,1 1,21 6,16 10,25 13.5,23.5 9.5,15 16,15\n"
            + sun(22, 8, 4.2, 5.8, 8, width=1.4))
-    render(mvg, 32, 32, os.path.join(out, "cursor.png"))
+    render(mvg, 32, 32, os.path.join(out, "cursor.png"), sharp=False)
 
 
 def icon_mvg():
