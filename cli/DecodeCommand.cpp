@@ -41,9 +41,11 @@ std::optional<std::string> ReadInput(const std::string& name) {
             std::cerr << "Cannot read " << name << ": " << std::strerror(errno) << '\n';
             return std::nullopt;
         }
+        errno = 0;
         text = ReadBounded(file);
         if (file.bad()) {
-            std::cerr << "Cannot read " << name << '\n';
+            std::cerr << "Cannot read " << name << ": " << (errno != 0 ? std::strerror(errno) : "read error")
+                      << '\n';
             return std::nullopt;
         }
     }

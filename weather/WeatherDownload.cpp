@@ -64,6 +64,7 @@ void WeatherDownload::StartWeatherDownload() {
     }
     m_current = 0;
     m_firstFailure.clear();
+    m_servedBy.clear();
     m_startedAtMs = m_ctx.Platform.WallClock.TickMs();
     PrepareSource(0);
     m_http.Start();
@@ -146,7 +147,6 @@ void WeatherDownload::Finish(bool completed) {
 }
 
 void WeatherDownload::OnDone(std::string_view, std::size_t size, std::string_view body) {
-    m_servedBy.clear();
     std::optional<std::string> report;
     if (!Guarded([&] { return (report = m_sources[m_current]->ReportOf(m_ctx, body)).has_value(); })) {
         // A success status says nothing about the body: an error page or

@@ -114,6 +114,10 @@ TEST_F(ReportSourceChainTest, NoSourceServingGivesTheDecodedFoldersOutcome) {
          {"The weather service sent no weather report"}},
         {"empty", [](HttpListener& l) { l.OnDone("text/plain", 0, ""); }, {}},
     };
+    download.StartWeatherDownload();
+    http.Complete(keet);
+    ASSERT_EQ(download.ServedBy(), "decoded folder");
+    WriteFile(ReportFile(), "an older report");
     for (const Case& c : cases) {
         h.view.statusTexts.clear();
         outcomes.clear();
@@ -132,7 +136,7 @@ TEST_F(ReportSourceChainTest, NoSourceServingGivesTheDecodedFoldersOutcome) {
         EXPECT_EQ(download.ServedBy(), "") << c.name;
     }
     EXPECT_EQ(signatures, 0);
-    EXPECT_EQ(http.started.size(), 3 * std::size(cases));
+    EXPECT_EQ(http.started.size(), 1 + 3 * std::size(cases));
 }
 
 TEST_F(ReportSourceChainTest, WholeChainEndsWithinTheDeadline) {
