@@ -151,6 +151,8 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     void OfferMailClientsOnce();
     // Brings the status bar up to the last status text once it can be seen.
     void ShowPendingStatus();
+    // A change of the window state the window system reported.
+    void NoteWindowSystemState();
 
     AppContext& m_ctx;
     MainViewRelay& m_relay;
@@ -161,11 +163,12 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     SigDesign m_sigDesign;
     TrayIcon* m_tray = nullptr;
     bool m_inTray = false; // hidden into the tray, not shown since
-    // On Wayland: minimized for want of a tray and not brought forward since.
-    // A Wayland compositor tells a client neither that it is minimized nor
-    // that the user restored it (sway does not minimize at all): the
-    // toolkit's state says normal again while the window still waits.
+    // Minimized for want of a tray and not taken back since. A Wayland
+    // compositor tells a client neither that it is minimized nor that the
+    // user restored it: the toolkit's state says normal again while the
+    // window still waits.
     bool m_minimizedForTray = false;
+    bool m_windowSystemMinimized = false; // since m_minimizedForTray was set
     std::unique_ptr<QMenu> m_contextMenu;
     std::unique_ptr<ClipboardWriter> m_clipboard;
     std::function<void()> m_beforeQuestion;

@@ -149,7 +149,8 @@ void MainWindow::SendToTray() {
         hide();
     } else {
         showMinimized();
-        m_minimizedForTray = WindowActivation::NeedsToken();
+        m_minimizedForTray = true;
+        m_windowSystemMinimized = false;
     }
 }
 
@@ -183,6 +184,8 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+        NoteWindowSystemState();
     if (event->type() == QEvent::WindowStateChange) {
         ShowPendingStatus();
         if (m_scheduler)
@@ -195,6 +198,18 @@ void MainWindow::changeEvent(QEvent* event) {
             if (isMinimized())
                 SendToTray();
         });
+}
+
+// Only the window system's word counts: the toolkit marks the window
+// minimized itself at once. A window the window system minimized and then
+// restored was taken back by the user and waits for no tray any more; one
+// it never minimized (Wayland compositors do not say, sway does not
+// minimize at all, not even through XWayland) still waits.
+void MainWindow::NoteWindowSystemState() {
+    if (isMinimized())
+        m_windowSystemMinimized = true;
+    else if (m_windowSystemMinimized)
+        m_minimizedForTray = m_windowSystemMinimized = false;
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
