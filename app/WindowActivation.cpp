@@ -1,12 +1,12 @@
 #include "app/WindowActivation.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/X11Activation.h"
 #include "platform/X11Connection.h"
@@ -18,11 +18,7 @@ namespace {
 
 constexpr qsizetype kMaxTokenLength = 512;
 // A user who opened the tray menu may take a while to pick an item.
-constexpr qint64 kTokenLifetimeMs = 30000;
-
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
+constexpr std::chrono::seconds kTokenLifetime{30};
 
 bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -46,8 +42,10 @@ QString ActivationTokenOfThisStart() {
     return {};
 }
 
+// A token of the compositor's is of use only where the toolkit itself
+// speaks Wayland; through XWayland the window manager wants X11 times.
 QString ActivationTokenFromCompositor() {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (!OnWayland())
         return {};
     const std::unique_ptr<WaylandSession> session = WaylandSession::Connect();
     if (!session)
@@ -71,7 +69,7 @@ void WindowActivation::Offer(const QString& token) {
     if (!IsActivationToken(token))
         return;
     m_token = token;
-    m_offeredAtMs = NowMs();
+    m_offeredAt = std::chrono::steady_clock::now();
     // The window the token is for may be one that is about to open.
     qApp->removeEventFilter(this);
     qApp->installEventFilter(this);
@@ -80,7 +78,7 @@ void WindowActivation::Offer(const QString& token) {
 QString WindowActivation::TakeToken() {
     qApp->removeEventFilter(this);
     QString token;
-    if (NowMs() - m_offeredAtMs <= kTokenLifetimeMs)
+    if (std::chrono::steady_clock::now() - m_offeredAt <= kTokenLifetime)
         token = m_token;
     m_token.clear();
     return token;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 class QWidget;
 class QWindow;
@@ -18,8 +18,8 @@ bool IsActivationToken(const QString& token);
 // on Wayland, DESKTOP_STARTUP_ID on X11; empty without one. Read before the
 // toolkit starts, which takes the variables for itself.
 QString ActivationTokenOfThisStart();
-// In a Wayland session, a token the compositor issues to this process now;
-// empty elsewhere or when it issues none.
+// With the toolkit on Wayland, a token the compositor issues to this process
+// now; empty elsewhere or when it issues none.
 QString ActivationTokenFromCompositor();
 
 // Bringing a window to the front. A Wayland compositor raises and focuses a
@@ -49,7 +49,7 @@ class WindowActivation final : public QObject {
     void RequestActivate(QWindow& window);
 
     QString m_token;
-    qint64 m_offeredAtMs = 0;
+    std::chrono::steady_clock::time_point m_offeredAt;
     QPointer<QWindow> m_awaited;
 };
 

@@ -67,7 +67,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  # Children first (the terminal's shell), so that each parent reaps its own.
+  for pid in "${pids[@]}"; do
+    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
+    kill "$pid" 2>/dev/null
+  done
   wait 2>/dev/null
 }
 trap cleanup EXIT
