@@ -10,10 +10,12 @@
 #
 # CLI is the nimbrel-cli to run (default: build/bin/nimbrel-cli, or
 # $NIMBREL_BUILD_DIR/bin/nimbrel-cli). Prints the share of reports whose
-# eight parsed lines (Wind: to Pressure (altimeter):) and whose four summary
-# lines (Wind:, Sky conditions:, Weather:, Temperature:) come out exactly,
-# and how often each line differs. --check fails unless they reach 99.5% and
-# 99.7%; --list-differences prints every report that differs.
+# eight parsed lines (Wind: to Pressure (altimeter):), whose four summary
+# lines (Wind:, Sky conditions:, Weather:, Temperature:) and whose lines
+# after the station line (ours names the station from our lists, without the
+# service's coordinates) all come out exactly, and how often each of the
+# eight differs. --check fails unless the first two reach 99.5% and 99.7%;
+# --list-differences prints every report that differs in the eight.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 check=0
@@ -45,7 +47,8 @@ cp "$root"/tests/data/metar/*.TXT "$work/corpus/"
 find "$work/corpus" -type f -name '*.TXT' | LC_ALL=C sort >"$work/files"
 
 # The raw report of every file, and its expected lines: one record per file,
-# the eight parsed lines, then the four summary lines, separated by \036.
+# the eight parsed lines, the four summary lines, then every line after the
+# station line, each line ended by \036.
 LC_ALL=C awk -v raw="$work/raw" -v expected="$work/expected" '
   function keep(line,   label) {
     for (label in eight) if (index(line, label) == 1) return 1
@@ -59,12 +62,13 @@ LC_ALL=C awk -v raw="$work/raw" -v expected="$work/expected" '
   }
   {
     file = $0; n++
-    lines = 0; ob = ""; date = ""; parsed = ""; summary = ""
+    lines = 0; ob = ""; date = ""; parsed = ""; summary = ""; rest = ""
     while ((getline line < file) > 0) {
       lines++
       if (lines == 2) date = line
       if (index(line, "ob: ") == 1 && ob == "") ob = substr(line, 5)
       if (keep(line)) parsed = parsed line "\036"
+      if (lines >= 2 && line != "") rest = rest line "\036"
       for (label in four) if (index(line, label) == 1) summary = summary line "\036"
     }
     close(file)
@@ -77,7 +81,7 @@ LC_ALL=C awk -v raw="$work/raw" -v expected="$work/expected" '
       print ob > out
       close(out)
     }
-    printf "%d\t%s\t%s\t%s\t%s\n", n, (ob != "" ? out : ""), file, parsed, summary > expected
+    printf "%d\t%s\t%s\t%s\t%s\t%s\n", n, (ob != "" ? out : ""), file, parsed, summary, rest > expected
   }' "$work/files"
 
 # Decoded in batches, one process each; a batch in which some file cannot be
@@ -140,12 +144,15 @@ LC_ALL=C awk -F '\t' -v check="$check" -v list="$list" '
     if (pick(got, eight) == $4) okEight++
     else tally($4, got, eight, $3)
     if (pick(got, four) == $5) okFour++
+    # Every line from the date line to cycle:, the station line aside.
+    if (got != "" && substr(got, index(got, "\036") + 1) == $6) okAll++
   }
   END {
     eightShare = 100 * okEight / total; fourShare = 100 * okFour / total
     printf "reports: %d (%d without a raw report that could be decoded)\n", total, undecoded
     printf "eight parsed lines exact: %d (%.2f%%)\n", okEight, eightShare
     printf "four summary lines exact: %d (%.2f%%)\n", okFour, fourShare
+    printf "every line after the station line exact: %d (%.2f%%)\n", okAll, 100 * okAll / total
     for (i = 1; i in eight; i++) printf "  %-22s differs in %d reports\n", eight[i], differs[eight[i]]
     if (check && (eightShare < 99.5 || fourShare < 99.7)) {
       print "below the goal of 99.5% and 99.7%" > "/dev/stderr"
