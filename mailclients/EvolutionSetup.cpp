@@ -135,8 +135,34 @@ fs::path SourcesFolder() {
     return ConfigHome() / "evolution" / "sources";
 }
 
+// Where the Flatpak Evolution keeps its sources: its own configuration
+// folder, whatever the host's XDG_CONFIG_HOME says.
+fs::path FlatpakSourcesFolder() {
+    return HomeFolder() / ".var" / "app" / "org.gnome.Evolution" / "config" / "evolution" / "sources";
+}
+
+// The Flatpak Evolution sees only the files its sandbox lets it see: a link
+// to the signature folder may lead nowhere inside it, and nothing keeps a
+// copy current there yet (as for a sandboxed Thunderbird). Saying so beats
+// a set-up that reports success while Evolution signs with nothing.
+constexpr const char* kFlatpakNotSetUp = "Nimbrel does not set up the Flatpak Evolution: its sandbox may not "
+                                         "let it see Nimbrel's signature folder";
+
+std::string FlatpakRefusal(const fs::path& sources) {
+    return std::string("the Evolution found is the Flatpak one (") + sources.string() + "). " +
+           kFlatpakNotSetUp;
+}
+
+std::vector<std::string> FlatpakWarnings(const fs::path& sources) {
+    if (sources != FlatpakSourcesFolder())
+        return {};
+    return {kFlatpakNotSetUp};
+}
+
 std::string Apply(SetupJournal& journal, const fs::path& sources, const SignatureTarget& target, bool all,
                   const SystemState& system) {
+    if (sources == FlatpakSourcesFolder())
+        throw CannotSetUpError(FlatpakRefusal(sources));
     const std::unique_ptr<RegistryKeeper> keeper = KeeperOrNone(sources, system);
     auto identities = keeper ? IdentitiesInRegistry(keeper->Registry(), sources) : IdentitiesOnDisk(sources);
     if (identities.empty())
@@ -198,7 +224,10 @@ std::string SetEvolutionIdentitySignature(std::string_view source, std::string_v
 
 MailClientKind EvolutionClient() {
     MailClientKind kind;
-    kind.Candidates = [] { return std::vector<fs::path>{SourcesFolder()}; };
+    // The host's folder first: it is what an Evolution installed by the
+    // distribution reads, and GNOME's data server makes it for every user.
+    kind.Candidates = [] { return std::vector<fs::path>{SourcesFolder(), FlatpakSourcesFolder()}; };
+    kind.Warnings = FlatpakWarnings;
     kind.Apply = Apply;
     kind.Undo = Undo;
     kind.NamesAccount = NamesIdentity;

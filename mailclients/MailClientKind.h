@@ -25,6 +25,13 @@ class NoAccountError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The configuration was found, but Nimbrel cannot point this client at
+// the signature; the message says why and what the user can do instead.
+class CannotSetUpError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // A program of the client runs that would write over the change.
 class ClientRunningError : public std::runtime_error {
   public:
@@ -36,10 +43,12 @@ class ClientRunningError : public std::runtime_error {
 // names it and says how it is found.
 struct MailClientKind {
     // The files or folders the client reads its configuration from, in the
-    // order it looks; the first that exists is the one changed.
+    // order it looks; the first that names an account (NamesAccount), else
+    // the first that exists, is the one changed.
     std::function<std::vector<std::filesystem::path>()> Candidates;
     // Points the default identity (or every one) at the target through the
-    // journal; answers what it did. Throws NoAccountError, ClientRunningError.
+    // journal; answers what it did. Throws NoAccountError, ClientRunningError,
+    // CannotSetUpError.
     std::function<std::string(SetupJournal&, const std::filesystem::path& config, const SignatureTarget&,
                               bool all, const SystemState&)>
         Apply;

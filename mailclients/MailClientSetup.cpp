@@ -18,9 +18,25 @@ std::optional<fs::path> FirstExisting(const std::vector<fs::path>& candidates) {
     return std::nullopt;
 }
 
+bool NamesAccount(const MailClient& client, const fs::path& config) {
+    return !client.Files.NamesAccount || client.Files.NamesAccount(config);
+}
+
+// The first candidate that names an account, else the first that exists: a
+// folder another program made (GNOME's data server writes Evolution's host
+// folder for every user) must not hide the one the client really uses.
+std::optional<fs::path> ChosenConfig(const MailClient& client) {
+    const auto candidates = client.Files.Candidates();
+    std::error_code ec;
+    for (const fs::path& p : candidates)
+        if (fs::symlink_status(p, ec).type() != fs::file_type::not_found && NamesAccount(client, p))
+            return p;
+    return FirstExisting(candidates);
+}
+
 std::optional<fs::path> ConfigToChange(const MailClient& client, const SystemState& system) {
     const auto candidates = client.Files.Candidates();
-    if (auto found = FirstExisting(candidates))
+    if (auto found = ChosenConfig(client))
         return found;
     if (client.Files.CreateWhenMissing && system.ProgramOnPath(client.Programs.front()))
         return candidates.front();
@@ -60,10 +76,6 @@ std::string WarningsText(const MailClient& client, const fs::path& config) {
     return text;
 }
 
-bool NamesAccount(const MailClient& client, const fs::path& config) {
-    return !client.Files.NamesAccount || client.Files.NamesAccount(config);
-}
-
 // mutt and NeoMutt can read one file: the record that holds it is the one
 // both set up, report and undo, as one.
 std::string RecordIdOf(const MailClient& client, const std::optional<fs::path>& config) {
@@ -99,7 +111,7 @@ LockedRecord LockRecord(const MailClient& client, const std::optional<fs::path>&
 }
 
 std::optional<fs::path> ConfigOf(const MailClient& client) {
-    return client.Files.Candidates ? FirstExisting(client.Files.Candidates()) : std::nullopt;
+    return client.Files.Candidates ? ChosenConfig(client) : std::nullopt;
 }
 
 } // namespace
@@ -131,6 +143,8 @@ SetupResult SetUpMailClient(const MailClient& client, SetupPorts& ports, const M
         return {MailImportOutcome::ProfileInUse, RunningMessage(client, "set up again")};
     } catch (const SetupBusyError& e) {
         return {MailImportOutcome::Failed, e.what()};
+    } catch (const CannotSetUpError& e) {
+        return {MailImportOutcome::Failed, "Nothing set up in " + client.Name + ": " + e.what() + "."};
     } catch (const NoAccountError& e) {
         return {MailImportOutcome::NotFound,
                 "Nothing set up in " + client.Name + ": " + e.what() + " (" + config->string() + ")."};
@@ -178,7 +192,7 @@ SetupJournal RecordOf(const MailClient& client) {
 }
 
 MailClientStatus StatusOf(const MailClient& client, const SystemState& system) {
-    auto config = FirstExisting(client.Files.Candidates());
+    auto config = ChosenConfig(client);
     if (config && !NamesAccount(client, *config))
         config.reset();
     return {client.Id,

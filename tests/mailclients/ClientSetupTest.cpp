@@ -464,6 +464,53 @@ TEST(ClientSetup, EvolutionSignatureSourceFollowsTheDefaultSignature) {
     EXPECT_FALSE(fs::is_symlink(env.ConfigHome() / "evolution/signatures/nimbrel-weather"));
 }
 
+// A Flatpak Evolution keeps its sources in its own folder. The host folder
+// comes first while it holds an identity; the Flatpak one is reported where
+// it is the one in use, and its set-up is refused with the reason, touching
+// nothing and recording nothing.
+TEST(ClientSetup, EvolutionLooksInTheFlatpakFolderAfterTheHostOne) {
+    CoreHarness h;
+    const IsolatedEnvironment& env = h.env;
+    const fs::path host = env.ConfigHome() / "evolution/sources";
+    const fs::path flatpak = env.Root() / "home/.var/app/org.gnome.Evolution/config/evolution/sources";
+    const std::string identity = "[Data Source]\nDisplayName=Ann\n\n[Mail Identity]\nName=Ann\n";
+    const MailClient& evolution = Client("evolution");
+
+    MailClientStatus status = Status(h, evolution);
+    EXPECT_FALSE(status.Configured);
+    EXPECT_EQ(status.Where, host.string() + ", " + flatpak.string());
+
+    // GNOME's data server made the host folder; the identities are the Flatpak's.
+    WriteFile(host / "system-proxy.source", "[Data Source]\nDisplayName=Proxy\n\n[Proxy]\nMethod=default\n");
+    WriteFile(flatpak / "id.source", identity);
+    status = Status(h, evolution);
+    EXPECT_TRUE(status.Found);
+    EXPECT_TRUE(status.Configured);
+    EXPECT_EQ(status.Where, flatpak.string());
+    ASSERT_EQ(status.Warnings.size(), 1u);
+    EXPECT_NE(status.Warnings[0].find("Flatpak"), std::string::npos) << status.Warnings[0];
+    const SetupResult refused = SetUpIn(h, evolution, {"/s/", true}, false);
+    EXPECT_EQ(refused.Outcome, MailImportOutcome::Failed);
+    EXPECT_NE(refused.Message.find(flatpak.string()), std::string::npos) << refused.Message;
+    EXPECT_NE(refused.Message.find("Flatpak"), std::string::npos) << refused.Message;
+    EXPECT_EQ(ReadFile(flatpak / "id.source"), identity);
+    EXPECT_FALSE(fs::exists(flatpak / "nimbrel-weather.source"));
+    EXPECT_FALSE(fs::exists(flatpak.parent_path() / "signatures"));
+    EXPECT_FALSE(SetupJournal::ForClient("evolution").Exists());
+    EXPECT_EQ(UndoIn(h, evolution).Outcome, MailImportOutcome::NotFound);
+
+    // An identity in the host folder: that one is set up, the Flatpak's left alone.
+    WriteFile(host / "id.source", identity);
+    status = Status(h, evolution);
+    EXPECT_EQ(status.Where, host.string());
+    EXPECT_TRUE(status.Warnings.empty());
+    const SetupResult done = SetUpIn(h, evolution, {"/s/", true}, false);
+    ASSERT_EQ(done.Outcome, MailImportOutcome::Imported) << done.Message;
+    EXPECT_TRUE(fs::exists(host / "nimbrel-weather.source"));
+    EXPECT_EQ(ReadFile(flatpak / "id.source"), identity);
+    EXPECT_FALSE(fs::exists(flatpak / "nimbrel-weather.source"));
+}
+
 TEST(ClientSetup, SeesOnlyLiveProcessesOfTheUser) {
     CoreHarness h;
     const IsolatedEnvironment& env = h.env;
