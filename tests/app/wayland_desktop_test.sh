@@ -173,15 +173,21 @@ sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
 item_listed || fail "after the close box the icon is not in the tray"
 
+# ends_with_0 WHAT: the program ($app_pid) ends within 10 s, with 0.
+ends_with_0() {
+  local code
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "$1 did not end the program"
+  else
+    wait "$app_pid"; code=$?
+    [ "$code" -eq 0 ] || fail "$1 ended the program with $code"
+  fi
+}
+
 # Exit from the tray ends with 0.
 click_item "Exit"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "Exit did not end the program"
-else
-  wait "$app_pid"; code=$?
-  [ "$code" -eq 0 ] || fail "Exit ended the program with $code"
-fi
+ends_with_0 Exit
 
 # The session's end: SIGTERM ends the program with 0, window shown or not.
 "$bin/nimbrel" >"$tmp/app2.log" 2>&1 &
@@ -189,13 +195,7 @@ app_pid=$!
 pids+=("$app_pid")
 wait_for 20 window_shown || fail "the program did not start again"
 kill -TERM "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "SIGTERM did not end the program"
-else
-  wait "$app_pid"; code=$?
-  [ "$code" -eq 0 ] || fail "SIGTERM ended the program with $code"
-fi
+ends_with_0 SIGTERM
 
 if [ "$failures" -ne 0 ]; then
   command -v grim >/dev/null && grim "$tmp/screen.png" 2>/dev/null && echo "screenshot: $tmp/screen.png"
