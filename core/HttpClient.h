@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,21 @@ namespace nimbrel {
 // The largest report body a download takes; the same bound holds for a
 // report file given on nimbrel-cli's command line.
 inline constexpr std::size_t kMaxReportBytes = std::size_t{1} << 20;
+
+inline constexpr std::int32_t kBuiltInDownloadDeadlineSeconds = 120;
+// The longest deadline the settings can give: longer ones would overflow a
+// timer's milliseconds into no deadline at all or one of a moment.
+inline constexpr std::int32_t kMaxDownloadDeadlineSeconds = 24 * 60 * 60;
+
+// The time a whole download may take for the settings' DownloadDeadline in
+// seconds: one that is not positive keeps the built-in one, a longer one
+// than a day is a day. The client's own limit and the chain of sources that
+// shares it out both go by this, so neither outlasts the other.
+constexpr std::chrono::seconds DownloadDeadlineFor(std::int32_t setting) {
+    if (setting <= 0)
+        return std::chrono::seconds(kBuiltInDownloadDeadlineSeconds);
+    return std::chrono::seconds(std::min(setting, kMaxDownloadDeadlineSeconds));
+}
 
 enum class ConnectionMode {
     System, // the system's proxy settings

@@ -12,14 +12,12 @@ namespace nimbrel {
 
 namespace {
 
-constexpr std::int32_t kBuiltInDeadlineSeconds = 120;
 // A source is not asked with less time than this left: it could hardly answer.
 constexpr std::uint64_t kLeastTimeForASourceMs = 1000;
 
 std::uint64_t DeadlineMs(const ServiceSettings& service) {
-    const std::int32_t seconds =
-        service.DownloadDeadline > 0 ? service.DownloadDeadline : kBuiltInDeadlineSeconds;
-    return static_cast<std::uint64_t>(seconds) * 1000;
+    const std::chrono::milliseconds deadline = DownloadDeadlineFor(service.DownloadDeadline);
+    return static_cast<std::uint64_t>(deadline.count());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -40,9 +39,7 @@ QString Text(const std::string& text) {
 
 QtHttpLimits HttpLimitsFor(const ServiceSettings& service) {
     QtHttpLimits limits;
-    if (service.DownloadDeadline > 0)
-        limits.Deadline =
-            std::chrono::seconds(std::min(service.DownloadDeadline, kMaxDownloadDeadlineSeconds));
+    limits.Deadline = DownloadDeadlineFor(service.DownloadDeadline);
     return limits;
 }
 

@@ -22,16 +22,11 @@ struct QtHttpLimits {
     std::chrono::milliseconds StallTimeout{60000};  // between two pieces of the body
     // The whole transfer, so a server that drips its body never times out
     // as a stall yet still cannot hold the slot for long.
-    std::chrono::milliseconds Deadline{120000};
+    std::chrono::milliseconds Deadline{std::chrono::seconds(kBuiltInDownloadDeadlineSeconds)};
     std::size_t MaxBodyBytes = kMaxReportBytes;
 };
 
-// The longest deadline the settings can give: longer ones would overflow the
-// timer's milliseconds into no deadline at all or one of a moment.
-inline constexpr std::int32_t kMaxDownloadDeadlineSeconds = 24 * 60 * 60;
-
-// The program's limits with the deadline of the settings; a deadline that is
-// not positive keeps the built-in one, a longer one than a day is a day.
+// The program's limits with the deadline of the settings (DownloadDeadlineFor).
 QtHttpLimits HttpLimitsFor(const ServiceSettings& service);
 
 // The download component on QNetworkAccessManager. Events are raised on the

@@ -216,7 +216,9 @@ class CountingListener final : public HttpListener {
 
 // The stored DownloadDeadline in seconds becomes the timer's milliseconds,
 // which QTimer holds in an int: past 2,147,483 s it would wrap into no
-// deadline or one of a moment, so a longer one is held at a day.
+// deadline or one of a moment, so a longer one is held at a day. The chain
+// of sources shares out the same deadline: the first source may take all of
+// it, and no further one is asked once less than a second of it is left.
 TEST(HttpLimitsFor, DeadlineIsTheSettingWithinOneSecondAndADay) {
     const std::pair<std::int32_t, std::int64_t> cases[] = {
         {0, 120},       {-5, 120},        {1, 1},           {120, 120},         {86400, 86400},
@@ -228,6 +230,17 @@ TEST(HttpLimitsFor, DeadlineIsTheSettingWithinOneSecondAndADay) {
         const std::chrono::milliseconds deadline = HttpLimitsFor(service).Deadline;
         EXPECT_EQ(deadline, std::chrono::seconds(seconds)) << setting;
         EXPECT_LE(deadline.count(), std::numeric_limits<int>::max()) << setting;
+
+        CoreHarness h;
+        h.ctx.Service.DownloadDeadline = setting;
+        FakeHttpClient http;
+        WeatherDownload download(h.ctx, http, [](AppContext&) { return true; });
+        download.StartWeatherDownload();
+        ASSERT_EQ(http.started.size(), 1u) << setting;
+        EXPECT_EQ(http.started[0].TimeLimit, deadline) << setting;
+        h.clock.AdvanceMs(static_cast<std::uint64_t>(deadline.count()) - 500);
+        http.FailUnreachable();
+        EXPECT_EQ(http.started.size(), 1u) << setting << ": a source asked with half a second left";
     }
 }
 
