@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "app/TextClipboard.h"
+
 class QSocketNotifier;
 
 namespace nimbrel {
@@ -21,14 +23,13 @@ class WaylandSession;
 // it. Elsewhere the toolkit's clipboard is used; on Wayland a small window
 // of the program first takes the focus for the copy, with the activation
 // token the tray host handed over.
-class ClipboardWriter final : public QObject {
+class ClipboardWriter final : public QObject, public TextClipboard {
     Q_OBJECT
   public:
     explicit ClipboardWriter(QObject* parent = nullptr);
     ~ClipboardWriter() override;
 
-    // True only when the text is on the clipboard now.
-    bool PutText(const QString& text);
+    bool PutText(const QString& text) override;
 
   private:
     bool PutThroughToolkit(const QString& text);

@@ -9,6 +9,7 @@
 
 #include "app/ApplicationEvents.h"
 #include "app/BuildOptions.h"
+#include "app/ClipboardWriter.h"
 #include "app/DelayWithMessages.h"
 #include "app/SplashScreen.h"
 #include "app/TrayIcon.h"
@@ -61,6 +62,7 @@ DesktopParts DefaultDesktopParts(AppContext& ctx) {
     DesktopParts parts;
     parts.Services = QtServiceParts(ctx, DefaultUpdateCheck(ctx, parts));
     parts.Window.Windows = std::make_unique<X11WindowCloser>();
+    parts.Window.Clipboard = std::make_unique<ClipboardWriter>();
     // Qt's first look decides for good between its D-Bus icon and XEmbed;
     // it comes before the tray icon's own look on the bus.
     parts.Window.TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();

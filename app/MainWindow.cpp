@@ -12,7 +12,6 @@
 #include <exception>
 
 #include "app/Art.h"
-#include "app/ClipboardWriter.h"
 #include "app/DelayWithMessages.h"
 #include "app/ImageButton.h"
 #include "app/TrayIcon.h"
@@ -66,14 +65,13 @@ MainWindow::MainWindow(AppContext& ctx, MainViewRelay& relay, ProgramServices& s
                               Qt::WindowCloseButtonHint),
       m_ctx(ctx), m_relay(relay), m_services(services), m_parts(std::move(parts)),
       m_scheduler(&services.Schedule()) {
-    if (!m_parts.Windows)
+    if (!m_parts.Windows || !m_parts.Clipboard)
         throw std::invalid_argument("the main window needs every one of its parts");
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QString::fromLatin1(kProductTitle));
     BuildControls();
     m_relay.Attach(this);
 
-    m_clipboard = std::make_unique<ClipboardWriter>();
     m_tray = new TrayIcon(m_parts.TrayAvailable, m_parts.StatusNotifier, this);
     m_tray->OfferUpdateCheck(HasUpdateCheck());
     ConnectTray();

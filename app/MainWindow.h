@@ -8,6 +8,7 @@
 
 #include "app/MainViewRelay.h"
 #include "app/SettingsDialog.h"
+#include "app/TextClipboard.h"
 #include "app/TrayWatcher.h"
 #include "core/ActiveTemplate.h"
 #include "core/AppContext.h"
@@ -21,7 +22,6 @@ class QPlainTextEdit;
 
 namespace nimbrel {
 
-class ClipboardWriter;
 class ImageButton;
 class MainWindow;
 class TrayIcon;
@@ -43,8 +43,9 @@ struct MainWindowParts {
     // owned. Null in a build without the program's own update check: then
     // neither the tray nor the settings offer one.
     QtUpdater* Updater = nullptr;
-    std::unique_ptr<WindowCloser> Windows; // the desktop's windows, for the imports
-    bool TrayAvailable = false;            // an XEmbed tray at the start
+    std::unique_ptr<WindowCloser> Windows;    // the desktop's windows, for the imports
+    std::unique_ptr<TextClipboard> Clipboard; // where "Copy Sig" puts the text signature
+    bool TrayAvailable = false;               // an XEmbed tray at the start
     // Tells when an XEmbed tray comes up or goes. May be null.
     std::unique_ptr<TrayWatcher> TrayWatch;
     // Whether the icon is offered to StatusNotifierItem hosts on the
@@ -170,7 +171,6 @@ class MainWindow final : public QMainWindow, public MainView, public SettingsHos
     bool m_minimizedForTray = false;
     bool m_windowSystemMinimized = false; // since m_minimizedForTray was set
     std::unique_ptr<QMenu> m_contextMenu;
-    std::unique_ptr<ClipboardWriter> m_clipboard;
     std::function<void()> m_beforeQuestion;
 
     QLabel* m_mainScreenImage = nullptr;

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "app/AppDocuments.h"
-#include "app/ClipboardWriter.h"
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
 #include "app/WindowActivation.h"
@@ -38,7 +37,7 @@ void MainWindow::MainCreateSigBtnClick() {
 
 // Only a copy that reached the clipboard is reported as done.
 void MainWindow::CopyBtnClick() {
-    if (!m_clipboard->PutText(m_windowMemo->toPlainText())) {
+    if (!m_parts.Clipboard->PutText(m_windowMemo->toPlainText())) {
         m_ctx.Platform.UserInterface.MessageBox(kApplicationTitle, kSigNotCopiedText, MsgIcon::Warning,
                                                 MsgButtons::Ok);
         return;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "app/ClipboardWriter.h"
 #include "core/Data.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtTimer.h"
@@ -88,6 +89,13 @@ void AppHarness::Start(bool minimizedSwitch) {
             parts.Services.UpdateCheck = std::make_unique<NoUpdateCheck>();
         }
         parts.Window.Windows = std::make_unique<FakeWindows>();
+        if (fakeClipboard) {
+            auto fake = std::make_unique<FakeClipboard>();
+            clipboard = fake.get();
+            parts.Window.Clipboard = std::move(fake);
+        } else {
+            parts.Window.Clipboard = std::make_unique<ClipboardWriter>();
+        }
         parts.Services.MakeSignatures = [this](AppContext& c) {
             ++signatureRuns;
             return realSignatures ? GenerateSignaturesReporting(c) : true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DesktopApp.h"
+#include "app/TextClipboard.h"
 #include "core/HttpClient.h"
 #include "core/WindowCloser.h"
 #include "platform/qt/QtClock.h"
@@ -44,6 +45,19 @@ class UrlRecorder final : public QObject {
     QStringList m_schemes;
 };
 
+// A clipboard that takes a copy or refuses it, as the test decides, and
+// keeps every text offered.
+class FakeClipboard final : public TextClipboard {
+  public:
+    bool PutText(const QString& text) override {
+        offered << text;
+        return accepts;
+    }
+
+    bool accepts = true;
+    QStringList offered;
+};
+
 // One isolated installation of the tray application with fake ports: the
 // Ui answers from a queue, the download is a FakeHttp, the updater asks
 // UpdateInfoAddress of the store, signatures are only counted.
@@ -72,10 +86,14 @@ class AppHarness {
     bool realSignatures = false;
     QtUpdaterLimits updaterLimits;
     bool updateCheck = true; // false: a build without the program's own update check
+    // A FakeClipboard instead of the program's own writer on the toolkit's
+    // clipboard.
+    bool fakeClipboard = false;
 
     // Filled by Start.
     FakeHttpClient* http = nullptr;
     QtUpdater* updater = nullptr;
+    FakeClipboard* clipboard = nullptr; // with fakeClipboard
     int signatureRuns = 0;
     std::vector<std::string> browserPages;
 };

@@ -330,6 +330,42 @@ class MainWindowTests : public QObject {
                  QStringLiteral("Currently in Portland, Oregon Clear 46F\nFirstName LastName"));
     }
 
+    // A copy the desktop refused is told as such, never as done; the tray
+    // item is where a refusal happens.
+    void copyTellsOnlyWhatReachedTheClipboard_data() {
+        QTest::addColumn<bool>("accepts");
+        QTest::newRow("refused") << false;
+        QTest::newRow("taken") << true;
+    }
+    void copyTellsOnlyWhatReachedTheClipboard() {
+        QFETCH(bool, accepts);
+        AppHarness h;
+        h.fakeClipboard = true;
+        StartConfigured(h);
+        h.clipboard->accepts = accepts;
+        h.Window().ShowSignatureText({"Currently in Portland, Oregon Clear 46F"});
+
+        Item(*h.Window().Tray().PopupMenu(), "Copy Sig to Clipboard")->trigger();
+        QCOMPARE(h.clipboard->offered,
+                 QStringList{QStringLiteral("Currently in Portland, Oregon Clear 46F")});
+        QCOMPARE(h.ui.opened.size(), std::size_t{1});
+        if (accepts) {
+            QCOMPARE(h.ui.notices.size(), std::size_t{1});
+            QCOMPARE(h.ui.notices[0].caption, std::string("Nimbrel"));
+            QCOMPARE(h.ui.notices[0].text, std::string("Sig Copied to Clipboard .."));
+            return;
+        }
+        QCOMPARE(h.ui.notices.size(), std::size_t{0});
+        QCOMPARE(h.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(h.ui.boxes[0].caption, std::string("Nimbrel"));
+        QCOMPARE(h.ui.boxes[0].text, std::string("The desktop did not let Nimbrel put the signature on the "
+                                                 "clipboard.\n\nShow the Nimbrel window and press its copy "
+                                                 "button there."));
+        QCOMPARE(h.ui.boxes[0].icon, MsgIcon::Warning);
+        QCOMPARE(h.ui.boxes[0].buttons, MsgButtons::Ok);
+        QVERIFY(h.ui.errors.empty());
+    }
+
     void noticesAreRememberedPerMessage() {
         AppHarness h;
         StartConfigured(h);
