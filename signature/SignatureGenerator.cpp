@@ -230,12 +230,21 @@ void ReportProblems(const AppContext& ctx, const std::vector<std::string>& probl
 }
 
 // The window always shows the plain "Created by" form, also when the file
-// holds the link.
-void ShowTextSignature(AppContext& ctx) {
+// holds the link. A run that could not replace the file leaves whatever is
+// there, so it is read as any file of ours is: a FIFO, a device or a huge
+// file is refused at once and named with the run's other problems.
+void ShowTextSignature(AppContext& ctx, std::vector<std::string>& problems) {
     const fs::path file = InSigFolder(SigFolderPath(ctx.AppSettings.SigFolder), kTextSignature);
-    if (!IsFile(file))
+    std::error_code ec;
+    if (!fs::exists(file, ec))
         return;
-    std::vector<std::string> lines = ReadTextLines(file);
+    std::vector<std::string> lines;
+    try {
+        lines = ReadRegularTextLines(file, kMaxProgramFileBytes);
+    } catch (const std::exception& e) {
+        problems.emplace_back(e.what());
+        return;
+    }
     const std::string& home = ctx.Service.HomePageAddress;
     ReplaceInLines(lines, CreatedByLinkLine(home), CreatedByLine(home));
     ctx.Platform.View.ShowSignatureText(lines);
@@ -295,7 +304,7 @@ SignatureRun GenerateSignatures(AppContext& ctx) {
     if (ctx.RefreshSignatureCopies)
         for (std::string& problem : ctx.RefreshSignatureCopies(ctx.AppSettings))
             pass.problems.push_back(std::move(problem));
-    ShowTextSignature(ctx);
+    ShowTextSignature(ctx, pass.problems);
     ReportProblems(ctx, pass.problems);
     run.Completed = true;
     return run;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/HttpClient.h"
 #include "core/Text.h"
 #include "platform/TextFile.h"
 
@@ -117,7 +118,9 @@ bool IsDecodedReport(std::string_view text) {
 void ReadWeatherReport(AppContext& ctx) {
     ctx.Report = AllNotAvailable();
     const auto file = std::filesystem::path(ctx.TempFolder) / kReportFileName;
-    ctx.Report = ParseWeatherReportText(ReadFileBytes(file));
+    // Only a download of at most kMaxReportBytes is ever stored here, so
+    // anything else in its place is refused without waiting on it.
+    ctx.Report = ParseWeatherReportText(ReadRegularFile(file, kMaxReportBytes));
 }
 
 std::string WeatherSummary(std::string_view preText, std::string_view cityState, const WeatherReport& r) {

@@ -11,8 +11,9 @@ namespace nimbrel {
 inline constexpr const char* kNotAvailable = "N/A";
 inline constexpr const char* kReportFileName = "weather.dat";
 
-// Reads TempFolder/weather.dat into ctx.Report. When the file cannot
-// be read every field is already "N/A" as the error propagates.
+// Reads TempFolder/weather.dat into ctx.Report. When the file cannot be
+// read (also when it is no regular file or larger than kMaxReportBytes)
+// every field is already "N/A" as the error propagates.
 void ReadWeatherReport(AppContext& ctx);
 
 // The report of a file's lines; fewer than five lines give all "N/A".

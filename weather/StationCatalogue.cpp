@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 #include "core/Settings.h"
 #include "platform/TextFile.h"
@@ -71,14 +72,23 @@ bool InRange(std::int64_t position, std::size_t size) {
 StationCatalogue::StationCatalogue(AppContext& ctx) : m_ctx(ctx), m_cityLabel(kUsLabel) {}
 
 // Both lists must be installed even though only one is read: a half-installed
-// program folder is reported the same way whichever list is shown.
+// program folder is reported the same way whichever list is shown. A list
+// whose presence cannot be told (a link loop, a name too long) is not one a
+// re-install would bring back: it goes to the error report as a list that
+// cannot be read does.
 bool StationCatalogue::PrepareChosenFile(fs::path& chosen) {
     const fs::path us = fs::path(m_ctx.AppDir) / kUsStationFile;
     const fs::path intl = fs::path(m_ctx.AppDir) / kIntStationFile;
-    if (!fs::exists(us) || !fs::exists(intl)) {
-        m_ctx.Platform.UserInterface.MessageBox(
-            "Error", std::string("City Files are Missing, re-install ") + kProductTitle, MsgIcon::Error,
-            MsgButtons::Ok);
+    for (const fs::path& list : {us, intl}) {
+        std::error_code error;
+        if (fs::exists(list, error))
+            continue;
+        if (error)
+            m_ctx.Platform.UserInterface.ReportError("Cannot read " + list.string() + ": " + error.message());
+        else
+            m_ctx.Platform.UserInterface.MessageBox(
+                "Error", std::string("City Files are Missing, re-install ") + kProductTitle, MsgIcon::Error,
+                MsgButtons::Ok);
         return false;
     }
     chosen = m_international ? intl : us;

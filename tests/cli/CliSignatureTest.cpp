@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "signature/RtfEncode.h"
@@ -147,6 +148,25 @@ TEST_F(CliTest, ReportFilesOverTheDownloadLimitAreRefused) {
     const CliResult piped = Run("parse /dev/stdin <" + Sample());
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, Run("parse " + Sample()).out);
+}
+
+// The stored report replaced by a FIFO or a link to a device: generate
+// neither waits on it nor reads it, says which file and why, and writes
+// nothing.
+TEST_F(CliTest, GenerateRefusesAStoredReportThatIsNoRegularFile) {
+    for (const bool fifo : {true, false}) {
+        fs::remove(StoredReport());
+        fs::create_directories(StoredReport().parent_path());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(StoredReport().c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", StoredReport());
+        const CliResult r = Run("generate");
+        EXPECT_EQ(r.status, 1) << fifo;
+        EXPECT_EQ(r.err, "Cannot read " + StoredReport().string() + ": it is not a regular file\n") << fifo;
+        EXPECT_EQ(r.out, "") << fifo;
+    }
+    EXPECT_FALSE(fs::exists(Sigs() / "SIG_nb_text.txt"));
 }
 
 TEST_F(CliTest, ImagePathOfAProgramFolderWithABlank) {

@@ -113,6 +113,46 @@ TEST_F(GeneratorTest, RefusedWriteIsSkippedAndTheRestGoesOn) {
     EXPECT_EQ(std::distance(fs::directory_iterator(SigFolder()), fs::directory_iterator()), 5);
 }
 
+// An empty text template leaves SIG_nb_text.txt as it was, and the window
+// shows what is there: only a regular file within the limit is read; a FIFO,
+// a device or a huge file is named with the run's problems, at once.
+TEST_F(GeneratorTest, TextSignatureLeftInPlaceIsShownOnlyWhenItIsARegularFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* refusal; // nullptr: shown
+    };
+    const Case cases[] = {
+        {"regular", [](const fs::path& p) { WriteFile(p, "from an earlier run\n"); }, nullptr},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"over the limit",
+         [](const fs::path& p) {
+             WriteFile(p, "from an earlier run\n");
+             fs::resize_file(p, kMaxProgramFileBytes + 1); // sparse: costs no disk
+         },
+         "larger than 64 MiB"},
+    };
+    Template("nb_text.txt", "");
+    const fs::path file = SigFolder() / "SIG_nb_text.txt";
+    for (const Case& c : cases) {
+        fs::remove(file);
+        c.make(file);
+        h.ui.errors.clear();
+        h.view.signatureLines.clear();
+        EXPECT_TRUE(Generate().Completed) << c.name;
+        if (!c.refusal) {
+            EXPECT_EQ(h.view.signatureLines, std::vector<std::string>{"from an earlier run"}) << c.name;
+            EXPECT_TRUE(h.ui.errors.empty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(h.view.signatureLines.empty()) << c.name;
+        ASSERT_EQ(h.ui.errors.size(), 1u) << c.name;
+        EXPECT_EQ(h.ui.errors[0], "Cannot read " + file.string() + ": it is " + c.refusal) << c.name;
+    }
+}
+
 // Runs the generator in a child process that cannot read a file with no
 // permissions (root can, so the child drops to the unprivileged "nobody").
 // The child exits with what `check` makes of the run.

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "core/HttpClient.h"
+
 #include "platform/TextFile.h"
 #include "tests/TestSupport.h"
 #include "weather/ReportParser.h"
@@ -158,6 +166,41 @@ TEST(ReportParser, ReadWeatherReportFromTempFolder) {
     EXPECT_THROW(ReadWeatherReport(h.ctx), std::runtime_error);
     EXPECT_EQ(h.ctx.Report.SkyConditions, "N/A");
     EXPECT_EQ(h.ctx.Report.Location, "N/A");
+}
+
+// Something else in the place of the stored report (a FIFO, a device, a file
+// larger than any download) is refused at once, naming the file and why.
+TEST(ReportParser, StoredReportThatIsNoReportFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"over the download limit",
+         [](const fs::path& p) {
+             test::WriteFile(p, TwelveLineReport());
+             fs::resize_file(p, kMaxReportBytes + 1);
+         },
+         "larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        test::CoreHarness h;
+        const fs::path file = fs::path(h.ctx.TempFolder) / "weather.dat";
+        c.make(file);
+        h.ctx.Report.SkyConditions = "Overcast";
+        try {
+            ReadWeatherReport(h.ctx);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot read " + file.string() + ": it is " + c.why) << c.name;
+        }
+        EXPECT_EQ(h.ctx.Report.SkyConditions, "N/A") << c.name;
+    }
 }
 
 // Odd characters after a label, or text before it that a rewrite changes,

@@ -242,6 +242,9 @@ TEST_F(StationCatalogueTest, FifoDeviceOrHugeListIsRefusedWithAMessage) {
              fs::resize_file(p, kMaxProgramFileBytes + 1);
          },
          "larger than 64 MiB"},
+        // Whether it exists at all cannot be told: no "missing" box either.
+        {"link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "Too many levels of symbolic links"},
     };
     OpenDialog();
     for (const Case& c : cases) {
