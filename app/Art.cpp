@@ -30,4 +30,21 @@ QPixmap Art(const char* name) {
     return QPixmap::fromImage(ReadArt(file));
 }
 
+QPixmap ArtAtRatio(const char* name, qreal ratio) {
+    const QString file = QString::fromLatin1(name);
+    const QImage plain = ReadArt(file);
+    if (plain.isNull() || ratio <= 1.0)
+        return QPixmap::fromImage(plain);
+    QImage source;
+    if (file.endsWith(QLatin1String(".png")))
+        source = ReadArt(file.chopped(4) + QStringLiteral("@2x.png"));
+    if (source.isNull())
+        source = plain;
+    const QSize device = (QSizeF(plain.size()) * ratio).toSize();
+    if (source.size() != device)
+        source = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    source.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(source);
+}
+
 } // namespace nimbrel

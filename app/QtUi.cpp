@@ -10,6 +10,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 
+#include "app/Art.h"
 #include "core/InfoBox.h"
 
 namespace nimbrel {
@@ -103,27 +104,45 @@ void FitTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
-// Qt draws a box's icon at one device pixel per pixel, blurred on a
-// high-density screen; the same icon at the screen's ratio stays sharp.
-void SharpIcon(QMessageBox& box) {
-    QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
-    switch (box.icon()) {
+namespace {
+
+// The program's own symbol of a box, and the style's in its place.
+struct BoxSymbol {
+    const char* Art = nullptr; // null: the box has no symbol
+    QStyle::StandardPixmap Standard = QStyle::SP_MessageBoxInformation;
+};
+
+BoxSymbol SymbolOf(QMessageBox::Icon icon) {
+    switch (icon) {
     case QMessageBox::Information:
-        break;
+        return {"box_information.png", QStyle::SP_MessageBoxInformation};
     case QMessageBox::Warning:
-        which = QStyle::SP_MessageBoxWarning;
-        break;
+        return {"box_warning.png", QStyle::SP_MessageBoxWarning};
     case QMessageBox::Critical:
-        which = QStyle::SP_MessageBoxCritical;
-        break;
+        return {"box_critical.png", QStyle::SP_MessageBoxCritical};
     case QMessageBox::Question:
-        which = QStyle::SP_MessageBoxQuestion;
-        break;
+        return {"box_question.png", QStyle::SP_MessageBoxQuestion};
     default:
+        return {};
+    }
+}
+
+} // namespace
+
+// Qt draws a box's icon at one device pixel per pixel, blurred on a
+// high-density screen, and the style has its symbols at 32 pixels only:
+// the program's own pictures, drawn at twice the size too, stay sharp.
+void SharpIcon(QMessageBox& box) {
+    const BoxSymbol symbol = SymbolOf(box.icon());
+    if (!symbol.Art)
+        return;
+    const QPixmap own = ArtAtRatio(symbol.Art, box.devicePixelRatio());
+    if (!own.isNull()) {
+        box.setIconPixmap(own);
         return;
     }
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    const QIcon icon = box.style()->standardIcon(which, nullptr, &box);
+    const QIcon icon = box.style()->standardIcon(symbol.Standard, nullptr, &box);
     box.setIconPixmap(icon.pixmap(QSize(size, size), box.devicePixelRatio()));
 }
 

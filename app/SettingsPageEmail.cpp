@@ -30,8 +30,8 @@ constexpr const char* kOtherClientsText = "If your mail program is not listed ab
                                           "email client to use the file.  Most email "
                                           "clients can now accept a filename for a signature or template.";
 
-QPushButton* MakeClickHere(const char* name, QWidget* parent) {
-    auto* button = new QPushButton("CLICK HERE", parent);
+QPushButton* MakeClickHere(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
@@ -76,11 +76,14 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
         longest = std::max(longest, static_cast<int>(m_mailProgram->itemText(row).size()));
     m_mailProgram->setMinimumContentsLength(longest);
     m_mailProgram->view()->setTextElideMode(Qt::ElideNone);
-    m_outlookExpress = MakeClickHere("HIGButton2", tools);
-    m_thunderbird = MakeClickHere("HIGButton3", tools);
-    m_allIdentities = new QCheckBox("Set up every identity and account, not only the default one", tools);
+    // Mnemonics: the pages show one at a time and a hidden control's does not
+    // fire, so these need only differ from "My mail program" and Apply; the
+    // letters no other page uses come first where a caption has one.
+    m_outlookExpress = MakeClickHere("HIGButton2", "CLICK &HERE", tools);
+    m_thunderbird = MakeClickHere("HIGButton3", "CLIC&K HERE", tools);
+    m_allIdentities = new QCheckBox("Set up e&very identity and account, not only the default one", tools);
     m_allIdentities->setObjectName("AllIdentitiesChk");
-    m_undoSetup = new QPushButton("Undo set-up", tools);
+    m_undoSetup = new QPushButton("&Undo set-up", tools);
     m_undoSetup->setObjectName("UndoSetupBtn");
     m_undoSetup->setAutoDefault(false);
     m_undoSetup->setToolTip("Put back the mail program's settings as they were before Nimbrel set it up");
@@ -120,7 +123,7 @@ SettingsPageEmail::SettingsPageEmail(AppContext& ctx, SettingsHost& host,
     m_sigFileName = new QLineEdit(other);
     m_sigFileName->setObjectName("SigFileName");
     m_sigFileName->setAccessibleName("Signature filename");
-    m_copySigFileName = new QPushButton("Copy Sig Filename to Clipboard", other);
+    m_copySigFileName = new QPushButton("C&opy Sig Filename to Clipboard", other);
     m_copySigFileName->setObjectName("HIGButton5");
     m_copySigFileName->setAutoDefault(false);
     auto* otherLayout = new QVBoxLayout(other);

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -167,6 +168,24 @@ QStringList CutTexts(QWidget* root) {
     return cut;
 }
 
+// An identity of a mail program carried over from the other platform, so
+// the Email Tools page shows its Outlook Express row too.
+void HoldOutlookExpressIdentity(SettingsRig& rig) {
+    rig.h.store.CreateKey("Identities");
+    rig.h.store.WriteString("Identities", "Default User ID", "{A1B2C3D4-0000-0000-0000-000000000001}");
+}
+
+// The mnemonic a control answers to with its caption, or none.
+QKeySequence MnemonicOf(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return QKeySequence::mnemonic(button->text());
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+        return QKeySequence::mnemonic(label->text());
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return QKeySequence::mnemonic(group->title());
+    return {};
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -268,20 +287,56 @@ class AccessibilityTest : public QObject {
         QTest::newRow("Alt+N: template name") << 2 << int(Qt::Key_N) << "SigName";
         QTest::newRow("Alt+R: proxy address") << 4 << int(Qt::Key_R) << "ProxyServerEdit";
         QTest::newRow("Alt+M: mail program") << 5 << int(Qt::Key_M) << "MailProgBox";
+        QTest::newRow("Alt+H: Outlook Express CLICK HERE") << 5 << int(Qt::Key_H) << "HIGButton2";
+        QTest::newRow("Alt+K: Thunderbird CLICK HERE") << 5 << int(Qt::Key_K) << "HIGButton3";
+        QTest::newRow("Alt+V: every identity") << 5 << int(Qt::Key_V) << "AllIdentitiesChk";
+        QTest::newRow("Alt+U: Undo set-up") << 5 << int(Qt::Key_U) << "UndoSetupBtn";
+        QTest::newRow("Alt+O: Copy Sig Filename") << 5 << int(Qt::Key_O) << "HIGButton5";
     }
     void mnemonicsReachTheirFields() {
         QFETCH(int, page);
         QFETCH(int, key);
         QFETCH(QString, field);
         SettingsRig rig;
+        HoldOutlookExpressIdentity(rig);
         const auto dialog = rig.Open();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         dialog->Pages()->setCurrentIndex(page);
         QWidget* target = Control<QWidget>(*dialog, field.toLatin1().constData());
         target->setEnabled(true);
+        // A button's own mnemonic presses it; one it shared with another
+        // control would only move the focus.
+        int presses = 0;
+        auto* button = qobject_cast<QAbstractButton*>(target);
+        if (button)
+            connect(button, &QAbstractButton::pressed, this, [&presses] { ++presses; });
         QTest::keyClick(dialog.get(), Qt::Key(key), Qt::AltModifier);
-        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (button)
+            QTRY_COMPARE(presses, 1);
+        else
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+
+    // No two controls in sight at once answer to the same Alt key: those of
+    // the page that shows and the dialog's own buttons.
+    void mnemonicsAreUniqueOnEveryPage() {
+        SettingsRig rig;
+        HoldOutlookExpressIdentity(rig);
+        const auto dialog = rig.Open();
+        for (int page = 0; page < dialog->Pages()->count(); ++page) {
+            dialog->Pages()->setCurrentIndex(page);
+            std::map<QString, QStringList> owners;
+            for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+                const QKeySequence mnemonic = MnemonicOf(widget);
+                if (!mnemonic.isEmpty() && widget->isVisibleTo(dialog.get()))
+                    owners[mnemonic.toString()] << widget->objectName();
+            }
+            QVERIFY2(owners.size() >= 2, qPrintable(QString("page %1 has hardly any mnemonic").arg(page)));
+            for (const auto& [key, names] : owners)
+                QVERIFY2(names.size() == 1,
+                         qPrintable(QString("page %1: %2 on %3").arg(page).arg(key, names.join(", "))));
+        }
     }
 
     void returnAndEnterPressTheFocusedMainWindowButton_data() {

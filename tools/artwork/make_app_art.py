@@ -2,7 +2,8 @@
 """Draws the tray application's pictures into app/resources/.
 
 The main artwork, the side panel behind the buttons, the four button images,
-the splash picture (each also at twice the size, NAME@2x.png, for
+the splash picture, the symbols of the message boxes (information, warning,
+question, critical; each also at twice the size, NAME@2x.png, for
 high-density screens), the hover cursor and the program icon in every size the
 desktop asks for. They share the palette of the main window (RGB 1, 72, 178
 and its darker blues) and the sun-and-cloud of the template pictures, so the
@@ -293,6 +294,63 @@ def icon_mvg():
             + raindrops([(27, 53), (37, 55), (47, 53)], length=5, width=2.6))
 
 
+# Message-box symbols, 32 x 32: a shadow, a face and a white or dark mark.
+ALERT_RED = "#D93B30"
+ALERT_RED_EDGE = "#7A1410"
+WARN_EDGE = "#B86E00"
+SHADOW = "'#00000038'"
+
+
+def disc(fill, edge):
+    return (f"stroke none fill {SHADOW}\ncircle 16.6,17.2 30.6,17.2\n"
+            f"stroke '{edge}' stroke-width 1.2 fill '{fill}'\ncircle 16,16 30,16\n"
+            "stroke none fill '#FFFFFF24'\nellipse 16,10.5 10.5,6.5 0,360\n")
+
+
+def info_box_icon(out):
+    mvg = (disc(LIGHT, NIGHT)
+           + f"stroke none fill '{WHITE}'\ncircle 16,8.6 18.3,8.6\n"
+           + f"stroke '{WHITE}' stroke-width 0.8 stroke-linejoin round fill '{WHITE}'\n"
+           "polygon 12.4,12.6 17.9,12.6 17.9,22.6 19.6,22.6 19.6,24.8 12.4,24.8 12.4,22.6 14.1,22.6 "
+           "14.1,14.8 12.4,14.8\n")
+    render(mvg, 32, 32, os.path.join(out, "box_information.png"))
+
+
+def question_box_icon(out):
+    hook = []
+    for i in range(25):
+        a = math.radians(165 - i * 225 / 24)
+        hook.append((16 + 4.6 * math.cos(a), 12.2 - 4.6 * math.sin(a)))
+    hook += [(16 + (1 - t) * (hook[-1][0] - 16), hook[-1][1] + t * (19.4 - hook[-1][1]))
+             for t in (0.25, 0.5, 0.75, 1.0)]
+    mvg = (disc(WINDOW, NIGHT)
+           + curve_band(hook, 3.2, WHITE) + "\n"
+           + f"stroke none fill '{WHITE}'\n"
+           f"circle {hook[0][0]:.2f},{hook[0][1]:.2f} {hook[0][0] + 1.6:.2f},{hook[0][1]:.2f}\n"
+           "circle 16,19.4 17.6,19.4\n"
+           "circle 16,24.2 17.9,24.2\n")
+    render(mvg, 32, 32, os.path.join(out, "box_question.png"))
+
+
+def warning_box_icon(out):
+    triangle = "polygon 16,2.8 29.6,27.8 2.4,27.8\n"
+    mvg = (f"stroke {SHADOW} stroke-width 3.2 stroke-linejoin round fill {SHADOW}\n"
+           "polygon 16.6,3.8 30.2,28.8 3,28.8\n"
+           f"stroke '{WARN_EDGE}' stroke-width 3.2 stroke-linejoin round fill '{WARN_EDGE}'\n" + triangle
+           + f"stroke '{SUN_FILL}' stroke-width 0.8 stroke-linejoin round fill '{SUN_FILL}'\n" + triangle
+           + f"stroke '{NIGHT}' stroke-width 0.8 stroke-linejoin round fill '{NIGHT}'\n"
+           "polygon 14.5,10.2 17.5,10.2 16.8,19.6 15.2,19.6\n"
+           f"stroke none fill '{NIGHT}'\ncircle 16,23.2 17.75,23.2\n")
+    render(mvg, 32, 32, os.path.join(out, "box_warning.png"))
+
+
+def critical_box_icon(out):
+    mvg = (disc(ALERT_RED, ALERT_RED_EDGE)
+           + f"stroke '{WHITE}' stroke-width 3.4 stroke-linecap round fill none\n"
+           "line 11,11 21,21\nline 21,11 11,21\n")
+    render(mvg, 32, 32, os.path.join(out, "box_critical.png"))
+
+
 def icons(out):
     folder = os.path.join(out, "icons")
     os.makedirs(folder, exist_ok=True)
@@ -311,7 +369,7 @@ def main():
         sys.exit("ImageMagick's convert is needed (apt-get install imagemagick)")
     os.makedirs(out, exist_ok=True)
     for make in (main_artwork, side_artwork, create_button, settings_button, help_button, copy_button, splash,
-                 cursor, icons):
+                 cursor, icons, info_box_icon, question_box_icon, warning_box_icon, critical_box_icon):
         make(out)
     for root, _, files in sorted(os.walk(out)):
         for name in sorted(files):
