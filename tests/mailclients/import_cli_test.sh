@@ -144,7 +144,8 @@ printf '[Data Source]\nDisplayName=Default Proxy Settings\nEnabled=true\nParent=
   >"$sources/system-proxy.source"
 if [ ! -e /var/lib/flatpak/app/org.gnome.Evolution ]; then
   expect_line "system-proxy.source alone: Evolution not found" \
-    "evolution: not found, no configuration, looked in $sources, not set up" "$(PATH="$TEST_ROOT/no-programs" "$cli" clients)"
+    "evolution: not found, no configuration, looked in $sources, $HOME/.var/app/org.gnome.Evolution/config/evolution/sources, not set up" \
+    "$(PATH="$TEST_ROOT/no-programs" "$cli" clients)"
 fi
 rm -rf "$XDG_CONFIG_HOME/evolution"
 
