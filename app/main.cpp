@@ -9,7 +9,6 @@
 
 #include "app/DesktopApp.h"
 #include "app/QtUi.h"
-#include "app/SignalQuit.h"
 #include "app/SingleInstance.h"
 #include "app/WindowActivation.h"
 #include "core/Data.h"
@@ -18,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/qt/LocaleFormatsExport.h"
 #include "platform/qt/QtClock.h"
+#include "platform/qt/SignalQuit.h"
 
 namespace {
 
@@ -60,6 +60,8 @@ int Run(QApplication& application, const QString& launchToken) {
     using namespace nimbrel;
     // From here on SIGTERM and SIGINT wait for the orderly end.
     SignalQuit signalQuit;
+    if (const int error = signalQuit.PipeError())
+        std::fprintf(stderr, "nimbrel: no pipe for SIGTERM and SIGINT: %s\n", std::strerror(error));
     const AppPaths paths = ResolveAppPaths();
     ExportSystemLocaleFormats(); // lets nimbrel-cli generate without starting Qt
 

@@ -43,6 +43,12 @@ std::string CapitalizeWords(std::string_view text);
 // text is never searched again.
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
 
+// `text` with a backslash before each of `special`'s characters found in it:
+// a line feed, carriage return or tab is written as its letter (\n, \r,
+// \t), any other character as itself (\\, \"). Each file format passes
+// the characters its own readers take escaped.
+std::string BackslashEscaped(std::string_view text, std::string_view special);
+
 // `text` without the blanks and tabs at either end.
 std::string_view Trimmed(std::string_view text);
 bool Contains(std::string_view text, std::string_view part);

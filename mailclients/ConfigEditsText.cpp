@@ -2,6 +2,7 @@
 // its locator, value before and value set, tab-separated and escaped.
 #include <stdexcept>
 
+#include "core/Text.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 
@@ -9,27 +10,9 @@ namespace nimbrel {
 
 namespace {
 
+// The tab separates the fields, the line breaks the settings.
 std::string Escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return BackslashEscaped(text, "\\\t\n\r");
 }
 
 std::string Unescaped(std::string_view text) {

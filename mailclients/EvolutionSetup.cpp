@@ -24,17 +24,24 @@ bool IsIdentityData(std::string_view data) {
     return ConfigLines(data).FindSection("Mail Identity").has_value();
 }
 
+// The folder's .source files: Evolution keeps one source in each.
+std::vector<fs::path> SourceFiles(const fs::path& sources) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sources, ec))
+        if (entry.path().extension() == ".source" && !entry.is_directory(ec))
+            files.push_back(entry.path());
+    return files;
+}
+
 std::vector<Identity> IdentitiesOnDisk(const fs::path& sources) {
     std::vector<Identity> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(sources, ec)) {
-        if (entry.path().extension() != ".source" || entry.is_directory(ec))
-            continue;
+    for (const fs::path& file : SourceFiles(sources)) {
         // A source that cannot be read stops the set-up with its name:
         // it may be the identity Evolution uses.
-        std::string data = ReadClientFile(entry.path());
+        std::string data = ReadClientFile(file);
         if (IsIdentityData(data))
-            found.push_back({entry.path(), std::move(data)});
+            found.push_back({file, std::move(data)});
     }
     return found;
 }
@@ -164,12 +171,9 @@ std::vector<std::string> Undo(SetupJournal& journal, const SystemState& system) 
 // GNOME's own data server writes sources (system-proxy.source) for every
 // user of the desktop: only a mail identity shows that Evolution was set up.
 bool NamesIdentity(const fs::path& sources) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(sources, ec)) {
-        if (entry.path().extension() != ".source" || entry.is_directory(ec))
-            continue;
+    for (const fs::path& file : SourceFiles(sources)) {
         try {
-            if (IsIdentityData(ReadClientFile(entry.path())))
+            if (IsIdentityData(ReadClientFile(file)))
                 return true;
         } catch (const std::exception&) {
             // Unreadable: it shows nothing; the set-up names it.

@@ -1,5 +1,6 @@
 #include "mailclients/KMailSetup.h"
 
+#include "core/Text.h"
 #include "mailclients/ConfigFormat.h"
 #include "mailclients/ConfigLines.h"
 #include "platform/Paths.h"
@@ -35,30 +36,11 @@ std::vector<ConfigLines::Section> Chosen(const ConfigLines& lines, bool all) {
 } // namespace
 
 std::string EscapeForKConfig(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case ' ':
-            out += (i == 0 || i + 1 == text.size()) ? "\\s" : " ";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    // KConfig trims a value's outer blanks when it reads it: those are \s.
+    const std::size_t lead = text.starts_with(' ') ? 1 : 0;
+    const std::size_t trail = text.size() > 1 && text.ends_with(' ') ? 1 : 0;
+    const std::string_view inner = text.substr(lead, text.size() - lead - trail);
+    return (lead ? "\\s" : "") + BackslashEscaped(inner, "\\\n\r\t") + (trail ? "\\s" : "");
 }
 
 std::string SetKMailSignature(std::string_view identities, std::string_view signatureFile, bool all) {

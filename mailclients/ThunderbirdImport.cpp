@@ -132,26 +132,7 @@ bool IsLiveThunderbird(int pid, const SystemState& system) {
 
 // The preference file's string syntax: the escapes Thunderbird writes itself.
 std::string EscapeForPrefs(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return BackslashEscaped(text, "\\\"\n\r");
 }
 
 // The copy holds the user's account settings: it gets the access rights of

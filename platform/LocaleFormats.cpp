@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Text.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -46,23 +47,12 @@ template <typename Formats> auto NamedFields(Formats& f) {
 }
 
 // Values stay on one line: a backslash, CR and LF are escaped. The set-up
-// record of the mail clients (mailclients/ConfigFormat.cpp) escapes by other
+// record of the mail clients (mailclients/ConfigEditsText.cpp) escapes by other
 // rules on purpose: its fields are separated by tabs, so it escapes those
 // too, and it reads a damaged escape as the character itself, where a
 // damaged export here counts as none, so the helper exports it again.
 std::string EscapedFormatValue(std::string_view value) {
-    std::string out;
-    for (const char c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
+    return BackslashEscaped(value, "\\\n\r");
 }
 
 // Nothing when an escape is unknown or cut short.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "core/Text.h"
 #include "platform/TextFile.h"
 
 namespace nimbrel {
@@ -38,26 +39,7 @@ std::string DesktopExecArgument(std::string_view argument) {
 }
 
 std::string DesktopStringValue(std::string_view text) {
-    std::string value;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            value += "\\\\";
-            break;
-        case '\n':
-            value += "\\n";
-            break;
-        case '\t':
-            value += "\\t";
-            break;
-        case '\r':
-            value += "\\r";
-            break;
-        default:
-            value += c;
-        }
-    }
-    return value;
+    return BackslashEscaped(text, "\\\n\t\r");
 }
 
 fs::path XdgAutostart::FileFor(std::string_view name) const {

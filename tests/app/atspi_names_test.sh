@@ -10,33 +10,16 @@ app="$1" cli="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
+source "$here/desktop_lib.sh"
 
 skip() { echo "SKIP: $*"; exit 77; }
-for program in Xvfb dbus-run-session dbus-send; do
-  command -v "$program" >/dev/null 2>&1 || skip "$program is not installed"
-done
+need Xvfb dbus-run-session dbus-send
 [ -x "$launcher" ] || skip "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 
-# Everything runs on a session bus of its own.
-if [ -z "${NIMBREL_ATSPI_TEST_BUS:-}" ]; then
-  exec env NIMBREL_ATSPI_TEST_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
-
-pids=()
-tmp="$(mktemp -d)"
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  [ -n "${NIMBREL_ATSPI_TEST_KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
-[ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+own_session_bus "$@"
+private_tmp "${NIMBREL_ATSPI_TEST_KEEP:-}"
+start_xvfb 1280x1024x24 10
 
 # The accessibility bus, as a desktop session starts it; the registry
 # daemon comes up on it by activation.
@@ -48,19 +31,15 @@ bus_up() {
 for _ in $(seq 100); do bus_up && break; sleep 0.1; done
 bus_up || { cat "$tmp/atspi.log"; skip "the AT-SPI bus does not start here"; }
 
-# An installation of its own: configured, no download at the start, no
-# update check, so the program asks nothing and fetches nothing.
-for folder in home config data cache run app; do mkdir -p "$tmp/$folder"; done
-chmod 700 "$tmp/run"
+# An installation of its own, configured quietly.
+private_installation app
 # The station lists, templates and cookies the settings pages show, from
 # beside the built program.
 for file in nws_us.txt nws_int.txt cookies.txt templates; do
   cp -r "$(dirname "$app")/$file" "$tmp/app/" || { echo "FAIL: no $file beside $app"; exit 1; }
 done
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_RUNTIME_DIR="$tmp/run" NIMBREL_APPDIR="$tmp/app" QT_QPA_PLATFORM=xcb
-"$cli" config set CityState "Portland, Oregon" >/dev/null
-for value in StartMin SigOnStart AutoUpdate LaunchStartUp; do "$cli" config set-dword "$value" 0 >/dev/null; done
+export QT_QPA_PLATFORM=xcb
+configure_quietly "$cli"
 
 QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$tmp/app.log" 2>&1 &
 pids+=($!)

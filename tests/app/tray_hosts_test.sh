@@ -8,15 +8,8 @@
 # Skips (77) only where one of those programs is not installed.
 set -uo pipefail
 app="$1" cli="$2" mode="$3"
+source "$(dirname "$0")/desktop_lib.sh"
 
-need() {
-  for program in "$@"; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-      echo "SKIP: $program is not installed"
-      exit 77
-    fi
-  done
-}
 need Xvfb dbus-run-session gdbus xwininfo xprop
 case "$mode" in
   sni) need status-notifier-watcher gtk-sni-tray-standalone ;;
@@ -24,44 +17,15 @@ case "$mode" in
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 
-# Everything runs on a session bus of its own.
-if [ -z "${NIMBREL_TRAY_TEST_BUS:-}" ]; then
-  exec env NIMBREL_TRAY_TEST_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
+own_session_bus "$@"
+private_tmp "${NIMBREL_TRAY_TEST_KEEP:-}"
+start_xvfb 640x480x24 5
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pids=()
-tmp="$(mktemp -d)"
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  [ -n "${NIMBREL_TRAY_TEST_KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# A private display; its number comes back through the pipe.
-Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24 >"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$tmp/display")"
-[ "$DISPLAY" != ":" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-
-# An installation of its own: configured, no download at the start, no
-# update check, so the program asks nothing and fetches nothing.
-for folder in home config data cache run app/templates; do mkdir -p "$tmp/$folder"; done
-chmod 700 "$tmp/run"
+# An installation of its own, configured quietly.
+private_installation app/templates
 printf '<p>%%WEATHER%%</p>\r\n' >"$tmp/app/templates/nb_html.htm"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_RUNTIME_DIR="$tmp/run" NIMBREL_APPDIR="$tmp/app" QT_QPA_PLATFORM=xcb
-"$cli" config set CityState "Portland, Oregon" >/dev/null
-for value in StartMin SigOnStart AutoUpdate LaunchStartUp; do "$cli" config set-dword "$value" 0 >/dev/null; done
-
-wait_for() { # seconds, command...
-  local seconds="$1"; shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+export QT_QPA_PLATFORM=xcb
+configure_quietly "$cli"
 
 # The main window by its title; the tray icon's window is called "Nimbrel".
 window_id() { xwininfo -root -tree 2>/dev/null | awk '/^ *0x[0-9a-f]+ "Nimbrel v/ { print $1; exit }'; }
@@ -79,20 +43,8 @@ wait_for 20 window_mapped || fail "without a tray the window is not on screen"
 sleep 2
 window_mapped || fail "without a tray the window went out of reach"
 
-watcher_property() {
-  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
-    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
-}
-item_listed() { watcher_property RegisteredStatusNotifierItems | grep -q "$item"; }
 start_watcher() { status-notifier-watcher >>"$tmp/watcher.log" 2>&1 & watcher_pid=$!; pids+=("$watcher_pid"); }
 start_host() { gtk-sni-tray-standalone >>"$tmp/host.log" 2>&1 & host_pid=$!; pids+=("$host_pid"); }
-layout() { gdbus call --session -d "$item" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '[]'; }
-click_item() { # caption
-  local id
-  id="$(layout | grep -o "([0-9]*, {[^}]*'label': <'$1'>" | head -n1 | sed 's/^(\([0-9]*\),.*/\1/')"
-  [ -n "$id" ] || { fail "no menu item $1"; return; }
-  gdbus call --session -d "$item" -o /MenuBar -m com.canonical.dbusmenu.Event "$id" clicked '<0>' 0 >/dev/null
-}
 
 test_sni() {
   sleep 1

@@ -7,15 +7,7 @@
 # the programs in a folder of its own (the build tree may be closed to that
 # user). Skips (77) only where a program it needs is not installed.
 set -uo pipefail
-
-need() {
-  for program in "$@"; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-      echo "SKIP: $program is not installed"
-      exit 77
-    fi
-  done
-}
+source "$(dirname "$0")/desktop_lib.sh"
 
 if [ -z "${NIMBREL_WAYLAND_TEST_INNER:-}" ]; then
   need sway swaymsg waybar wl-copy wl-paste weston-terminal dbus-run-session gdbus
@@ -63,9 +55,6 @@ fi
 top="$NIMBREL_WAYLAND_TEST_INNER"
 bin="$top/bin"
 tmp="$top/work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pids=()
 cleanup() {
   # Children first (the terminal's shell), so that each parent reaps its own.
   for pid in "${pids[@]}"; do
@@ -76,16 +65,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() { # seconds, command...
-  local seconds="$1"; shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-for folder in home config data cache run app/templates; do mkdir -p "$tmp/$folder"; done
-chmod 700 "$tmp/run"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_RUNTIME_DIR="$tmp/run" NIMBREL_APPDIR="$tmp/app"
+private_installation app/templates
 
 # A headless sway: no input devices, software rendering, no XWayland. A
 # window that asks to be activated is focused when its workspace shows.
@@ -126,14 +106,6 @@ export QT_QPA_PLATFORM=wayland
 app_pid=$!
 pids+=("$app_pid")
 item="org.kde.StatusNotifierItem-$app_pid-1"
-item_listed() { watcher_property RegisteredStatusNotifierItems | grep -q "$item"; }
-layout() { gdbus call --session -d "$item" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '[]'; }
-click_item() { # caption
-  local id
-  id="$(layout | grep -o "([0-9]*, {[^}]*'label': <'$1'>" | head -n1 | sed 's/^(\([0-9]*\),.*/\1/')"
-  [ -n "$id" ] || { fail "no menu item $1"; return; }
-  gdbus call --session -d "$item" -o /MenuBar -m com.canonical.dbusmenu.Event "$id" clicked '<0>' 0 >/dev/null
-}
 # Windows by app_id; the focused one through sway's own criteria.
 nimbrel_windows() { swaymsg -t get_tree | grep -c '"app_id": "nimbrel"'; }
 window_shown() { [ "$(nimbrel_windows)" -ge 1 ]; }
@@ -155,10 +127,6 @@ cat >"$tmp/waybar.json" <<'EOF'
 EOF
 waybar -c "$tmp/waybar.json" >"$tmp/waybar.log" 2>&1 &
 pids+=($!)
-watcher_property() {
-  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
-    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
-}
 host_up() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
 wait_for 20 host_up || { echo "FAIL: waybar's tray did not come up"; cat "$tmp/waybar.log"; exit 1; }
 
@@ -205,15 +173,21 @@ sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the close box ended the program"
 item_listed || fail "after the close box the icon is not in the tray"
 
+# ends_with_0 WHAT: the program ($app_pid) ends within 10 s, with 0.
+ends_with_0() {
+  local code
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "$1 did not end the program"
+  else
+    wait "$app_pid"; code=$?
+    [ "$code" -eq 0 ] || fail "$1 ended the program with $code"
+  fi
+}
+
 # Exit from the tray ends with 0.
 click_item "Exit"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "Exit did not end the program"
-else
-  wait "$app_pid"; code=$?
-  [ "$code" -eq 0 ] || fail "Exit ended the program with $code"
-fi
+ends_with_0 Exit
 
 # The session's end: SIGTERM ends the program with 0, window shown or not.
 "$bin/nimbrel" >"$tmp/app2.log" 2>&1 &
@@ -221,13 +195,7 @@ app_pid=$!
 pids+=("$app_pid")
 wait_for 20 window_shown || fail "the program did not start again"
 kill -TERM "$app_pid"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "SIGTERM did not end the program"
-else
-  wait "$app_pid"; code=$?
-  [ "$code" -eq 0 ] || fail "SIGTERM ended the program with $code"
-fi
+ends_with_0 SIGTERM
 
 if [ "$failures" -ne 0 ]; then
   command -v grim >/dev/null && grim "$tmp/screen.png" 2>/dev/null && echo "screenshot: $tmp/screen.png"

@@ -32,5 +32,23 @@ TEST(ReplaceAll, ReplacesLeftToRightWithoutSearchingWhatItInserted) {
         EXPECT_EQ(ReplaceAll(c.text, c.find, c.replacement), c.expected) << c.text << " / " << c.find;
 }
 
+TEST(BackslashEscaped, EscapesOnlyTheNamedCharactersControlOnesAsTheirLetters) {
+    struct Case {
+        const char* text;
+        const char* special;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\\b\tc\nd\re", "\\\t\n\r", "a\\\\b\\tc\\nd\\re"},
+        {"a\tb", "\\\n\r", "a\tb"}, // a tab left out of the set stays a tab
+        {"say \"hi\"", "\\\"", "say \\\"hi\\\""},
+        {"\n\n", "\n", "\\n\\n"},
+        {"plain", "\\\n", "plain"},
+        {"", "\\", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackslashEscaped(c.text, c.special), c.expected) << c.text;
+}
+
 } // namespace
 } // namespace nimbrel

@@ -7,6 +7,7 @@
 
 #include "mailclients/ClawsSetup.h"
 #include "mailclients/EvolutionSetup.h"
+#include "mailclients/KMailSetup.h"
 #include "mailclients/MailClients.h"
 #include "mailclients/MuttSetup.h"
 #include "platform/RunningProcess.h"
@@ -520,6 +521,22 @@ TEST(ClawsSetup, SameNamedAccountsEachGetTheirOwnEntries) {
                     "signature_type=0\n[Account: 2]\nname=b\nauto_signature=1\n"
                     "signature_path=/s/SIG_nb_default.txt\nsignature_type=0\n");
     EXPECT_EQ(SetClawsSignature(once, "/s/SIG_nb_default.txt", true), once);
+}
+
+// Blanks are escaped only at the ends, where KConfig would trim them.
+TEST(KMailSetup, EscapesWhatKConfigWouldNotReadBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/my sig", "/home/ann/my sig"},
+        {" lead", "\\slead"},
+        {"trail ", "trail\\s"},
+        {" ", "\\s"},
+        {"  ", "\\s\\s"},
+        {"a\\b\tc\nd\re", "a\\\\b\\tc\\nd\\re"},
+        {"$HOME", "$HOME"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(EscapeForKConfig(text), expected) << text;
 }
 
 } // namespace

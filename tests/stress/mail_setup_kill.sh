@@ -11,25 +11,19 @@ cli="$1"
 count="${NIMBREL_STRESS_RUNS:-${2:-200}}"
 source "$(dirname "$0")/../cli/lib.sh"
 source "$(dirname "$0")/timing.sh"
-source "$(dirname "$0")/patiently.sh"
+source "$(dirname "$0")/mail_setup_lib.sh"
 own_process_table "$@"
 isolate
 unset DISPLAY
 
-profile="$HOME/.thunderbird/abcd.default-release"
-mkdir -p "$profile" "$NIMBREL_APPDIR/sigs"
-printf '[Profile0]\nName=default\nIsRelative=1\nPath=abcd.default-release\nDefault=1\n' \
-  >"$HOME/.thunderbird/profiles.ini"
+mail_clients_of_ann
 # LF line ends and no final line break: the Thunderbird set-up writes CR LF,
-# and the mutt one adds a final line break, so only the kept copy gives
-# these bytes back.
+# so only the kept copy gives these bytes back.
 printf '%s' '// prefs
 user_pref("mail.identity.id1.attach_signature", false);
 user_pref("mail.identity.id1.sig_file", "/home/ann/own.sig");
 user_pref("mail.account.account1.identities", "id1");
 user_pref("mail.accountmanager.accounts", "account1");' >"$TEST_ROOT/original-thunderbird"
-printf '%s' 'set realname="Ann"
-set signature="~/.own-sig"' >"$TEST_ROOT/original-mutt"
 
 file_of() {
   case $1 in
@@ -55,7 +49,6 @@ start_over() {
   cp "$TEST_ROOT/original-$1" "$(file_of "$1")"
 }
 
-bad=0
 # after_kill CLIENT WHAT SECOND: undo (after one more whole set-up when
 # SECOND is 1) must give the original back and leave nothing to undo.
 after_kill() {
@@ -72,11 +65,6 @@ after_kill() {
   elif patiently "$cli" import "$client" --undo; then
     report "$what: a second undo still found something to undo"
   fi
-}
-
-report() {
-  bad=$((bad + 1))
-  [ "$bad" -le 10 ] && printf '%s\n' "$@"
 }
 
 second_of() { [ $(($1 % 2)) -eq 0 ] && echo 1 || echo ""; }

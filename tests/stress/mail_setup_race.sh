@@ -11,27 +11,16 @@
 cli="$1"
 rounds="${NIMBREL_STRESS_RUNS:-${2:-100}}"
 source "$(dirname "$0")/../cli/lib.sh"
-source "$(dirname "$0")/patiently.sh"
+source "$(dirname "$0")/mail_setup_lib.sh"
 own_process_table "$@"
 isolate
 unset DISPLAY
 
-profile="$HOME/.thunderbird/abcd.default-release"
-mkdir -p "$profile" "$NIMBREL_APPDIR/sigs"
-printf '[Profile0]\nName=default\nIsRelative=1\nPath=abcd.default-release\nDefault=1\n' \
-  >"$HOME/.thunderbird/profiles.ini"
+mail_clients_of_ann
 printf '%s' '// prefs
 user_pref("mail.identity.id1.sig_file", "/home/ann/own.sig");
 user_pref("mail.account.account1.identities", "id1");
 user_pref("mail.accountmanager.accounts", "account1");' >"$TEST_ROOT/original-thunderbird"
-printf '%s' 'set realname="Ann"
-set signature="~/.own-sig"' >"$TEST_ROOT/original-mutt"
-
-bad=0
-report() {
-  bad=$((bad + 1))
-  [ "$bad" -le 10 ] && printf '%s\n' "$@"
-}
 
 # round FAMILY FILE COMMAND...: the commands (each "client [--undo]") at once.
 round() {

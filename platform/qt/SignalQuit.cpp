@@ -1,8 +1,6 @@
-#include "app/SignalQuit.h"
+#include "platform/qt/SignalQuit.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +8,6 @@ namespace nimbrel {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
 // Written by the handler, read by the event loop; the handler may only
 // make async-signal-safe calls.
 int g_pipe[2] = {-1, -1};
@@ -24,27 +21,27 @@ extern "C" void WriteSignalByte(int signalNumber) {
 
 } // namespace
 
-SignalQuit::SignalQuit(QObject* parent) : QObject(parent) {
+SignalQuit::SignalQuit() {
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::perror("nimbrel: no pipe for SIGTERM and SIGINT");
+        m_pipeError = errno;
         return;
     }
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     m_notifier->setEnabled(false);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { OnSignal(); });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { OnSignal(); });
     struct sigaction action {};
     action.sa_handler = WriteSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : kSignals)
-        sigaction(number, &action, nullptr);
+    sigaction(SIGTERM, &action, &m_oldTerm);
+    sigaction(SIGINT, &action, &m_oldInt);
 }
 
 SignalQuit::~SignalQuit() {
     if (g_pipe[0] < 0)
         return;
-    for (const int number : kSignals)
-        std::signal(number, SIG_DFL);
+    sigaction(SIGTERM, &m_oldTerm, nullptr);
+    sigaction(SIGINT, &m_oldInt, nullptr);
     m_notifier.reset();
     close(g_pipe[0]);
     close(g_pipe[1]);
