@@ -156,8 +156,12 @@ QString DisplayText(const std::string& text) {
 
 MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                            MsgButtons buttons) {
+    BoxTurns::Turn turn = m_turns.Take({caption, text, icon}, buttons == MsgButtons::Ok);
+    if (!turn)
+        return Answer(QMessageBox::NoButton, buttons);
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), DisplayText(text), BoxButtons(buttons),
                     BoxParent());
+    turn.EndWith(box);
     box.setWindowModality(Qt::ApplicationModal);
     SharpIcon(box);
     FitTitle(box);
@@ -167,8 +171,13 @@ MsgAnswer QtUi::MessageBox(const std::string& caption, const std::string& text, 
 }
 
 bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
+    // Its check box is an answer of its own: never taken for another box.
+    BoxTurns::Turn turn = m_turns.Take({caption, text, MsgIcon::Information}, false);
+    if (!turn)
+        return false;
     QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), DisplayText(text),
                     QMessageBox::Ok, BoxParent());
+    turn.EndWith(box);
     box.setWindowModality(Qt::ApplicationModal);
     SharpIcon(box);
     auto* dontShow = new QCheckBox(QStringLiteral("Don't show me this message again"), &box);
@@ -182,8 +191,12 @@ bool QtUi::NoticeBox(const std::string& caption, const std::string& text) {
 }
 
 void QtUi::ReportError(const std::string& text) {
+    BoxTurns::Turn turn = m_turns.Take({kApplicationTitle, text, MsgIcon::Error}, true);
+    if (!turn)
+        return;
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), DisplayText(text),
                     QMessageBox::Ok, BoxParent());
+    turn.EndWith(box);
     box.setWindowModality(Qt::ApplicationModal);
     SharpIcon(box);
     FitTitle(box);

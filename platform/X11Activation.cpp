@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <xcb/xcb.h>
 
 #include "platform/X11Connection.h"
@@ -15,13 +13,6 @@ namespace {
 
 // The protocol's messages carry 20 bytes of text each.
 constexpr std::size_t kChunk = 20;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 void SendToRoot(xcb_connection_t* connection, std::uint32_t root, const xcb_client_message_event_t& message,
                 std::uint32_t mask) {
@@ -36,7 +27,7 @@ void RequestActivation(xcb_connection_t* connection, std::uint32_t root, std::ui
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+    message.type = InternX11Atom(connection, "_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 1;
     message.data.data32[1] = time;
     SendToRoot(connection, root, message,
@@ -47,8 +38,8 @@ void RequestActivation(xcb_connection_t* connection, std::uint32_t root, std::ui
 // first of type _NET_STARTUP_INFO_BEGIN, the rest _NET_STARTUP_INFO.
 void AnnounceToLaunchers(xcb_connection_t* connection, std::uint32_t root, std::uint32_t window,
                          const std::string& text) {
-    const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = InternX11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = InternX11Atom(connection, "_NET_STARTUP_INFO");
     const std::size_t length = text.size() + 1;
     for (std::size_t offset = 0; offset < length; offset += kChunk) {
         xcb_client_message_event_t message{};
@@ -88,15 +79,16 @@ bool ActivateX11WindowForStartup(const char* displayName, std::uint32_t window, 
     xcb_connection_t* connection = screen.Connection.get();
     if (!connection)
         return false;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom(connection, "_NET_STARTUP_ID"),
-                        Atom(connection, "UTF8_STRING"), 8, static_cast<std::uint32_t>(startupId.size()),
-                        startupId.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                        InternX11Atom(connection, "_NET_STARTUP_ID"),
+                        InternX11Atom(connection, "UTF8_STRING"), 8,
+                        static_cast<std::uint32_t>(startupId.size()), startupId.data());
     RequestActivation(connection, screen.Root, window, StartupIdTime(startupId));
     AnnounceToLaunchers(connection, screen.Root, window, StartupRemoveMessage(startupId));
     // A round trip before the connection closes: the server drops requests
     // it has not handled when the client goes.
-    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> done(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    const X11Reply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return done != nullptr;
 }
 

@@ -22,8 +22,6 @@ using test::IsolatedEnvironment;
 using test::ReadFile;
 using test::WriteFile;
 
-// Without a final line break: the set-up adds one, so only the kept copy
-// gives these bytes back.
 SetupResult SetUpIn(CoreHarness& h, std::string_view id) {
     SetupPorts ports{h.ctx, std::nullopt};
     return SetUpClient(*FindMailClient(id), ports, {"/s/", false}, false);
@@ -39,6 +37,8 @@ bool SetUpNow(CoreHarness& h, std::string_view id) {
     return client.Status(client, h.system).SetUp;
 }
 
+// Without a final line break: the set-up adds one, so only the kept copy
+// gives these bytes back.
 constexpr const char* kMuttrc = "set realname=\"Ann\"\nset signature=\"~/.own-sig\"";
 
 // A process that dies in the middle of a set-up, as a kill leaves it: the
