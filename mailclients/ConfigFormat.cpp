@@ -1,8 +1,10 @@
 #include "mailclients/ConfigFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "mailclients/ConfigLines.h"
 #include "mailclients/MuttBlock.h"
@@ -42,30 +44,59 @@ bool NamesOurSignature(std::string_view value) {
 
 // ---- "[Section]" key files -------------------------------------------------
 
-// Section name, its occurrence among sections of that name, key.
+// Section name, its occurrence among sections of that name, key. A section
+// named by the value of its identifying key rather than by its header, which
+// the client may renumber, starts with kById. The separators and markers are
+// escaped inside the names, so no header or key of the client's file can
+// make a locator that reads back as another one.
 constexpr char kSep = '\x1f';
+constexpr char kById = '\x02';
+constexpr char kEscape = '\x1e';
 
 struct IniLocator {
-    std::string Section;
+    bool ById = false;
+    std::string Section; // the header's name, or "KEY=VALUE" when ById
     std::size_t Occurrence = 0;
     std::string Key;
 };
 
+std::string EscapedLocatorPart(std::string_view part) {
+    std::string out;
+    for (const char c : part) {
+        if (c == kSep || c == kById || c == kEscape)
+            out += kEscape;
+        out += c;
+    }
+    return out;
+}
+
 std::string IniLocatorText(const IniLocator& l) {
-    return l.Section + kSep + std::to_string(l.Occurrence) + kSep + l.Key;
+    return (l.ById ? std::string(1, kById) : std::string()) + EscapedLocatorPart(l.Section) + kSep +
+           std::to_string(l.Occurrence) + kSep + EscapedLocatorPart(l.Key);
 }
 
 IniLocator ParseIniLocator(const std::string& text) {
-    const std::size_t a = text.find(kSep);
-    const std::size_t b = a == std::string::npos ? a : text.find(kSep, a + 1);
-    if (b == std::string::npos)
+    IniLocator l;
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 0 && text[i] == kById)
+            l.ById = true;
+        else if (text[i] == kEscape && i + 1 < text.size())
+            parts.back() += text[++i];
+        else if (text[i] == kSep)
+            parts.emplace_back();
+        else
+            parts.back() += text[i];
+    }
+    const std::string& number = parts.size() == 3 ? parts[1] : parts[0];
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, l.Occurrence);
+    if (parts.size() != 3 || number.empty() || error != std::errc() || stop != end)
         throw std::runtime_error("Damaged set-up record: unknown setting");
-    return {text.substr(0, a), std::stoul(text.substr(a + 1, b - a - 1)), text.substr(b + 1)};
+    l.Section = std::move(parts[0]);
+    l.Key = std::move(parts[2]);
+    return l;
 }
-
-// A section named by the value of its identifying key rather than by its
-// header, which the client may renumber.
-constexpr char kById = '\x02';
 
 // The signature source Evolution's set-up makes (kEvolutionSignatureUid).
 constexpr std::string_view kOurEvolutionSignature = "nimbrel-weather";
@@ -83,12 +114,13 @@ class Ini : public ConfigFormat {
         for (const auto& s : lines.Sections()) {
             const std::size_t occurrence = occurrences[s.Name]++;
             const auto id = m_idKey.empty() ? std::nullopt : lines.Value(s, m_idKey);
-            const std::string section = id ? kById + m_idKey + "=" + *id : s.Name;
+            const std::string section = id ? m_idKey + "=" + *id : s.Name;
             for (std::size_t i = s.Header + 1; i < s.End; ++i) {
                 const std::string_view key = EntryKey(lines.Lines()[i]);
                 if (!key.empty())
-                    entries.emplace(IniLocatorText({section, id ? 0 : occurrence, std::string(key)}),
-                                    std::string(WithoutCr(lines.Lines()[i])));
+                    entries.emplace(
+                        IniLocatorText({id.has_value(), section, id ? 0 : occurrence, std::string(key)}),
+                        std::string(WithoutCr(lines.Lines()[i])));
             }
         }
         return entries;
@@ -110,8 +142,8 @@ class Ini : public ConfigFormat {
 
     std::string Describe(const std::string& locator) const override {
         const IniLocator l = ParseIniLocator(locator);
-        if (l.Section.starts_with(kById))
-            return l.Key + " in the group with " + l.Section.substr(1);
+        if (l.ById)
+            return l.Key + " in the group with " + l.Section;
         return l.Key + " in [" + l.Section + "]";
     }
 
@@ -128,11 +160,13 @@ class Ini : public ConfigFormat {
 
   private:
     std::optional<ConfigLines::Section> NthSection(const ConfigLines& lines, const IniLocator& l) const {
-        const bool byId = l.Section.starts_with(kById);
-        const std::string id = byId ? l.Section.substr(2 + m_idKey.size()) : std::string();
+        const std::string idPrefix = m_idKey + "=";
+        if (l.ById && !l.Section.starts_with(idPrefix))
+            return std::nullopt;
+        const std::string id = l.ById ? l.Section.substr(idPrefix.size()) : std::string();
         std::size_t seen = 0;
         for (const auto& s : lines.Sections()) {
-            if (byId ? lines.Value(s, m_idKey) == id : s.Name == l.Section && seen++ == l.Occurrence)
+            if (l.ById ? lines.Value(s, m_idKey) == id : s.Name == l.Section && seen++ == l.Occurrence)
                 return s;
         }
         return std::nullopt;

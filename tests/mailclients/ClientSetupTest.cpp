@@ -594,6 +594,30 @@ TEST(KMailSetup, EscapesWhatKConfigWouldNotReadBack) {
 namespace nimbrel {
 namespace {
 
+// Headers and keys may hold any byte, the characters the locators are built
+// with included: each setting still reads back as itself, and an undo puts
+// back exactly what was there.
+TEST(ConfigFormat, HeadersAndKeysWithTheLocatorsOwnCharactersRoundTrip) {
+    const std::string before = std::string("[Account: 1\x1f]\nsignature_path=/old\n"
+                                           "[\x02uoid=7]\nx\x1e\x1fy=1\n"
+                                           "[Identity]\nuoid=\x1f\x02\nsignature_path=/old\n");
+    const std::string ours = "/s/SIG_nb_default.txt";
+    for (const ConfigFormat* format : {&IniFormat(), &KMailIdentitiesFormat()}) {
+        std::string after = before;
+        for (std::size_t at = 0; (at = after.find("=/old", at)) != std::string::npos;)
+            after.replace(at + 1, 4, ours);
+        std::vector<SettingEdit> edits;
+        RecordEdits(*format, before, after, edits);
+        EXPECT_EQ(edits.size(), 2u) << format->Name();
+        for (const auto& edit : edits)
+            EXPECT_FALSE(format->Describe(edit.Locator).empty());
+        EXPECT_EQ(WithoutOurs(*format, after).find(ours), std::string::npos) << format->Name();
+        const Reverted reverted = RevertEdits(*format, after, edits);
+        EXPECT_EQ(reverted.Text, before) << format->Name();
+        EXPECT_TRUE(reverted.Left.empty()) << format->Name();
+    }
+}
+
 // The record keeps any text a setting can hold, absent values included.
 TEST(ConfigFormat, EditsRecordRoundTrips) {
     const std::vector<SettingEdit> edits{
